@@ -1,0 +1,35 @@
+# Outside libraries, all from Debian packages.
+find_package(PkgConfig REQUIRED)
+find_package(fmt REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(Threads REQUIRED)
+
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+add_library(hf_bullet INTERFACE)
+target_link_libraries(hf_bullet INTERFACE PkgConfig::BULLET)
+
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+add_library(hf_sdl2 INTERFACE)
+target_link_libraries(hf_sdl2 INTERFACE PkgConfig::SDL2)
+
+pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+add_library(hf_egl INTERFACE)
+target_link_libraries(hf_egl INTERFACE PkgConfig::EGL)
+
+pkg_check_modules(GLES REQUIRED IMPORTED_TARGET glesv2)
+add_library(hf_gles INTERFACE)
+target_link_libraries(hf_gles INTERFACE PkgConfig::GLES)
+
+pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+add_library(hf_openal INTERFACE)
+target_link_libraries(hf_openal INTERFACE PkgConfig::OPENAL)
+
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+add_library(hf_sndfile INTERFACE)
+target_link_libraries(hf_sndfile INTERFACE PkgConfig::SNDFILE)
+
+# stb is header-only; its implementation is compiled once inside the module that uses it.
+find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
+add_library(hf_stb INTERFACE)
+target_include_directories(hf_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})

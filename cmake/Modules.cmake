@@ -1,0 +1,43 @@
+# hf_module(name folder DEPS ...): a shared library of every .cpp under folder (none: interface).
+set(HF_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
+
+function(hf_module name dir)
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  if(srcs)
+    add_library(${name} SHARED ${srcs})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_compile_options(${name} PRIVATE ${HF_WARNINGS})
+    target_link_libraries(${name} PUBLIC ${M_DEPS} Threads::Threads)
+    set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${M_DEPS})
+  endif()
+endfunction()
+
+# hf_executable(name SOURCES ... DEPS ...)
+function(hf_executable name)
+  cmake_parse_arguments(E "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${E_SOURCES})
+  target_compile_options(${name} PRIVATE ${HF_WARNINGS})
+  target_link_options(${name} PRIVATE -Wl,--no-as-needed)
+  target_link_libraries(${name} PRIVATE ${E_DEPS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+endfunction()
+
+# hf_test_dir(folder DEPS ...): one test program of every .cpp under tests/<folder>.
+function(hf_test_dir dir)
+  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  string(REPLACE "/" "_" tname "test_${dir}")
+  hf_executable(${tname} SOURCES ${srcs} DEPS ${T_DEPS} hf_test_support GTest::gtest GTest::gmock)
+  gtest_discover_tests(${tname} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    PROPERTIES ENVIRONMENT "HF_ASSETS=${CMAKE_SOURCE_DIR}/assets;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/.ci/lsan.supp;ASAN_OPTIONS=detect_odr_violation=0"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,147 @@
+#include "engine/core/GameObject.h"
+
+#include <algorithm>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+namespace {
+int g_batchDepth = 0;
+std::vector<std::pair<Component*, std::shared_ptr<detail::Life>>> g_batchPending;
+}  // namespace
+
+GameObject::GameObject(std::string name) : _name(std::move(name)) {}
+
+GameObject::~GameObject() {
+    for (auto& c : _components) {
+        c->MarkDead();
+        if (Runtime::exists()) Runtime::Get().Unregister(c.get());
+    }
+    _components.clear();
+}
+
+GameObject* GameObject::Create(const std::string& name, Scene* scene) {
+    if (!scene) scene = SceneManager::activeScene();
+    std::unique_ptr<GameObject> go(new GameObject(name));
+    GameObject* raw = go.get();
+    auto t = std::make_unique<Transform>();
+    t->_gameObject = raw;
+    t->_awoken = true;
+    raw->_transform = t.get();
+    raw->_components.push_back(std::move(t));
+    scene->Adopt(std::move(go));
+    return raw;
+}
+
+Component* GameObject::Attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->_gameObject = this;
+    _components.push_back(std::move(c));
+    if (Runtime::exists()) Runtime::Get().Register(raw);
+    if (g_batchDepth > 0)
+        g_batchPending.emplace_back(raw, raw->life());
+    else if (_activeInHierarchy)
+        Activate(raw);
+    return raw;
+}
+
+GameObject::Batch::Batch() { ++g_batchDepth; }
+
+GameObject::Batch::~Batch() {
+    if (--g_batchDepth > 0) return;
+    // Awake for all first, then OnEnable, as a loaded scene expects.
+    auto pending = std::move(g_batchPending);
+    g_batchPending.clear();
+    for (auto& [c, life] : pending) {
+        if (!life->alive || c->_destroying || !c->gameObject()->activeInHierarchy() || c->_awoken) continue;
+        c->_awoken = true;
+        Runtime::Guard("Awake", [c] { c->Awake(); });
+    }
+    for (auto& [c, life] : pending)
+        if (life->alive && !c->_destroying && c->gameObject()->activeInHierarchy()) Activate(c);
+}
+
+void GameObject::Activate(Component* c) {
+    if (!c->_awoken) {
+        c->_awoken = true;
+        Runtime::Guard("Awake", [c] { c->Awake(); });
+    }
+    if (c->_enabled && !c->_enabledCalled && !c->_destroying && c->gameObject()->activeInHierarchy()) {
+        c->_enabledCalled = true;
+        Runtime::Guard("OnEnable", [c] { c->OnEnable(); });
+    }
+}
+
+void GameObject::Deactivate(Component* c) {
+    if (!c->_enabledCalled) return;
+    c->_enabledCalled = false;
+    Runtime::Guard("OnDisable", [c] { c->OnDisable(); });
+}
+
+void GameObject::SetActive(bool active) {
+    if (_activeSelf == active) return;
+    _activeSelf = active;
+    GameObject* p = parentObject();
+    UpdateActiveInHierarchy(p ? p->activeInHierarchy() : true);
+}
+
+void GameObject::UpdateActiveInHierarchy(bool parentActive) {
+    bool now = parentActive && _activeSelf;
+    bool changed = now != _activeInHierarchy;
+    _activeInHierarchy = now;
+    if (changed && g_batchDepth == 0) {
+        // Copy: a callback may add components.
+        std::vector<Component*> comps;
+        for (auto& c : _components) comps.push_back(c.get());
+        for (Component* c : comps) {
+            if (c == _transform || c->_destroying) continue;
+            if (now)
+                Activate(c);
+            else
+                Deactivate(c);
+        }
+    }
+    for (GameObject* child : _childObjects) child->UpdateActiveInHierarchy(now);
+}
+
+const std::vector<GameObject*>& GameObject::childObjects() const { return _childObjects; }
+
+GameObject* GameObject::parentObject() const {
+    Transform* p = _transform->parent();
+    return p ? p->gameObject() : nullptr;
+}
+
+void GameObject::DestroyNow() {
+    std::vector<GameObject*> tree;
+    Walk([&](GameObject* g) { tree.push_back(g); return true; });
+    // Walk skips objects already marked; include this one even so.
+    if (tree.empty() || tree.front() != this) tree.insert(tree.begin(), this);
+    for (GameObject* g : tree) {
+        g->_destroying = true;
+        for (auto& c : g->_components) c->_destroying = true;
+    }
+    for (GameObject* g : tree)
+        for (auto& c : g->_components) Deactivate(c.get());
+    for (GameObject* g : tree)
+        for (auto& c : g->_components)
+            if (c->_awoken && c.get() != g->_transform) {
+                Component* raw = c.get();
+                Runtime::Guard("OnDestroy", [raw] { raw->OnDestroy(); });
+            }
+    for (GameObject* g : tree) {
+        g->MarkDead();
+        for (auto& c : g->_components) c->MarkDead();
+    }
+    _transform->DetachFromParent();
+    Scene* s = _scene;
+    s->RemoveRoot(this);
+    std::vector<std::unique_ptr<GameObject>> owned;
+    for (GameObject* g : tree) owned.push_back(s->Release(g));
+    owned.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#include "engine/core/Object.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+namespace {
+int g_nextInstanceId = 1;
+}
+
+Object::Object() : _instanceId(g_nextInstanceId++), _life(std::make_shared<detail::Life>()) {}
+
+Object::~Object() { _life->alive = false; }
+
+void ThrowNullReference(const std::type_info& type) {
+    throw NullReferenceException(fmt::format("reference to a destroyed or missing {}", type.name()));
+}
+
+void Object::Destroy(Object* obj) {
+    if (!obj || obj->_destroying) return;
+    if (dynamic_cast<Transform*>(obj)) return;  // a transform goes with its object
+    if (Runtime::exists()) {
+        Runtime::Get().MarkForDestroy(obj);
+        return;
+    }
+    // Without a frame loop (plain unit tests) there is no end of frame to wait for.
+    if (auto* go = dynamic_cast<GameObject*>(obj)) {
+        go->DestroyNow();
+    } else if (auto* c = dynamic_cast<Component*>(obj)) {
+        c->_destroying = true;
+        GameObject::Deactivate(c);
+        if (c->_awoken) c->OnDestroy();
+        c->MarkDead();
+        auto& list = c->gameObject()->_components;
+        std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    }
+}
+
+void Object::DontDestroyOnLoad(Object* obj) {
+    GameObject* go = dynamic_cast<GameObject*>(obj);
+    if (!go)
+        if (auto* c = dynamic_cast<Component*>(obj)) go = c->gameObject();
+    if (!go) return;
+    Transform* root = go->transform()->root();
+    Scene* target = SceneManager::dontDestroyOnLoadScene();
+    GameObject* rootGo = root->gameObject();
+    if (rootGo->scene() == target) return;
+    // Moves the whole tree: ownership of every object in it changes scene.
+    std::vector<GameObject*> tree;
+    rootGo->Walk([&](GameObject* g) { tree.push_back(g); return true; });
+    Scene* from = rootGo->scene();
+    from->RemoveRoot(rootGo);
+    for (GameObject* g : tree) {
+        auto owned = from->Release(g);
+        g->_scene = target;
+        owned->_sceneIndex = static_cast<int>(target->_objects.size());
+        target->_objects.push_back(std::move(owned));
+    }
+    target->AddRoot(rootGo);
+}
+
+}  // namespace engine

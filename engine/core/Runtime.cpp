@@ -1,0 +1,226 @@
+#include "engine/core/Runtime.h"
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/core/detail/SceneManagerState.h"
+
+namespace engine {
+
+namespace {
+Runtime* g_runtime = nullptr;
+constexpr float MAX_DELTA = 0.1f;  // a long stall must not explode the physics step count
+
+double NowSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+Runtime::Runtime(RuntimeOptions options) : _options(std::move(options)) {
+    if (g_runtime) throw std::logic_error("only one Runtime may exist at a time");
+    g_runtime = this;
+    Time::state() = {};
+    Time::state().startReal = NowSeconds();
+    uint32_t seed = _options.seedGiven ? _options.seed : static_cast<uint32_t>(NowSeconds() * 1000.0);
+    Random::InitState(seed);
+    Screen::SetSize(_options.width, _options.height);
+    Screen::SetSafeArea({0, 0, static_cast<float>(_options.width), static_cast<float>(_options.height)});
+    detail::SceneManagerState::Reset();
+}
+
+Runtime::~Runtime() {
+    // Scenes go first so OnDestroy still sees every service.
+    detail::SceneManagerState::TearDown();
+    _live.clear();
+    while (!_services.empty()) _services.pop_back();
+    g_runtime = nullptr;
+}
+
+Runtime& Runtime::Get() {
+    if (!g_runtime) throw std::logic_error("no Runtime");
+    return *g_runtime;
+}
+
+bool Runtime::exists() { return g_runtime != nullptr; }
+
+void Runtime::Guard(const char* what, const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Log::Exception(fmt::format("{}: {}", what, e.what()));
+    } catch (...) {
+        Log::Exception(fmt::format("{}: unknown exception", what));
+    }
+}
+
+int Runtime::AddHook(FramePhase phase, std::function<void()> fn, int order) {
+    auto& v = _hooks[static_cast<int>(phase)];
+    int id = _nextHookId++;
+    Hook h{id, order, std::move(fn)};
+    auto it = std::upper_bound(v.begin(), v.end(), order, [](int o, const Hook& x) { return o < x.order; });
+    v.insert(it, std::move(h));
+    return id;
+}
+
+void Runtime::RemoveHook(int id) {
+    for (auto& v : _hooks)
+        for (auto& h : v)
+            if (h.id == id) h.fn = nullptr;  // removed lazily: the list may be running
+}
+
+void Runtime::RunHooks(FramePhase p) {
+    auto& v = _hooks[static_cast<int>(p)];
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].fn) continue;
+        auto fn = v[i].fn;  // the hook may remove itself
+        Guard("frame hook", fn);
+    }
+    std::erase_if(v, [](const Hook& h) { return !h.fn; });
+}
+
+void Runtime::Register(Component* c) {
+    c->_liveIndex = static_cast<int>(_live.size());
+    _live.push_back(c);
+}
+
+void Runtime::Unregister(Component* c) {
+    if (c->_liveIndex >= 0 && static_cast<size_t>(c->_liveIndex) < _live.size() && _live[static_cast<size_t>(c->_liveIndex)] == c) {
+        _live[static_cast<size_t>(c->_liveIndex)] = nullptr;
+        _compactPending = true;
+    }
+    c->_liveIndex = -1;
+}
+
+void Runtime::RunUpdates(bool late) {
+    size_t n = _live.size();
+    if (!late) {
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = _live[i];
+            if (!c || c->_started || !c->_awoken || !c->isActiveAndEnabled()) continue;
+            c->_started = true;
+            Guard("Start", [c] { c->Start(); });
+        }
+    }
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = _live[i];
+        if (!c || !c->_started || !c->isActiveAndEnabled()) continue;
+        if (late)
+            Guard("LateUpdate", [c] { c->LateUpdate(); });
+        else
+            Guard("Update", [c] { c->Update(); });
+    }
+}
+
+void Runtime::MarkForDestroy(Object* o) {
+    if (o->_destroying) return;
+    if (auto* go = dynamic_cast<GameObject*>(o)) {
+        go->Walk([](GameObject* g) {
+            for (auto& c : g->components()) c->_destroying = true;
+            return true;
+        });
+        go->_destroying = true;
+    } else {
+        o->_destroying = true;
+    }
+    _toDestroy.push_back(o);
+}
+
+void Runtime::FlushDestroyed() {
+    // Objects destroyed by callbacks here are handled in the same pass.
+    while (!_toDestroy.empty()) {
+        auto batch = std::move(_toDestroy);
+        _toDestroy.clear();
+        std::vector<std::pair<Object*, std::shared_ptr<detail::Life>>> items;
+        for (Object* o : batch) items.emplace_back(o, o->life());
+        for (auto& [o, life] : items) {
+            if (!life->alive) continue;  // went with an ancestor
+            if (auto* go = dynamic_cast<GameObject*>(o)) {
+                go->DestroyNow();
+            } else if (auto* c = dynamic_cast<Component*>(o)) {
+                GameObject::Deactivate(c);
+                if (c->_awoken) Guard("OnDestroy", [c] { c->OnDestroy(); });
+                c->MarkDead();
+                Unregister(c);
+                auto& list = c->gameObject()->_components;
+                std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+            }
+        }
+    }
+    if (_compactPending) {
+        std::erase(_live, nullptr);
+        for (size_t i = 0; i < _live.size(); ++i) _live[i]->_liveIndex = static_cast<int>(i);
+        _compactPending = false;
+    }
+}
+
+void Runtime::SetPaused(bool paused) {
+    if (_paused == paused) return;
+    _paused = paused;
+    auto live = _live;
+    for (Component* c : live)
+        if (c && c->isActiveAndEnabled()) Guard("OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
+}
+
+void Runtime::Step(float realDelta) {
+    auto& t = Time::state();
+    float unscaled = realDelta > 0 ? realDelta : _options.frameStep;
+    unscaled = std::min(unscaled, MAX_DELTA);
+    t.unscaledDeltaTime = unscaled;
+    t.unscaledTime += unscaled;
+    t.deltaTime = unscaled * t.timeScale;
+    t.time += t.deltaTime;
+    ++t.frameCount;
+
+    RunHooks(FramePhase::BeginFrame);
+    RunHooks(FramePhase::Input);
+
+    _fixedAccumulator += t.deltaTime;
+    float frameDelta = t.deltaTime;
+    // A small tolerance keeps 0.02 steps from drifting a frame late through float error.
+    while (_fixedAccumulator + 1e-6f >= t.fixedDeltaTime) {
+        _fixedAccumulator -= t.fixedDeltaTime;
+        t.inFixed = true;
+        t.deltaTime = t.fixedDeltaTime;
+        t.fixedTime += t.fixedDeltaTime;
+        RunHooks(FramePhase::FixedStep);
+        RunHooks(FramePhase::AfterFixedStep);
+        t.inFixed = false;
+        t.deltaTime = frameDelta;
+    }
+
+    RunUpdates(false);
+    RunHooks(FramePhase::AfterUpdate);
+    RunHooks(FramePhase::Routines);
+    RunHooks(FramePhase::Tweens);
+    RunUpdates(true);
+    RunHooks(FramePhase::AfterLateUpdate);
+    RunHooks(FramePhase::Render);
+    RunHooks(FramePhase::EndOfFrame);
+    FlushDestroyed();
+    detail::SceneManagerState::RunPendingLoad();
+    FlushDestroyed();
+}
+
+void Runtime::StepSeconds(float seconds) {
+    int frames = static_cast<int>(std::ceil(seconds / _options.frameStep - 1e-4f));
+    StepFrames(std::max(frames, 0));
+}
+
+bool Runtime::StepUntil(const std::function<bool()>& pred, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (pred()) return true;
+        Step();
+    }
+    return pred();
+}
+
+}  // namespace engine

@@ -1,0 +1,114 @@
+#pragma once
+// Runtime: the frame loop and the owner of services. One per process at a time.
+//
+// A frame: BeginFrame -> Input (poll, UI / pointer events) -> FixedUpdate (physics steps, triggers)
+// -> Start + Update -> AfterUpdate (per-frame streams) -> Routines -> Tweens -> LateUpdate
+// -> AfterLateUpdate (late streams) -> Render -> EndOfFrame (destroy, then scene load).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class Object;
+class GameObject;
+
+enum class FramePhase { BeginFrame, Input, FixedStep, AfterFixedStep, AfterUpdate, Routines, Tweens,
+                        AfterLateUpdate, Render, EndOfFrame, Count };
+
+struct RuntimeOptions {
+    bool headless = true;
+    bool render = false;             // create a GL context (window or offscreen)
+    float frameStep = 1.0f / 60.0f;  // headless frame step
+    std::string assetRoot = "assets";
+    std::string dataDir;             // empty: a per-user folder; ":memory:" for tests
+    uint32_t seed = 0;               // 0: from the clock
+    bool seedGiven = false;
+    bool mute = false;
+    int width = 540, height = 960;
+};
+
+class Runtime {
+public:
+    explicit Runtime(RuntimeOptions options = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& Get();
+    static bool exists();
+    const RuntimeOptions& options() const { return _options; }
+
+    // One frame. In headless runs time advances by options().frameStep; `realDelta` (> 0) overrides.
+    void Step(float realDelta = -1.0f);
+    void StepFrames(int n) { for (int i = 0; i < n; ++i) Step(); }
+    void StepSeconds(float seconds);
+    // Steps until pred() is true or maxFrames pass; returns whether pred() became true.
+    bool StepUntil(const std::function<bool()>& pred, int maxFrames = 6000);
+
+    // A hook runs once per frame in its phase, lower order first. FixedStep hooks run once per
+    // fixed step. Returns an id for RemoveHook.
+    int AddHook(FramePhase phase, std::function<void()> fn, int order = 0);
+    void RemoveHook(int id);
+
+    // Lazily created process-wide services; destroyed in reverse order of creation.
+    template <class T>
+    T& Service() {
+        for (auto& s : _services)
+            if (s.type == std::type_index(typeid(T))) return *static_cast<T*>(s.ptr.get());
+        auto holder = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
+        T* raw = static_cast<T*>(holder.get());
+        _services.push_back({std::type_index(typeid(T)), std::move(holder)});
+        return *raw;
+    }
+    template <class T>
+    T* FindService() {
+        for (auto& s : _services)
+            if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.ptr.get());
+        return nullptr;
+    }
+
+    void Quit() { _quit = true; }
+    bool quitRequested() const { return _quit; }
+    void SetPaused(bool paused);  // application focus; delivers OnApplicationPause
+
+    // Called by GameObject / Component; not for game code.
+    void Register(Component* c);
+    void Unregister(Component* c);
+    void MarkForDestroy(Object* o);
+    void FlushDestroyed();
+    size_t componentCount() const { return _live.size(); }
+
+    // Runs fn, logging any exception with its context instead of letting it end the frame.
+    static void Guard(const char* what, const std::function<void()>& fn);
+
+private:
+    struct Hook {
+        int id;
+        int order;
+        std::function<void()> fn;
+    };
+    struct ServiceSlot {
+        std::type_index type;
+        std::shared_ptr<void> ptr;
+    };
+    void RunHooks(FramePhase p);
+    void RunUpdates(bool late);
+
+    RuntimeOptions _options;
+    std::vector<Hook> _hooks[static_cast<int>(FramePhase::Count)];
+    std::vector<ServiceSlot> _services;
+    std::vector<Component*> _live;
+    std::vector<Object*> _toDestroy;
+    int _nextHookId = 1;
+    float _fixedAccumulator = 0;
+    bool _quit = false;
+    bool _paused = false;
+    bool _compactPending = false;
+};
+
+}  // namespace engine

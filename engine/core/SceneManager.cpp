@@ -1,0 +1,136 @@
+#include "engine/core/SceneManager.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Trace.h"
+#include "engine/core/detail/SceneManagerState.h"
+
+namespace engine {
+
+namespace {
+struct State {
+    std::unique_ptr<Scene> active;
+    std::unique_ptr<Scene> persistent;
+    SceneManager::Builder builder;
+    std::map<std::string, SceneManager::Builder> named;
+    std::map<int, std::function<void(Scene&)>> loaded, unloading;
+    int nextId = 1;
+    bool pending = false;
+    std::string pendingName;
+};
+State& S() {
+    static State s;
+    return s;
+}
+}  // namespace
+
+Scene* SceneManager::activeScene() {
+    if (!S().active) S().active = std::make_unique<Scene>("Untitled");
+    return S().active.get();
+}
+
+Scene* SceneManager::dontDestroyOnLoadScene() {
+    if (!S().persistent) S().persistent = std::make_unique<Scene>("DontDestroyOnLoad");
+    return S().persistent.get();
+}
+
+void SceneManager::LoadScene(const std::string& name) {
+    S().pending = true;
+    S().pendingName = name;
+}
+
+bool SceneManager::loadPending() { return S().pending; }
+const std::string& SceneManager::pendingScene() { return S().pendingName; }
+
+bool SceneManager::LoadSceneImmediate(const std::string& name) {
+    auto& s = S();
+    Builder b;
+    if (auto it = s.named.find(name); it != s.named.end())
+        b = it->second;
+    else
+        b = s.builder;
+    if (!b) {
+        Log::Error(fmt::format("scene '{}': no scene of that name can be built", name));
+        return false;
+    }
+    auto fresh = std::make_unique<Scene>(name);
+    std::optional<GameObject::Batch> batch;
+    batch.emplace();
+    // While building, new objects land in the scene being built.
+    std::unique_ptr<Scene> old = std::move(s.active);
+    s.active = std::move(fresh);
+    bool ok = false;
+    Runtime::Guard("scene build", [&] { ok = b(name, *s.active); });
+    if (!ok) {
+        s.active->DestroyAll();
+        s.active = std::move(old);
+        batch.reset();
+        Log::Error(fmt::format("scene '{}' was refused; the current scene stays", name));
+        return false;
+    }
+    std::unique_ptr<Scene> next = std::move(s.active);
+    s.active = std::move(old);
+    if (s.active) {
+        auto listeners = s.unloading;
+        for (auto& [id, fn] : listeners) Runtime::Guard("scene unloading", [&] { fn(*s.active); });
+        s.active->DestroyAll();
+    }
+    s.active = std::move(next);
+    batch.reset();  // Awake / OnEnable for the new scene
+    Trace::Event("SceneLoaded", {{"scene", name}});
+    auto listeners = s.loaded;
+    for (auto& [id, fn] : listeners) Runtime::Guard("scene loaded", [&] { fn(*s.active); });
+    return true;
+}
+
+void SceneManager::SetBuilder(Builder b) { S().builder = std::move(b); }
+void SceneManager::RegisterScene(const std::string& name, Builder b) { S().named[name] = std::move(b); }
+
+int SceneManager::AddLoadedListener(std::function<void(Scene&)> fn) {
+    int id = S().nextId++;
+    S().loaded[id] = std::move(fn);
+    return id;
+}
+void SceneManager::RemoveLoadedListener(int id) { S().loaded.erase(id); }
+int SceneManager::AddUnloadingListener(std::function<void(Scene&)> fn) {
+    int id = S().nextId++;
+    S().unloading[id] = std::move(fn);
+    return id;
+}
+void SceneManager::RemoveUnloadingListener(int id) { S().unloading.erase(id); }
+
+namespace detail {
+
+void SceneManagerState::Reset() {
+    auto& s = S();
+    s.pending = false;
+    s.pendingName.clear();
+}
+
+void SceneManagerState::TearDown() {
+    auto& s = S();
+    if (s.active) s.active->DestroyAll();
+    if (s.persistent) s.persistent->DestroyAll();
+    s.active.reset();
+    s.persistent.reset();
+    s.pending = false;
+    s.loaded.clear();
+    s.unloading.clear();
+}
+
+void SceneManagerState::RunPendingLoad() {
+    auto& s = S();
+    if (!s.pending) return;
+    s.pending = false;
+    std::string name = s.pendingName;
+    SceneManager::LoadSceneImmediate(name);
+}
+
+}  // namespace detail
+}  // namespace engine

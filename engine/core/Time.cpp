@@ -1,0 +1,29 @@
+#include "engine/core/Time.h"
+
+#include <chrono>
+
+namespace engine {
+
+Time::State& Time::state() {
+    static State s;
+    return s;
+}
+
+float Time::deltaTime() { return state().deltaTime; }
+float Time::unscaledDeltaTime() { return state().unscaledDeltaTime; }
+float Time::time() { return state().time; }
+float Time::unscaledTime() { return state().unscaledTime; }
+float Time::fixedDeltaTime() { return state().fixedDeltaTime; }
+float Time::timeScale() { return state().timeScale; }
+void Time::SetTimeScale(float s) { state().timeScale = s < 0 ? 0 : s; }
+int Time::frameCount() { return state().frameCount; }
+int Time::targetFrameRate() { return state().targetFrameRate; }
+void Time::SetTargetFrameRate(int fps) { state().targetFrameRate = fps; }
+bool Time::inFixedTimeStep() { return state().inFixed; }
+float Time::realtimeSinceStartup() {
+    using namespace std::chrono;
+    double now = duration<double>(steady_clock::now().time_since_epoch()).count();
+    return static_cast<float>(now - state().startReal);
+}
+
+}  // namespace engine

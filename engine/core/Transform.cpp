@@ -1,0 +1,168 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+Transform* Transform::root() const {
+    const Transform* t = this;
+    while (t->_parent) t = t->_parent;
+    return const_cast<Transform*>(t);
+}
+
+Transform* Transform::Find(const std::string& path) const {
+    const Transform* cur = this;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const Transform* next = nullptr;
+        for (Transform* c : cur->_children)
+            if (c->gameObject()->name() == part) { next = c; break; }
+        if (!next) return nullptr;
+        cur = next;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return const_cast<Transform*>(cur);
+}
+
+int Transform::GetSiblingIndex() const {
+    if (_parent) {
+        auto it = std::find(_parent->_children.begin(), _parent->_children.end(), this);
+        return static_cast<int>(it - _parent->_children.begin());
+    }
+    auto& roots = gameObject()->scene()->rootObjects();
+    auto it = std::find(roots.begin(), roots.end(), gameObject());
+    return static_cast<int>(it - roots.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (_parent) {
+        auto& v = _parent->_children;
+        std::erase(v, this);
+        index = std::clamp(index, 0, static_cast<int>(v.size()));
+        v.insert(v.begin() + index, this);
+        auto& g = _parent->gameObject()->_childObjects;
+        std::erase(g, gameObject());
+        g.insert(g.begin() + index, gameObject());
+    } else {
+        Scene* s = gameObject()->scene();
+        s->RemoveRoot(gameObject());
+        s->AddRoot(gameObject(), index);
+    }
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+    for (const Transform* t = this; t; t = t->_parent)
+        if (t == ancestor) return true;
+    return false;
+}
+
+void Transform::DetachFromParent() {
+    if (!_parent) return;
+    std::erase(_parent->_children, this);
+    std::erase(_parent->gameObject()->_childObjects, gameObject());
+    _parent = nullptr;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == _parent) return;
+    if (parent && parent->IsChildOf(this)) return;  // would make a cycle
+    Vector3 wp = position();
+    Quaternion wr = rotation();
+    Vector3 ws = lossyScale();
+    GameObject* go = gameObject();
+    Scene* oldScene = go->scene();
+    if (_parent)
+        DetachFromParent();
+    else
+        oldScene->RemoveRoot(go);
+    Scene* newScene = parent ? parent->gameObject()->scene() : oldScene;
+    if (newScene != oldScene) {
+        std::vector<GameObject*> tree;
+        go->Walk([&](GameObject* g) { tree.push_back(g); return true; });
+        for (GameObject* g : tree) {
+            auto owned = oldScene->Release(g);
+            g->_scene = newScene;
+            g->_sceneIndex = static_cast<int>(newScene->_objects.size());
+            newScene->_objects.push_back(std::move(owned));
+        }
+    }
+    _parent = parent;
+    if (parent) {
+        parent->_children.push_back(this);
+        parent->gameObject()->_childObjects.push_back(go);
+    } else {
+        newScene->AddRoot(go);
+    }
+    if (worldPositionStays) {
+        Quaternion pr = parent ? parent->rotation() : Quaternion::identity();
+        Vector3 ps = parent ? parent->lossyScale() : Vector3::one();
+        _localRotation = (Quaternion::Inverse(pr) * wr).normalized();
+        _localPosition = parent ? parent->InverseTransformPoint(wp) : wp;
+        auto safe = [](float a, float b) { return std::fabs(b) > 1e-8f ? a / b : a; };
+        _localScale = {safe(ws.x, ps.x), safe(ws.y, ps.y), safe(ws.z, ps.z)};
+    }
+    MarkDirty();
+    go->UpdateActiveInHierarchy(parent ? parent->gameObject()->activeInHierarchy() : true);
+}
+
+void Transform::MarkDirty() {
+    _dirty = true;
+    ++_stamp;
+    for (Transform* c : _children) c->MarkDirty();
+}
+
+void Transform::SetLocalPosition(Vector3 p) { _localPosition = p; MarkDirty(); }
+void Transform::SetLocalRotation(Quaternion q) { _localRotation = q.normalized(); MarkDirty(); }
+void Transform::SetLocalScale(Vector3 s) { _localScale = s; MarkDirty(); }
+
+const Matrix4x4& Transform::localToWorldMatrix() const {
+    if (_dirty) {
+        Matrix4x4 local = Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
+        _world = _parent ? _parent->localToWorldMatrix() * local : local;
+        _dirty = false;
+    }
+    return _world;
+}
+
+Vector3 Transform::position() const { return localToWorldMatrix().GetPosition(); }
+
+Quaternion Transform::rotation() const {
+    Quaternion q = _localRotation;
+    for (const Transform* p = _parent; p; p = p->_parent) q = p->_localRotation * q;
+    return q;
+}
+
+Vector3 Transform::lossyScale() const {
+    Vector3 s = _localScale;
+    for (const Transform* p = _parent; p; p = p->_parent) s = Vector3::Scale(p->_localScale, s);
+    return s;
+}
+
+void Transform::SetPosition(Vector3 p) {
+    _localPosition = _parent ? _parent->InverseTransformPoint(p) : p;
+    MarkDirty();
+}
+
+void Transform::SetRotation(Quaternion q) {
+    _localRotation = _parent ? (Quaternion::Inverse(_parent->rotation()) * q).normalized() : q.normalized();
+    MarkDirty();
+}
+
+void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+void Transform::LookAt(Vector3 target, Vector3 up) {
+    Vector3 d = target - position();
+    if (d.sqrMagnitude() < 1e-12f) return;
+    SetRotation(Quaternion::LookRotation(d, up));
+}
+
+}  // namespace engine

@@ -1,0 +1,11 @@
+#pragma once
+// The frame loop's view of scene management (not for game code).
+namespace engine::detail {
+
+struct SceneManagerState {
+    static void Reset();
+    static void TearDown();
+    static void RunPendingLoad();
+};
+
+}  // namespace engine::detail

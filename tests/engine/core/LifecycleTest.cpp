@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "tests/support/RuntimeFixture.h"
+
+using namespace engine;
+
+namespace {
+std::vector<std::string> g_calls;
+
+struct Probe : Component {
+    std::string tag;
+    explicit Probe(std::string t = "p") : tag(std::move(t)) {}
+    void Awake() override { g_calls.push_back(tag + ".Awake"); }
+    void OnEnable() override { g_calls.push_back(tag + ".OnEnable"); }
+    void Start() override { g_calls.push_back(tag + ".Start"); }
+    void Update() override { g_calls.push_back(tag + ".Update"); }
+    void LateUpdate() override { g_calls.push_back(tag + ".LateUpdate"); }
+    void OnDisable() override { g_calls.push_back(tag + ".OnDisable"); }
+    void OnDestroy() override { g_calls.push_back(tag + ".OnDestroy"); }
+};
+
+struct Thrower : Component {
+    int updates = 0;
+    void Update() override {
+        ++updates;
+        throw NullReferenceException("boom");
+    }
+};
+}  // namespace
+
+class LifecycleTest : public hftest::RuntimeTest {
+protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        g_calls.clear();
+    }
+};
+
+TEST_F(LifecycleTest, CallbacksRunInOrderAndDestroyIsDeferred) {
+    GameObject* go = GameObject::Create("a");
+    go->AddComponent<Probe>();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
+    Frames(1);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.Update", "p.LateUpdate"}));
+    g_calls.clear();
+    Ref<GameObject> ref(go);
+    Object::Destroy(go);
+    EXPECT_TRUE(ref);  // still there until the end of the frame
+    EXPECT_TRUE(g_calls.empty());
+    Frames(1);
+    EXPECT_FALSE(ref);
+    EXPECT_TRUE(ref.expired());
+    // A destroyed object gets no further Update; it is torn down at the end of the frame.
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.OnDisable", "p.OnDestroy"}));
+    EXPECT_THROW(ref->name(), NullReferenceException);
+}
+
+TEST_F(LifecycleTest, InactiveObjectsSleepAndWakeWithTheirParent) {
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child");
+    child->transform()->SetParent(parent->transform());
+    parent->SetActive(false);
+    child->AddComponent<Probe>("c");
+    EXPECT_TRUE(g_calls.empty());  // Awake waits until the object is active
+    Frames(2);
+    EXPECT_TRUE(g_calls.empty());
+    parent->SetActive(true);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+    child->GetComponent<Probe>()->SetEnabled(false);
+    EXPECT_EQ(g_calls.back(), "c.OnDisable");
+}
+
+TEST_F(LifecycleTest, BatchDelaysAwakeUntilEveryComponentExists) {
+    {
+        GameObject::Batch batch;
+        GameObject* a = GameObject::Create("a");
+        a->AddComponent<Probe>("a");
+        a->AddComponent<Probe>("b");
+        EXPECT_TRUE(g_calls.empty());
+    }
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Awake", "b.Awake", "a.OnEnable", "b.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, AnExceptionInUpdateIsLoggedAndTheLoopGoesOn) {
+    Log::Capture log;
+    auto* t = GameObject::Create("t")->AddComponent<Thrower>();
+    Frames(3);
+    EXPECT_EQ(t->updates, 3);
+    EXPECT_EQ(log.Count(LogLevel::Exception), 3);
+}
+
+TEST_F(LifecycleTest, SceneLoadsOncePerFrameAndKeepsPersistentObjects) {
+    int builds = 0;
+    SceneManager::RegisterScene("Next", [&](const std::string&, Scene& s) {
+        ++builds;
+        GameObject::Create("fresh", &s);
+        return true;
+    });
+    GameObject* keep = GameObject::Create("keep");
+    Object::DontDestroyOnLoad(keep);
+    Ref<GameObject> old(GameObject::Create("old"));
+    SceneManager::LoadScene("Next");
+    SceneManager::LoadScene("Next");
+    Frames(1);
+    EXPECT_EQ(builds, 1);
+    EXPECT_FALSE(old);
+    EXPECT_EQ(keep->scene(), SceneManager::dontDestroyOnLoadScene());
+    EXPECT_NE(SceneManager::activeScene()->Find("fresh"), nullptr);
+}
+
+TEST_F(LifecycleTest, RefusedSceneKeepsTheCurrentOne) {
+    Log::Capture log;
+    SceneManager::RegisterScene("Bad", [](const std::string&, Scene& s) {
+        GameObject::Create("partial", &s);
+        return false;
+    });
+    Ref<GameObject> cur(GameObject::Create("cur"));
+    EXPECT_FALSE(SceneManager::LoadSceneImmediate("Bad"));
+    EXPECT_TRUE(cur);
+    EXPECT_TRUE(log.Contains("refused"));
+}
+
+TEST_F(LifecycleTest, FixedStepsFollowGameTime) {
+    int steps = 0;
+    runtime->AddHook(FramePhase::FixedStep, [&] { ++steps; });
+    Frames(60);  // one second at 1/60
+    EXPECT_EQ(steps, 50);
+    EXPECT_NEAR(Time::time(), 1.0f, 1e-4f);
+    EXPECT_EQ(Time::frameCount(), 60);
+}
+
+TEST_F(LifecycleTest, ReparentingKeepsWorldPose) {
+    auto* a = GameObject::Create("a")->transform();
+    auto* b = GameObject::Create("b")->transform();
+    a->SetPosition({1, 2, 3});
+    a->SetRotation(Quaternion::Euler(0, 90, 0));
+    a->SetLocalScale({2, 2, 2});
+    b->SetPosition({5, 0, 0});
+    b->SetParent(a, true);
+    Vector3 p = b->position();
+    EXPECT_NEAR(p.x, 5, 1e-4f);
+    EXPECT_NEAR(p.y, 0, 1e-4f);
+    EXPECT_NEAR(p.z, 0, 1e-4f);
+    EXPECT_EQ(a->Find("b"), b);
+    EXPECT_EQ(a->gameObject()->GetComponentInChildren<Transform>(), a);
+}
