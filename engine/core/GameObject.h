@@ -164,3 +164,6 @@ T* Component::GetComponentInChildren(bool includeInactive) const {
 }
 
 }  // namespace engine
+
+// Most users of GameObject also reach for its transform.
+#include "engine/core/Transform.h"

@@ -19,6 +19,16 @@ namespace {
 Runtime* g_runtime = nullptr;
 constexpr float MAX_DELTA = 0.1f;  // a long stall must not explode the physics step count
 
+struct ModuleInstaller {
+    const char* name;
+    std::function<void(Runtime&)> install;
+    int order;
+};
+std::vector<ModuleInstaller>& Installers() {
+    static std::vector<ModuleInstaller> v;
+    return v;
+}
+
 double NowSeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -35,6 +45,14 @@ Runtime::Runtime(RuntimeOptions options) : _options(std::move(options)) {
     Screen::SetSize(_options.width, _options.height);
     Screen::SetSafeArea({0, 0, static_cast<float>(_options.width), static_cast<float>(_options.height)});
     detail::SceneManagerState::Reset();
+    auto installers = Installers();
+    std::stable_sort(installers.begin(), installers.end(),
+                     [](const ModuleInstaller& a, const ModuleInstaller& b) { return a.order < b.order; });
+    for (auto& m : installers) m.install(*this);
+}
+
+void Runtime::RegisterModule(const char* name, std::function<void(Runtime&)> install, int order) {
+    Installers().push_back({name, std::move(install), order});
 }
 
 Runtime::~Runtime() {

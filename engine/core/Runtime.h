@@ -41,6 +41,9 @@ public:
 
     static Runtime& Get();
     static bool exists();
+    // A module (input, physics, audio...) installs its frame hooks into every runtime through
+    // this; installers registered at library load run in each Runtime's constructor, in order.
+    static void RegisterModule(const char* name, std::function<void(Runtime&)> install, int order = 0);
     const RuntimeOptions& options() const { return _options; }
 
     // One frame. In headless runs time advances by options().frameStep; `realDelta` (> 0) overrides.

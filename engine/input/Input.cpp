@@ -1,0 +1,108 @@
+#include "engine/input/Input.h"
+
+#include <array>
+#include <bitset>
+
+#include "engine/core/Runtime.h"
+#include "engine/input/EventSystem.h"
+
+namespace engine {
+
+namespace {
+constexpr int BUTTONS = 3;
+constexpr size_t KEYS = static_cast<size_t>(KeyCode::Count);
+
+struct State {
+    std::vector<InputEvent> queue;
+    Vector2 pointer;
+    std::array<bool, BUTTONS> held{}, down{}, up{};
+    std::bitset<KEYS> keyHeld, keyDown, keyUp;
+    std::vector<Touch> touches;
+};
+State& S() {
+    static State s;
+    return s;
+}
+
+const bool g_installed = [] {
+    Runtime::RegisterModule("input", [](Runtime& rt) {
+        Input::Reset();
+        rt.AddHook(FramePhase::Input, [] { Input::BeginFrame(); }, -100);
+        rt.AddHook(FramePhase::Input, [] {
+            if (EventSystem* es = Runtime::Get().FindService<EventSystem>()) es->Process();
+        }, 100);
+    });
+    return true;
+}();
+}  // namespace
+
+Vector2 Input::mousePosition() { return S().pointer; }
+bool Input::GetMouseButton(int b) { return b >= 0 && b < BUTTONS && S().held[static_cast<size_t>(b)]; }
+bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < BUTTONS && S().down[static_cast<size_t>(b)]; }
+bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < BUTTONS && S().up[static_cast<size_t>(b)]; }
+bool Input::GetKey(KeyCode k) { return S().keyHeld.test(static_cast<size_t>(k)); }
+bool Input::GetKeyDown(KeyCode k) { return S().keyDown.test(static_cast<size_t>(k)); }
+bool Input::GetKeyUp(KeyCode k) { return S().keyUp.test(static_cast<size_t>(k)); }
+bool Input::anyKeyDown() { return S().keyDown.any() || S().down[0] || S().down[1] || S().down[2]; }
+int Input::touchCount() { return static_cast<int>(S().touches.size()); }
+Touch Input::GetTouch(int i) { return S().touches.at(static_cast<size_t>(i)); }
+
+void Input::Feed(const InputEvent& e) { S().queue.push_back(e); }
+
+void Input::BeginFrame() {
+    State& s = S();
+    s.down = {};
+    s.up = {};
+    s.keyDown.reset();
+    s.keyUp.reset();
+    bool wasTouching = s.held[0];
+    Vector2 before = s.pointer;
+    bool began = false, ended = false;
+    for (const InputEvent& e : s.queue) {
+        size_t b = static_cast<size_t>(e.button < 0 || e.button >= BUTTONS ? 0 : e.button);
+        size_t k = static_cast<size_t>(e.key);
+        switch (e.kind) {
+            case InputEvent::Kind::PointerMove: s.pointer = e.position; break;
+            case InputEvent::Kind::PointerDown:
+                s.pointer = e.position;
+                if (!s.held[b]) s.down[b] = true;
+                s.held[b] = true;
+                if (b == 0) began = true;
+                break;
+            case InputEvent::Kind::PointerUp:
+                s.pointer = e.position;
+                if (s.held[b]) s.up[b] = true;
+                s.held[b] = false;
+                if (b == 0) ended = true;
+                break;
+            case InputEvent::Kind::KeyDown:
+                if (k == 0 || k >= KEYS) break;
+                if (!s.keyHeld.test(k)) s.keyDown.set(k);
+                s.keyHeld.set(k);
+                break;
+            case InputEvent::Kind::KeyUp:
+                if (k == 0 || k >= KEYS) break;
+                if (s.keyHeld.test(k)) s.keyUp.set(k);
+                s.keyHeld.reset(k);
+                break;
+        }
+    }
+    s.queue.clear();
+    // The left button stands in for a single touch.
+    s.touches.clear();
+    if (began || ended || wasTouching || s.held[0]) {
+        Touch t;
+        t.position = s.pointer;
+        if (began && !wasTouching)
+            t.phase = Touch::Phase::Began;
+        else if (ended || !s.held[0])
+            t.phase = Touch::Phase::Ended;
+        else
+            t.phase = (before == s.pointer) ? Touch::Phase::Stationary : Touch::Phase::Moved;
+        if (s.held[0] || began || ended) s.touches.push_back(t);
+    }
+}
+
+void Input::Reset() { S() = State{}; }
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+// Per-frame input state. Sources (the SDL window, an input script, tests) feed events; the frame
+// loop turns them into this frame's state in FramePhase::Input, before pointer events are sent.
+#include <string>
+#include <vector>
+
+#include "engine/core/math/Vector2.h"
+#include "engine/input/KeyCode.h"
+
+namespace engine {
+
+struct Touch {
+    int fingerId = 0;
+    Vector2 position;
+    enum class Phase { Began, Moved, Stationary, Ended } phase = Phase::Began;
+};
+
+// One raw event from a source. Positions are pixels, x from the left, y from the bottom.
+struct InputEvent {
+    enum class Kind { PointerMove, PointerDown, PointerUp, KeyDown, KeyUp } kind = Kind::PointerMove;
+    Vector2 position;
+    int button = 0;  // 0 left (the touch), 1 right, 2 middle
+    KeyCode key = KeyCode::None;
+};
+
+class Input {
+public:
+    static Vector2 mousePosition();
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButtonUp(int button);
+    static bool GetKey(KeyCode k);
+    static bool GetKeyDown(KeyCode k);
+    static bool GetKeyUp(KeyCode k);
+    static bool anyKeyDown();
+    static int touchCount();
+    static Touch GetTouch(int index);
+
+    // Queues an event for the next frame's state (sources call this).
+    static void Feed(const InputEvent& e);
+    // Turns queued events into this frame's state; the frame loop calls it once per frame.
+    static void BeginFrame();
+    // Forgets all state and queued events (a new runtime, a test).
+    static void Reset();
+};
+
+}  // namespace engine

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/input/EventSystem.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "tests/support/RuntimeFixture.h"
+
+using namespace engine;
+
+class InputTest : public hftest::RuntimeTest {};
+
+TEST_F(InputTest, ScriptDrivesButtonsAndKeysFrameByFrame) {
+    std::string err;
+    auto script = InputScript::Parse(R"([
+        {"frame": 2, "type": "press", "x": 10, "y": 20},
+        {"frame": 4, "type": "release", "x": 12, "y": 22},
+        {"frame": 3, "type": "key", "key": "R"},
+        {"time": 0.1, "type": "key_down", "key": "LeftShift"}
+    ])", "t.json", err);
+    ASSERT_TRUE(script) << err;
+    script->Install();
+    struct Row { bool held, down, up, rDown, rHeld; };
+    std::vector<Row> rows;
+    for (int f = 1; f <= 5; ++f) {
+        Frames(1);
+        rows.push_back({Input::GetMouseButton(0), Input::GetMouseButtonDown(0), Input::GetMouseButtonUp(0),
+                        Input::GetKeyDown(KeyCode::R), Input::GetKey(KeyCode::R)});
+    }
+    // frame:           1      2      3      4      5
+    bool held[] = {false, true, true, false, false};
+    bool down[] = {false, true, false, false, false};
+    bool up[] = {false, false, false, true, false};
+    bool rDown[] = {false, false, true, false, false};
+    bool rHeld[] = {false, false, true, false, false};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].held, held[i]) << "frame " << i + 1;
+        EXPECT_EQ(rows[i].down, down[i]) << "frame " << i + 1;
+        EXPECT_EQ(rows[i].up, up[i]) << "frame " << i + 1;
+        EXPECT_EQ(rows[i].rDown, rDown[i]) << "frame " << i + 1;
+        EXPECT_EQ(rows[i].rHeld, rHeld[i]) << "frame " << i + 1;
+    }
+    EXPECT_EQ(Input::mousePosition(), Vector2(12, 22));
+    Frames(2);
+    EXPECT_TRUE(Input::GetKey(KeyCode::LeftShift));
+    EXPECT_TRUE(script->finished());
+}
+
+TEST_F(InputTest, MalformedScriptsAreRefusedWithTheirReason) {
+    struct Case { const char* json; const char* expect; } cases[] = {
+        {"[{\"frame\": 1, \"type\": \"press\"", "t.json: line 1: not valid JSON"},
+        {"{\"a\": 1}", "must be a JSON list"},
+        {"[{\"type\": \"press\"}]", "event 0: needs \"frame\" or \"time\""},
+        {"[{\"frame\": 1, \"type\": \"jump\"}]", "unknown type \"jump\""},
+        {"[{\"frame\": 1, \"type\": \"key\", \"key\": \"Hyper\"}]", "unknown key \"Hyper\""},
+        {"[{\"frame\": -3, \"type\": \"tap\"}]", "\"frame\" must be a whole number"},
+    };
+    for (auto& c : cases) {
+        std::string err;
+        EXPECT_FALSE(InputScript::Parse(c.json, "t.json", err)) << c.json;
+        EXPECT_NE(err.find(c.expect), std::string::npos) << err;
+    }
+}
+
+namespace {
+struct FakeCaster : Raycaster {
+    int prio = 0;
+    GameObject* target = nullptr;
+    int priority() const override { return prio; }
+    void Raycast(Vector2, std::vector<RaycastResult>& out) override {
+        if (target) out.push_back({target, 1.0f, 0, {}});
+    }
+};
+struct Tappable : Component, IPointerDownHandler, IPointerClickHandler {
+    int downs = 0, clicks = 0;
+    void OnPointerDown(const PointerEventData&) override { ++downs; }
+    void OnPointerClick(const PointerEventData&) override { ++clicks; }
+};
+}  // namespace
+
+TEST_F(InputTest, PointerDownGoesToTheFrontRaycasterAndBubblesToParents) {
+    auto* board = GameObject::Create("board");
+    auto* mover = board->AddComponent<Tappable>();
+    auto* child = GameObject::Create("body");
+    child->transform()->SetParent(board->transform());
+    auto* button = GameObject::Create("button");
+    auto* ui = button->AddComponent<Tappable>();
+    auto* world = GameObject::Create("casters");
+    auto* phys = world->AddComponent<FakeCaster>();
+    phys->target = child;
+    auto* front = world->AddComponent<FakeCaster>();
+    front->prio = 100;
+
+    std::string err;
+    InputScript::Parse(R"([{"frame": 1, "type": "tap", "x": 5, "y": 5},
+                           {"frame": 5, "type": "tap", "x": 5, "y": 5}])", "s", err)->Install();
+    Frames(3);
+    EXPECT_EQ(mover->downs, 1);  // delivered to the parent holding the handler
+    EXPECT_EQ(mover->clicks, 1);
+    front->target = button;  // UI now covers the board
+    Frames(4);
+    EXPECT_EQ(mover->downs, 1);
+    EXPECT_EQ(ui->downs, 1);
+    EXPECT_EQ(ui->clicks, 1);
+}
