@@ -1,0 +1,33 @@
+#pragma once
+// The command line of hayfield: flags into a definition struct, with a readable error.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hayfield {
+
+struct CommandLine {
+    bool headless = false;
+    bool noRender = false;       // headless without GL, even for a screenshot request
+    bool mute = false;
+    bool help = false;
+    int frames = -1;             // headless: frames to run (default 600); windowed: quit after N
+    float step = 1.0f / 60.0f;   // headless frame step, seconds
+    std::string scene = "Ingame";
+    int width = 540, height = 960;
+    unsigned seed = 0;
+    bool seedGiven = false;
+    std::string dataDir;
+    std::string assets;
+    std::string trace;
+    std::string screenshot;
+    int screenshotFrame = -1;    // -1: the last frame
+    std::string inputScript;
+    std::string level;           // play one level file instead of the scene's list
+};
+
+// Parses argv[1..]; on a bad flag or value returns nullopt and sets `error`.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+const char* CommandLineHelp();
+
+}  // namespace hayfield
