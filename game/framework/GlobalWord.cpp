@@ -1,0 +1,57 @@
+#include "game/framework/GlobalWord.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "libs/sdk/attribution/Attribution.h"
+
+namespace hayfield {
+
+namespace {
+
+// Read once per runtime, so a test with its own asset root reads its own file.
+struct KeyCache {
+    std::optional<std::string> key;
+};
+
+}  // namespace
+
+std::string GlobalWord::ConfigPath() {
+    std::string root = engine::Runtime::exists() ? engine::Runtime::Get().options().assetRoot : "assets";
+    return root + "/ProjectSettings/AppConfig.json";
+}
+
+std::string GlobalWord::ReadAttributionKey(const std::string& configPath) {
+    auto fail = [&](const std::string& why) {
+        engine::Log::Error(fmt::format("{}: attribution.key: {}; install attribution is off", configPath, why));
+        return std::string();
+    };
+    std::ifstream in(configPath);
+    if (!in) return fail("the file cannot be read");
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded()) return fail("the file is not valid JSON");
+    if (!doc.is_object() || !doc.contains("attribution") || !doc["attribution"].is_object() ||
+        !doc["attribution"].contains("key"))
+        return fail("missing");
+    const auto& value = doc["attribution"]["key"];
+    if (!value.is_string()) return fail("not a string");
+    std::string key = value.get<std::string>();
+    if (!sdk::attribution::Attribution::IsValidKey(key))
+        return fail(fmt::format("malformed ({} characters; expected 32 upper-case letters and digits)", key.size()));
+    return key;
+}
+
+const std::string& GlobalWord::AttributionKey() {
+    static const std::string none;
+    if (!engine::Runtime::exists()) return none;
+    auto& cache = engine::Runtime::Get().Service<KeyCache>();
+    if (!cache.key) cache.key = ReadAttributionKey(ConfigPath());
+    return *cache.key;
+}
+
+}  // namespace hayfield

@@ -1,0 +1,44 @@
+#pragma once
+// NelSingletonComponent<T>: a scene component kept across scene loads while IsDontDestroy is on
+// (the default); a copy brought by a later load destroys its own object when created.
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "game/framework/SceneLookup.h"
+
+namespace hayfield {
+
+template <class T>
+class NelSingletonComponent : public engine::Component {
+public:
+    bool IsDontDestroy = true;
+
+    // The live instance (found in the loaded scenes when none is stored), or nullptr.
+    static T* I() {
+        T* p = instance.get();
+        if (!p || p->IsDestroying()) {
+            p = FindObjectOfType<T>();
+            instance = p;
+        }
+        return p;
+    }
+
+    // Subclasses overriding Awake call this first and return when IsDuplicate() is true.
+    void Awake() override {
+        if (!IsDontDestroy) return;
+        if (I() != static_cast<T*>(this)) {
+            engine::Object::Destroy(gameObject());
+            return;
+        }
+        engine::Object::DontDestroyOnLoad(gameObject());
+    }
+    void Start() override {}
+
+protected:
+    // True once this copy has lost to the live instance and is being destroyed.
+    bool IsDuplicate() const { return gameObject()->IsDestroying(); }
+
+private:
+    static inline engine::Ref<T> instance;
+};
+
+}  // namespace hayfield
