@@ -7,6 +7,10 @@
 
 namespace engine {
 
+class GameObject;
+class Transform;
+class Prefab;
+
 namespace detail {
 struct Life {
     bool alive = true;
@@ -36,6 +40,13 @@ public:
     static void Destroy(Object& obj) { Destroy(&obj); }
     // Moves a root GameObject (or a component's object) out of its scene so scene loads keep it.
     static void DontDestroyOnLoad(Object* obj);
+    // Deep copy of an object tree with its components; references inside the copy point into the
+    // copy. Under `parent` the copy keeps the original's local pose, else its world pose.
+    static GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
+    static GameObject* Instantiate(const Prefab& prefab, Transform* parent = nullptr);
+    static GameObject* Instantiate(const std::shared_ptr<Prefab>& prefab, Transform* parent = nullptr);
+    // Loads the template at `templatePath` ("Prefabs/Mover") and copies it; nullptr if it fails.
+    static GameObject* Instantiate(const std::string& templatePath, Transform* parent = nullptr);
 
 protected:
     friend class GameObject;
