@@ -3,7 +3,7 @@
 // (the default); a copy brought by a later load destroys its own object when created.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "game/framework/SceneLookup.h"
+#include "engine/core/FindObject.h"
 
 namespace hayfield {
 
@@ -16,7 +16,7 @@ public:
     static T* I() {
         T* p = instance.get();
         if (!p || p->IsDestroying()) {
-            p = FindObjectOfType<T>();
+            p = engine::FindObjectOfType<T>();
             instance = p;
         }
         return p;

@@ -3,7 +3,7 @@
 // object when created; _isDontDestroy() (false unless overridden) keeps the instance across loads.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "game/framework/SceneLookup.h"
+#include "engine/core/FindObject.h"
 
 namespace hayfield {
 
@@ -14,7 +14,7 @@ public:
     static T* I() {
         T* p = _instance.get();
         if (!p || p->IsDestroying()) {
-            p = FindObjectOfType<T>();
+            p = engine::FindObjectOfType<T>();
             _instance = p;
         }
         return p;

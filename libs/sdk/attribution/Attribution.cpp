@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "engine/core/PlayerPrefs.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
@@ -28,7 +29,7 @@ Registry& Instances() {
 
 void WriteLog(const std::string& line) {
     if (!engine::Runtime::exists()) return;
-    const std::string& dir = engine::Runtime::Get().options().dataDir;
+    std::string dir = engine::PlayerPrefs::DataDir();
     if (dir.empty() || dir == ":memory:") return;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
