@@ -31,6 +31,7 @@ void Log::Write(LogLevel level, std::string_view message) {
 
 void Log::SetMinimumLevel(LogLevel level) { g_min = level; }
 void Log::SetEcho(bool toStderr) { g_echo = toStderr; }
+bool Log::echo() { return g_echo; }
 
 Log::Capture::Capture(bool silence) : _silence(silence), _prev(g_capture) { g_capture = this; }
 Log::Capture::~Capture() { g_capture = _prev; }

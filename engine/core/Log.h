@@ -29,6 +29,7 @@ public:
     // Lines below this level are dropped (Info by default; --quiet raises it).
     static void SetMinimumLevel(LogLevel level);
     static void SetEcho(bool toStderr);
+    static bool echo();
 
     struct Entry {
         LogLevel level;
