@@ -6,10 +6,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
-#if __has_include("engine/ui/Font.h")
 #include "engine/ui/Font.h"
-#define HF_HAVE_FONT 1
-#endif
 #if __has_include("engine/anim/AnimatorController.h")
 #include "engine/anim/AnimatorController.h"
 #define HF_HAVE_ANIMATOR 1
@@ -33,12 +30,7 @@ std::shared_ptr<engine::Sprite> NelResource::LoadSprite(const std::string& path,
     return Load<engine::Sprite>(path, t);
 }
 std::shared_ptr<engine::Font> NelResource::LoadFont(const std::string& path, LT t) {
-#ifdef HF_HAVE_FONT
     return Load<engine::Font>(path, t);
-#else
-    (void)path, (void)t;
-    return nullptr;
-#endif
 }
 std::shared_ptr<engine::TextAsset> NelResource::LoadTextAsset(const std::string& path, LT t) {
     return Load<engine::TextAsset>(path, t);

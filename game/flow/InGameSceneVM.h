@@ -1,0 +1,55 @@
+#pragma once
+// InGameSceneVM: the in-game HUD. Shows "LEVEL {0}" for the stored level number; the clear button
+// counts the level as cleared, the reset button (and key A) sets it back to 1, key R restarts.
+// Every one of them reloads the scene, and the new HUD shows the new number.
+#include "engine/core/Ref.h"
+#include "game/flow/InGameSceneModel.h"
+#include "game/framework/VM.h"
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+class Text;
+class Button;
+class Scene;
+}  // namespace engine
+
+namespace hayfield {
+
+class InGameSceneVM : public VM<InGameSceneModel> {
+public:
+    static constexpr const char* LEVEL_FORMAT = "LEVEL {0}";
+    static void Reflect(engine::TypeBuilder<InGameSceneVM>& b);
+
+    // The label and the two buttons this HUD drives.
+    void SetViews(engine::Text* stageLevel, engine::Button* clearBtn, engine::Button* resetBtn);
+    engine::Text* stageLevel() const { return _stageLevel.get(); }
+    engine::Button* clearBtn() const { return _clearBtn.get(); }
+    engine::Button* resetBtn() const { return _resetBtn.get(); }
+
+    void Init(std::shared_ptr<InGameSceneModel> prop) override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+protected:
+    void SetEvent() override;
+
+private:
+    void ClearGame();
+    void ResetStageLevel();
+    void KeyConfig();
+    void Reload();
+
+    engine::Ref<engine::Text> _stageLevel;
+    engine::Ref<engine::Button> _clearBtn;
+    engine::Ref<engine::Button> _resetBtn;
+    int _clearListener = 0, _resetListener = 0;
+    bool _keysLive = false;
+};
+
+// Builds the HUD canvas (level label at the top of the safe area, two small buttons at the
+// bottom) into `scene` and returns its view-model; it starts with the scene.
+InGameSceneVM* BuildInGameHud(engine::Scene& scene);
+
+}  // namespace hayfield
