@@ -1,0 +1,89 @@
+#include "game/flow/InGameSceneVM.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/FindObject.h"
+#include "engine/core/PlayerPrefs.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Trace.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/flow/NormalStageService.h"
+#include "tests/support/RuntimeFixture.h"
+
+namespace {
+
+using engine::Input;
+using engine::InputEvent;
+using engine::KeyCode;
+using hayfield::InGameSceneVM;
+
+class InGameSceneVMTest : public hftest::RuntimeTest {
+protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        engine::SceneManager::RegisterScene("HudScene", [](const std::string&, engine::Scene& scene) {
+            hayfield::BuildInGameHud(scene);
+            return true;
+        });
+        ASSERT_TRUE(engine::SceneManager::LoadSceneImmediate("HudScene"));
+        Frames(1);
+    }
+    static InGameSceneVM* Hud() { return engine::FindObjectOfType<InGameSceneVM>(); }
+    static std::string Label() { return Hud()->stageLevel()->text(); }
+    static void Press(KeyCode k) { Input::Feed({InputEvent::Kind::KeyDown, {}, 0, k}); }
+};
+
+TEST_F(InGameSceneVMTest, ClearAdvancesAndResetReturnsToLevelOneAfterTheReload) {
+    EXPECT_EQ(Label(), "LEVEL 1");
+    Hud()->clearBtn()->onClick().Invoke();
+    Frames(2);
+    EXPECT_EQ(Label(), "LEVEL 2");
+    Hud()->clearBtn()->onClick().Invoke();
+    Frames(2);
+    EXPECT_EQ(Label(), "LEVEL 3");
+    Hud()->resetBtn()->onClick().Invoke();
+    Frames(2);
+    EXPECT_EQ(Label(), "LEVEL 1");
+}
+
+TEST_F(InGameSceneVMTest, KeyAResetsAndRWithAReloadsOnce) {
+    hayfield::NormalStageService::I().AddTotalCount();
+    hayfield::NormalStageService::I().AddTotalCount();
+    Press(KeyCode::R);
+    Frames(2);
+    EXPECT_EQ(Label(), "LEVEL 3");  // R alone keeps the number
+    Press(KeyCode::A);
+    Frames(2);
+    EXPECT_EQ(Label(), "LEVEL 1");
+
+    hayfield::NormalStageService::I().AddTotalCount();
+    engine::Trace::Capture trace;
+    Press(KeyCode::R);
+    Press(KeyCode::A);
+    Frames(2);
+    EXPECT_EQ(trace.Count("SceneLoaded"), 1);
+    EXPECT_EQ(Label(), "LEVEL 1");
+}
+
+struct ProbeModel : hayfield::Model {
+    void Dispose() override { ++disposed; }
+    static inline int disposed = 0;
+};
+struct ProbeVM : hayfield::VM<ProbeModel> {};
+
+TEST_F(InGameSceneVMTest, OnlyASetModelIsDisposedWithItsViewModel) {
+    ProbeModel::disposed = 0;
+    auto* unset = engine::GameObject::Create("unset")->AddComponent<ProbeVM>();
+    auto* set = engine::GameObject::Create("set")->AddComponent<ProbeVM>();
+    set->Init(std::make_shared<ProbeModel>());
+    engine::Object::Destroy(unset->gameObject());
+    Frames(1);
+    EXPECT_EQ(ProbeModel::disposed, 0);
+    engine::Object::Destroy(set->gameObject());
+    Frames(1);
+    EXPECT_EQ(ProbeModel::disposed, 1);
+}
+
+}  // namespace
