@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
+#include "engine/core/Resources.h"
 
 namespace engine {
 
@@ -27,6 +27,13 @@ std::string CacheKey(const std::string& path) {
     auto p = std::filesystem::weakly_canonical(path, ec);
     return ec ? path : p.string();
 }
+
+const bool g_loader = [] {
+    Resources::RegisterLoader<AudioClip>({".wav", ".ogg"},
+                                         [](const std::string& full, const std::string&) { return AudioClip::Load(full); },
+                                         "AudioClip");
+    return true;
+}();
 
 std::shared_ptr<AudioClip> Decode(const std::string& path) {
     SF_INFO info{};
@@ -87,16 +94,8 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadResource(const std::string& resourcePath) {
-    if (resourcePath.empty()) return nullptr;
-    std::string root = Runtime::exists() ? Runtime::Get().options().assetRoot : std::string("assets");
-    std::filesystem::path base = std::filesystem::path(root) / "Resources" / resourcePath;
-    for (const char* ext : {".wav", ".ogg"}) {
-        std::filesystem::path p = base;
-        p += ext;
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(p, ec)) return Load(p.string());
-    }
-    return nullptr;
+    std::string file = Resources::FindFile(resourcePath, {".wav", ".ogg"});
+    return file.empty() ? nullptr : Load(file);
 }
 
 std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<int16_t> samples, int channels, int frequency) {

@@ -12,8 +12,8 @@ public:
     // Decodes the file at `path` once; later loads of the same path share the clip. nullptr with a
     // warning when the file cannot be read or decoded.
     static std::shared_ptr<AudioClip> Load(const std::string& path);
-    // The clip at a path under the asset root's Resources folder, without extension ("SE/hit");
-    // nullptr (no message) when no such .wav or .ogg exists.
+    // The clip at an asset path without extension ("SE/hit"), found as Resources finds files;
+    // nullptr without a message when there is none. Resources::Load<AudioClip> works as well.
     static std::shared_ptr<AudioClip> LoadResource(const std::string& resourcePath);
     // A clip from samples in memory (interleaved when stereo).
     static std::shared_ptr<AudioClip> Create(std::string name, std::vector<int16_t> samples, int channels, int frequency);

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioListener.h"
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/serialize/TypeRegistry.h"
 
 namespace engine {
 
@@ -8,5 +9,7 @@ float AudioListener::volume() { return AudioSystem::Get().masterVolume(); }
 void AudioListener::SetVolume(float volume) { AudioSystem::Get().SetMasterVolume(volume); }
 bool AudioListener::pause() { return AudioSystem::Get().paused(); }
 void AudioListener::SetPause(bool paused) { AudioSystem::Get().SetPaused(paused); }
+
+HF_REGISTER_COMPONENT(AudioListener)
 
 }  // namespace engine

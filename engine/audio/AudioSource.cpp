@@ -4,7 +4,9 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/serialize/TypeRegistry.h"
 
 namespace engine {
 
@@ -14,6 +16,14 @@ AudioSystem* System() { return Runtime::exists() ? &AudioSystem::Get() : nullptr
 
 nlohmann::json SourceFields(const Component& c) { return {{"source", c.gameObject() ? c.gameObject()->name() : ""}}; }
 }  // namespace
+
+void AudioSource::Reflect(TypeBuilder<AudioSource>& b) {
+    b.Property("clip", &AudioSource::clip, &AudioSource::SetClip)
+        .Property("volume", &AudioSource::volume, &AudioSource::SetVolume)
+        .Property("pitch", &AudioSource::pitch, &AudioSource::SetPitch)
+        .Property("loop", &AudioSource::loop, &AudioSource::SetLoop)
+        .Property("playOnAwake", &AudioSource::playOnAwake, &AudioSource::SetPlayOnAwake);
+}
 
 void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
     if (clip == _clip) return;
@@ -114,5 +124,7 @@ void AudioSource::OnEnable() {
 void AudioSource::OnDisable() { Stop(); }
 
 void AudioSource::OnDestroy() { Stop(); }
+
+HF_REGISTER_COMPONENT(AudioSource)
 
 }  // namespace engine

@@ -9,6 +9,8 @@
 namespace engine {
 
 class AudioClip;
+template <class T>
+class TypeBuilder;
 
 class AudioSource : public Component {
 public:
@@ -39,6 +41,7 @@ public:
     // The voice of the main clip in AudioSystem (empty when stopped).
     VoiceId voice() const { return _voice; }
 
+    static void Reflect(TypeBuilder<AudioSource>& b);
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
