@@ -83,7 +83,7 @@ void Runtime::Guard(const char* what, const std::function<void()>& fn) {
 int Runtime::AddHook(FramePhase phase, std::function<void()> fn, int order) {
     auto& v = _hooks[static_cast<int>(phase)];
     int id = _nextHookId++;
-    Hook h{id, order, std::move(fn)};
+    Hook h{id, order, std::make_shared<const std::function<void()>>(std::move(fn))};
     auto it = std::upper_bound(v.begin(), v.end(), order, [](int o, const Hook& x) { return o < x.order; });
     v.insert(it, std::move(h));
     return id;
@@ -92,15 +92,15 @@ int Runtime::AddHook(FramePhase phase, std::function<void()> fn, int order) {
 void Runtime::RemoveHook(int id) {
     for (auto& v : _hooks)
         for (auto& h : v)
-            if (h.id == id) h.fn = nullptr;  // removed lazily: the list may be running
+            if (h.id == id) h.fn.reset();  // removed lazily: the list may be running
 }
 
 void Runtime::RunHooks(FramePhase p) {
     auto& v = _hooks[static_cast<int>(p)];
     for (size_t i = 0; i < v.size(); ++i) {
         if (!v[i].fn) continue;
-        auto fn = v[i].fn;  // the hook may remove itself
-        Guard("frame hook", fn);
+        auto fn = v[i].fn;  // the hook may remove itself; a shared handle keeps it alive, unallocated
+        Guard("frame hook", *fn);
     }
     std::erase_if(v, [](const Hook& h) { return !h.fn; });
 }

@@ -93,7 +93,7 @@ private:
     struct Hook {
         int id;
         int order;
-        std::function<void()> fn;
+        std::shared_ptr<const std::function<void()>> fn;
     };
     struct ServiceSlot {
         std::type_index type;
