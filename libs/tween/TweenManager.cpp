@@ -1,0 +1,539 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "libs/tween/TweenSettings.h"
+#include "libs/tween/detail/PathCurve.h"
+#include "libs/tween/detail/TweenCore.h"
+
+namespace tween::detail {
+
+using engine::Mathf;
+
+namespace {
+
+Manager* g_manager = nullptr;
+uint64_t g_nextSerial = 1;
+
+const bool g_installed = [] {
+    engine::Runtime::RegisterModule("tween", [](engine::Runtime& rt) {
+        Manager& m = rt.Service<Manager>();
+        rt.AddHook(engine::FramePhase::Tweens, [&m] { m.Update(); });
+    });
+    return true;
+}();
+
+V4 FromVec(Vector3 v) { return {{v.x, v.y, v.z, 0}}; }
+V4 FromQuat(Quaternion q) { return {{q.x, q.y, q.z, q.w}}; }
+Vector3 ToVec(const V4& v) { return {v.v[0], v.v[1], v.v[2]}; }
+Quaternion ToQuat(const V4& v) { return {v.v[0], v.v[1], v.v[2], v.v[3]}; }
+
+V4 Lerp(const V4& a, const V4& b, float t) {
+    V4 r;
+    for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] + (b.v[i] - a.v[i]) * t;
+    return r;
+}
+V4 Add(const V4& a, const V4& b) {
+    V4 r;
+    for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] + b.v[i];
+    return r;
+}
+
+bool IsGone(const engine::Object* o) { return !o || o->IsDestroying(); }
+
+}  // namespace
+
+Manager::Manager() {
+    g_manager = this;
+    int n = std::max(0, Settings().initialCapacity);
+    _slots.reserve(static_cast<size_t>(n));
+    _free.reserve(static_cast<size_t>(n));
+    _freeLater.reserve(static_cast<size_t>(n));
+    _active.reserve(static_cast<size_t>(n));
+    _pending.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) _slots.push_back(std::make_unique<Slot>());
+    for (int i = n - 1; i >= 0; --i) _free.push_back(static_cast<uint32_t>(i));
+}
+
+Manager::~Manager() {
+    if (g_manager == this) g_manager = nullptr;
+}
+
+Manager* Manager::current() { return g_manager; }
+
+uint32_t Manager::Create(Prop prop, Kind kind, float duration) {
+    uint32_t idx;
+    if (!_free.empty()) {
+        idx = _free.back();
+        _free.pop_back();
+    } else {
+        idx = static_cast<uint32_t>(_slots.size());
+        _slots.push_back(std::make_unique<Slot>());
+    }
+    Slot& s = *_slots[idx];
+    // Reset field by field: the vectors keep their capacity for the next tween in this slot.
+    s.serial = g_nextSerial++;
+    s.alive = true;
+    s.playing = true;
+    s.started = s.delayDone = s.nested = s.from = s.relative = s.unscaled = false;
+    s.hasTarget = s.hasLink = s.hasId = false;
+    s.prop = prop;
+    s.kind = kind;
+    s.axis = 0;
+    s.ease = Ease::Unset;
+    s.loopType = LoopType::Restart;
+    s.loops = 1;
+    s.completedLoops = 0;
+    s.id = 0;
+    s.duration = std::max(0.0f, duration);
+    s.delay = s.delayLeft = s.position = 0;
+    s.timeScale = 1;
+    s.start = s.end = s.given = V4{};
+    s.path = PathOptions{};
+    s.waypoints.clear();
+    s.points.clear();
+    s.lengths.clear();
+    s.items.clear();
+    s.lastStart = s.seqPos = 0;
+    (_updating ? _pending : _active).push_back(idx);
+    return idx;
+}
+
+Slot* Manager::Get(uint32_t slot, uint64_t serial) {
+    if (!Alive(slot, serial)) return nullptr;
+    return _slots[slot].get();
+}
+
+bool Manager::Gone(const Slot& s) const {
+    if (s.hasLink && IsGone(s.link.get())) return true;
+    if (s.hasTarget && IsGone(s.target.get())) return true;
+    return false;
+}
+
+float Manager::FullDuration(const Slot& s) const {
+    int loops = s.loops < 0 ? 1 : std::max(1, s.loops);
+    return s.delay + s.duration * static_cast<float>(loops);
+}
+
+int Manager::ActiveCount() const {
+    int n = 0;
+    for (auto& s : _slots) n += s->alive ? 1 : 0;
+    return n;
+}
+
+void Manager::Release(uint32_t idx) {
+    Slot& s = *_slots[idx];
+    if (!s.alive) return;
+    s.alive = false;
+    for (auto& item : s.items)
+        if (!item.isCallback && Alive(item.slot, item.serial)) Release(item.slot);
+    s.items.clear();
+    s.target.reset();
+    s.link.reset();
+    s.get = nullptr;
+    s.set = nullptr;
+    s.onStart = s.onUpdate = s.onComplete = nullptr;
+    // Reused only after the next update has dropped it from the active list.
+    _freeLater.push_back(idx);
+}
+
+bool Manager::Call(uint32_t idx, std::function<void()> Slot::*member) {
+    Slot& s = *_slots[idx];
+    if (!(s.*member)) return true;
+    const uint64_t serial = s.serial;
+    // Moved out while it runs: the callback may kill its own tween, which clears the member.
+    auto fn = std::move(s.*member);
+    s.*member = nullptr;
+    fn();
+    if (!Alive(idx, serial)) return false;
+    if (!(s.*member)) s.*member = std::move(fn);
+    return true;
+}
+
+V4 Manager::Read(Slot& s) {
+    auto* t = static_cast<engine::Transform*>(s.target.get());
+    switch (s.prop) {
+        case Prop::Custom: return s.get ? s.get() : V4{};
+        case Prop::Virtual: return s.start;
+        case Prop::Position: case Prop::Path: return FromVec(t->position());
+        case Prop::LocalPosition: return FromVec(t->localPosition());
+        case Prop::Rotation: return FromQuat(t->rotation());
+        case Prop::LocalRotation: return FromQuat(t->localRotation());
+        case Prop::LocalEuler: return FromVec(t->localEulerAngles());
+        case Prop::LocalScale: return FromVec(t->localScale());
+        case Prop::ScaleAxis: {
+            Vector3 sc = t->localScale();
+            return {{s.axis == 0 ? sc.x : s.axis == 1 ? sc.y : sc.z, 0, 0, 0}};
+        }
+        case Prop::Sequence: return {};
+    }
+    return {};
+}
+
+void Manager::Write(Slot& s, const V4& v) {
+    auto* t = static_cast<engine::Transform*>(s.target.get());
+    switch (s.prop) {
+        case Prop::Custom: case Prop::Virtual:
+            if (s.set) s.set(v);
+            break;
+        case Prop::Position: case Prop::Path: t->SetPosition(ToVec(v)); break;
+        case Prop::LocalPosition: t->SetLocalPosition(ToVec(v)); break;
+        case Prop::Rotation: t->SetRotation(ToQuat(v)); break;
+        case Prop::LocalRotation: t->SetLocalRotation(ToQuat(v)); break;
+        case Prop::LocalEuler: t->SetLocalEulerAngles(ToVec(v)); break;
+        case Prop::LocalScale: t->SetLocalScale(ToVec(v)); break;
+        case Prop::ScaleAxis: {
+            Vector3 sc = t->localScale();
+            (s.axis == 0 ? sc.x : s.axis == 1 ? sc.y : sc.z) = v.v[0];
+            t->SetLocalScale(sc);
+            break;
+        }
+        case Prop::Sequence: break;
+    }
+}
+
+// Shortest way per axis: the end moves to within 180 degrees of the start.
+static V4 ShortestEuler(const V4& start, const V4& end) {
+    V4 r = end;
+    for (int i = 0; i < 3; ++i) r.v[i] = start.v[i] + Mathf::DeltaAngle(start.v[i], end.v[i]);
+    return r;
+}
+
+static V4 Relative(const Slot& s, const V4& base, const V4& by) {
+    if (s.kind == Kind::Quaternion) return FromQuat(ToQuat(base) * ToQuat(by));
+    return Add(base, by);
+}
+
+void Manager::ApplyFrom(Slot& s, const V4* start) {
+    if (s.prop == Prop::Sequence || s.prop == Prop::Path || s.prop == Prop::Virtual) {
+        HF_LOG_WARNING("tween: From() does not apply to this kind of tween; ignored");
+        return;
+    }
+    if (s.started) {
+        HF_LOG_WARNING("tween: From() after the tween has started; ignored");
+        return;
+    }
+    if (Gone(s)) return;
+    V4 current = Read(s);
+    V4 from = start ? *start : s.given;
+    if (s.relative) from = Relative(s, current, from);
+    s.start = from;
+    s.end = s.prop == Prop::LocalEuler ? ShortestEuler(from, current) : current;
+    s.from = true;
+    Write(s, from);
+}
+
+bool Manager::Startup(uint32_t idx) {
+    Slot& s = *_slots[idx];
+    s.started = true;
+    if (s.prop == Prop::Sequence) {
+        // Timeline order: by start time, insertion order among equals (insertion sort: no allocation).
+        for (size_t i = 1; i < s.items.size(); ++i)
+            for (size_t j = i; j > 0 && s.items[j - 1].start > s.items[j].start; --j) std::swap(s.items[j - 1], s.items[j]);
+        s.seqPos = 0;
+        return true;
+    }
+    if (s.prop == Prop::Virtual || s.from) return true;
+    s.start = Read(s);
+    s.end = s.relative ? Relative(s, s.start, s.given) : s.given;
+    if (s.prop == Prop::LocalEuler) s.end = ShortestEuler(s.start, s.end);
+    if (s.prop == Prop::Path) {
+        s.points.clear();
+        s.points.push_back(ToVec(s.start));
+        for (auto& w : s.waypoints) s.points.push_back(s.relative ? w + ToVec(s.start) : w);
+        int res = s.path.resolution > 0 ? s.path.resolution : std::max(1, Settings().pathResolution);
+        BuildLengths(s.points, res, s.lengths);
+    }
+    return true;
+}
+
+void Manager::RenderValue(Slot& s, float e) {
+    switch (s.prop) {
+        case Prop::Path: {
+            int res = s.path.resolution > 0 ? s.path.resolution : std::max(1, Settings().pathResolution);
+            Vector3 p = PointAtDistance(s.points, s.lengths, res, e * TotalLength(s.lengths));
+            auto* t = static_cast<engine::Transform*>(s.target.get());
+            if (s.path.orientToPath) {
+                Vector3 dir = TangentAtDistance(s.points, s.lengths, res, e * TotalLength(s.lengths));
+                if (dir.sqrMagnitude() > 1e-12f) t->SetPositionAndRotation(p, Quaternion::LookRotation(dir));
+                else t->SetPosition(p);
+            } else {
+                t->SetPosition(p);
+            }
+            return;
+        }
+        case Prop::Rotation: case Prop::LocalRotation:
+            Write(s, FromQuat(Quaternion::SlerpUnclamped(ToQuat(s.start), ToQuat(s.end), e)));
+            return;
+        default:
+            if (s.kind == Kind::Quaternion)
+                Write(s, FromQuat(Quaternion::SlerpUnclamped(ToQuat(s.start), ToQuat(s.end), e)));
+            else
+                Write(s, Lerp(s.start, s.end, e));
+            return;
+    }
+}
+
+bool Manager::Render(uint32_t idx, float loopPos) {
+    Slot& s = *_slots[idx];
+    bool backwards = s.loopType == LoopType::Yoyo && (s.completedLoops % 2) == 1;
+    if (s.prop == Prop::Sequence) return SeqGoto(idx, backwards ? s.duration - loopPos : loopPos);
+    float n = s.duration > 0 ? Mathf::Clamp01(loopPos / s.duration) : 1.0f;
+    if (backwards) n = 1 - n;
+    RenderValue(s, Evaluate(s.ease, n));
+    return true;
+}
+
+void Manager::Advance(uint32_t idx, float dt) {
+    Slot& s = *_slots[idx];
+    const uint64_t serial = s.serial;
+    if (Gone(s)) {
+        Release(idx);
+        return;
+    }
+    float t = dt * s.timeScale;
+    if (!s.delayDone) {
+        s.delayLeft -= t;
+        if (s.delayLeft > 0) return;
+        t = -s.delayLeft;
+        s.delayLeft = 0;
+        s.delayDone = true;
+    }
+    if (!s.started) {
+        Startup(idx);
+        if (!Call(idx, &Slot::onStart)) return;
+    }
+    s.position += t;
+    for (;;) {
+        bool atEnd = s.position >= s.duration;
+        if (!Render(idx, atEnd ? s.duration : s.position) || !Alive(idx, serial)) return;
+        if (!Call(idx, &Slot::onUpdate)) return;
+        if (!atEnd) return;
+        ++s.completedLoops;
+        if (s.loops >= 0 && s.completedLoops >= std::max(1, s.loops)) {
+            auto done = std::move(s.onComplete);
+            s.onComplete = nullptr;
+            Release(idx);
+            if (done) done();
+            return;
+        }
+        s.position -= s.duration;
+        if (s.loopType == LoopType::Incremental && s.kind != Kind::Quaternion && s.prop != Prop::Sequence) {
+            V4 delta = s.end;
+            for (int i = 0; i < 4; ++i) delta.v[i] -= s.start.v[i];
+            s.start = s.end;
+            s.end = Add(s.end, delta);
+        }
+        if (s.prop == Prop::Sequence) SeqResetPass(idx);
+        // A zero-length loop would spin forever in one frame.
+        if (s.duration <= 0) {
+            s.position = 0;
+            return;
+        }
+    }
+}
+
+void Manager::SeqResetPass(uint32_t idx) {
+    Slot& s = *_slots[idx];
+    bool backwards = s.loopType == LoopType::Yoyo && (s.completedLoops % 2) == 1;
+    if (backwards) return;  // plays back from the end; items stay as they are
+    if (s.loopType != LoopType::Yoyo) SeqBackward(idx, 0);  // Restart rewinds every item
+    for (auto& item : s.items) item.done = false;
+    s.seqPos = 0;
+}
+
+bool Manager::SeqGoto(uint32_t idx, float pos) {
+    Slot& s = *_slots[idx];
+    if (pos >= s.seqPos) return SeqForward(idx, pos);
+    SeqBackward(idx, pos);
+    return true;
+}
+
+bool Manager::SeqForward(uint32_t idx, float to) {
+    const uint64_t serial = _slots[idx]->serial;
+    float cur = _slots[idx]->seqPos;
+    for (;;) {
+        Slot& s = *_slots[idx];
+        // Everything due by `cur`, in timeline order; a frame that jumps several items still
+        // runs them in order, each at its own time.
+        for (size_t i = 0; i < s.items.size(); ++i) {
+            SeqItem& item = s.items[i];
+            if (item.done || item.start > cur) continue;
+            if (item.isCallback) {
+                item.done = true;
+                auto fn = std::move(item.callback);
+                item.callback = nullptr;
+                fn();
+                if (!Alive(idx, serial)) return false;
+                s.items[i].callback = std::move(fn);
+                if (Gone(s)) {
+                    Release(idx);
+                    return false;
+                }
+                continue;
+            }
+            if (!Alive(item.slot, item.serial)) {
+                item.done = true;  // killed on its own: the timeline goes on without it
+                continue;
+            }
+            float local = std::min(cur - item.start, item.duration);
+            bool ok = NestedGoto(item.slot, local);
+            if (!Alive(idx, serial)) return false;
+            if (!ok) {
+                item.done = true;
+                continue;
+            }
+            if (local >= item.duration) {
+                item.done = true;
+                Call(item.slot, &Slot::onComplete);
+                if (!Alive(idx, serial)) return false;
+            }
+        }
+        if (cur >= to) break;
+        float next = to;
+        for (auto& item : s.items) {
+            float a = item.start, b = item.start + item.duration;
+            if (a > cur && a < next) next = a;
+            if (b > cur && b < next) next = b;
+        }
+        cur = next;
+    }
+    _slots[idx]->seqPos = to;
+    return true;
+}
+
+void Manager::SeqBackward(uint32_t idx, float to) {
+    Slot& s = *_slots[idx];
+    for (size_t i = s.items.size(); i-- > 0;) {
+        SeqItem& item = s.items[i];
+        if (item.isCallback || !Alive(item.slot, item.serial)) continue;
+        if (!_slots[item.slot]->started) continue;
+        float local = Mathf::Clamp(to - item.start, 0.0f, item.duration);
+        NestedGoto(item.slot, local);
+        item.done = local >= item.duration;
+    }
+    s.seqPos = to;
+}
+
+bool Manager::NestedGoto(uint32_t idx, float local) {
+    Slot& c = *_slots[idx];
+    if (Gone(c)) return false;
+    if (local < c.delay) {
+        if (c.started && c.prop != Prop::Sequence) RenderValue(c, Evaluate(c.ease, 0));
+        return true;
+    }
+    float p = local - c.delay;
+    if (!c.started) {
+        Startup(idx);
+        if (!Call(idx, &Slot::onStart)) return false;
+    }
+    int loops = c.loops < 0 ? 1 : std::max(1, c.loops);
+    int loop = loops - 1;
+    float inLoop = c.duration;
+    if (c.duration > 0) {
+        loop = std::min(static_cast<int>(p / c.duration), loops - 1);
+        inLoop = std::min(p - static_cast<float>(loop) * c.duration, c.duration);
+    }
+    if (c.prop == Prop::Sequence && loop != c.completedLoops) {
+        c.completedLoops = loop;
+        SeqResetPass(idx);
+    }
+    c.completedLoops = loop;
+    if (!Render(idx, inLoop)) return false;
+    return Call(idx, &Slot::onUpdate);
+}
+
+void Manager::Update() {
+    _updating = true;
+    const float dt = engine::Time::deltaTime();
+    const float udt = engine::Time::unscaledDeltaTime();
+    const size_t n = _active.size();
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t idx = _active[i];
+        Slot& s = *_slots[idx];
+        if (!s.alive || s.nested || !s.playing) continue;
+        Advance(idx, s.unscaled ? udt : dt);
+    }
+    _updating = false;
+    std::erase_if(_active, [this](uint32_t idx) { return !_slots[idx]->alive || _slots[idx]->nested; });
+    for (uint32_t idx : _pending)
+        if (_slots[idx]->alive && !_slots[idx]->nested) _active.push_back(idx);
+    _pending.clear();
+    for (uint32_t idx : _freeLater) _free.push_back(idx);
+    _freeLater.clear();
+}
+
+void Manager::Kill(uint32_t idx, bool complete) {
+    Slot& s = *_slots[idx];
+    if (!s.alive) return;
+    const uint64_t serial = s.serial;
+    if (complete && !Gone(s)) {
+        if (!s.started) Startup(idx);
+        if (s.loops > 0) s.completedLoops = s.loops - 1;
+        s.position = s.duration;
+        if (s.prop == Prop::Sequence) {
+            if ((s.completedLoops % 2) == 0 || s.loopType != LoopType::Yoyo) SeqForward(idx, s.duration);
+        } else {
+            Render(idx, s.duration);
+        }
+        if (!Alive(idx, serial)) return;
+        auto done = std::move(s.onComplete);
+        s.onComplete = nullptr;
+        Release(idx);
+        if (done) done();
+        return;
+    }
+    Release(idx);
+}
+
+int Manager::KillWhere(const std::function<bool(const Slot&)>& pred, bool complete) {
+    int n = 0;
+    for (uint32_t i = 0; i < _slots.size(); ++i) {
+        Slot& s = *_slots[i];
+        if (s.alive && pred(s)) {
+            Kill(i, complete);
+            ++n;
+        }
+    }
+    return n;
+}
+
+bool Manager::AddItem(uint32_t seq, float at, uint32_t slot, uint64_t serial, std::function<void()> callback,
+                      bool append) {
+    Slot& q = *_slots[seq];
+    if (q.started) {
+        HF_LOG_ERROR("tween: items are added to a sequence before it starts; ignored");
+        return false;
+    }
+    SeqItem item;
+    item.start = at;
+    if (callback) {
+        item.isCallback = true;
+        item.callback = std::move(callback);
+    } else {
+        if (!Alive(slot, serial)) {
+            HF_LOG_WARNING("tween: a tween that has ended cannot join a sequence; ignored");
+            return false;
+        }
+        Slot& c = *_slots[slot];
+        if (slot == seq || c.nested || c.started) {
+            HF_LOG_ERROR("tween: a tween joins one sequence, before it has started; ignored");
+            return false;
+        }
+        if (c.loops < 0) HF_LOG_WARNING("tween: an endless tween plays one loop inside a sequence");
+        c.nested = true;
+        item.slot = slot;
+        item.serial = serial;
+        item.duration = FullDuration(c);
+    }
+    (void)append;
+    q.lastStart = at;
+    q.duration = std::max(q.duration, at + item.duration);
+    q.items.push_back(std::move(item));
+    return true;
+}
+
+}  // namespace tween::detail

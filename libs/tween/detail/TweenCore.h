@@ -1,0 +1,143 @@
+#pragma once
+// Internal to libs/tween: tween slots and the per-runtime manager that updates them.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "libs/tween/Sequence.h"
+#include "libs/tween/Tweens.h"
+
+namespace tween::detail {
+
+enum class Prop : uint8_t {
+    Custom, Virtual, Position, LocalPosition, Rotation, LocalRotation, LocalEuler, LocalScale, ScaleAxis, Path,
+    Sequence
+};
+enum class Kind : uint8_t { Float, Vector3, Quaternion, Color };
+
+struct V4 {
+    float v[4] = {0, 0, 0, 0};
+};
+
+struct SeqItem {
+    float start = 0;
+    float duration = 0;
+    uint32_t slot = 0;
+    uint64_t serial = 0;
+    std::function<void()> callback;
+    bool isCallback = false;
+    bool done = false;               // callback fired / tween completed in this pass
+};
+
+struct Slot {
+    uint64_t serial = 0;
+    bool alive = false;
+    bool playing = true;
+    bool started = false;
+    bool delayDone = false;
+    bool nested = false;
+    bool from = false;
+    bool relative = false;
+    bool unscaled = false;
+    bool hasTarget = false;
+    bool hasLink = false;
+    bool hasId = false;
+    Prop prop = Prop::Custom;
+    Kind kind = Kind::Float;
+    uint8_t axis = 0;
+    Ease ease = Ease::Unset;
+    LoopType loopType = LoopType::Restart;
+    int loops = 1;
+    int completedLoops = 0;
+    int id = 0;
+    float duration = 0;
+    float delay = 0;
+    float delayLeft = 0;
+    float position = 0;
+    float timeScale = 1;
+    engine::Ref<engine::Object> target;
+    engine::Ref<engine::GameObject> link;
+    V4 start, end, given;
+    std::function<V4()> get;
+    std::function<void(const V4&)> set;
+    std::function<void()> onStart, onUpdate, onComplete;
+    // Path: the waypoints given, then (from start) the curve's points and cumulative lengths.
+    PathOptions path;
+    std::vector<Vector3> waypoints, points;
+    std::vector<float> lengths;
+    // Sequence timeline.
+    std::vector<SeqItem> items;
+    float lastStart = 0;
+    float seqPos = 0;
+};
+
+class Manager {
+public:
+    Manager();
+    ~Manager();
+    Manager(const Manager&) = delete;
+    Manager& operator=(const Manager&) = delete;
+    static Manager* current();
+
+    uint32_t Create(Prop prop, Kind kind, float duration);
+    Slot* Get(uint32_t slot, uint64_t serial);
+    Slot& At(uint32_t slot) { return *_slots[slot]; }
+    bool Alive(uint32_t slot, uint64_t serial) const {
+        return slot < _slots.size() && _slots[slot]->alive && _slots[slot]->serial == serial;
+    }
+    void Update();
+    // Ends a tween (and its nested items); complete=true renders the end and runs OnComplete.
+    void Kill(uint32_t slot, bool complete);
+    int KillWhere(const std::function<bool(const Slot&)>& pred, bool complete);
+    int ActiveCount() const;
+
+    // Value access for From and tests.
+    V4 Read(Slot& s);
+    void Write(Slot& s, const V4& v);
+    void ApplyFrom(Slot& s, const V4* start);
+    bool AddItem(uint32_t seq, float at, uint32_t slot, uint64_t serial, std::function<void()> callback, bool append);
+
+private:
+    void Advance(uint32_t slot, float dt);
+    bool Startup(uint32_t slot);
+    bool Render(uint32_t slot, float loopPos);
+    void RenderValue(Slot& s, float eased);
+    bool NestedGoto(uint32_t slot, float local);
+    bool SeqGoto(uint32_t slot, float pos);
+    bool SeqForward(uint32_t slot, float to);
+    void SeqBackward(uint32_t slot, float to);
+    void SeqResetPass(uint32_t slot);
+    void Release(uint32_t slot);
+    bool Gone(const Slot& s) const;
+    float FullDuration(const Slot& s) const;
+    bool Call(uint32_t slot, std::function<void()> Slot::*member);
+
+    std::vector<std::unique_ptr<Slot>> _slots;
+    std::vector<uint32_t> _free, _freeLater, _active, _pending;
+    bool _updating = false;
+};
+
+inline Tween MakeTween(uint32_t slot);
+
+}  // namespace tween::detail
+
+namespace tween {
+// Builds handles from slots; internal to the library.
+class TweenAccess {
+public:
+    static Tween Make(uint32_t slot, uint64_t serial) { return Tween(slot, serial); }
+    static Sequence MakeSequence(uint32_t slot, uint64_t serial) { return Sequence(slot, serial); }
+    static uint32_t SlotOf(const Tween& t) { return t._slot; }
+    static uint64_t SerialOf(const Tween& t) { return t._serial; }
+};
+}  // namespace tween
+
+namespace tween::detail {
+inline Tween MakeTween(uint32_t slot) {
+    Manager* m = Manager::current();
+    return TweenAccess::Make(slot, m->At(slot).serial);
+}
+}  // namespace tween::detail
