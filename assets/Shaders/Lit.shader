@@ -1,0 +1,54 @@
+// Soft lit surface: wrapped diffuse from the sun, sky/ground ambient, a gentle rim and highlight.
+[Shader]
+tags: RenderType=Opaque
+queue: Geometry
+
+[Properties]
+_Color = 1 1 1 1
+_MainTex = white
+_RimColor = 1 0.97 0.9 0.3
+_Shininess = 0.2
+
+[Common]
+#ifdef VERTEX
+#define VARYING out
+#else
+#define VARYING in
+#endif
+VARYING vec3 v_WorldPos;
+VARYING vec3 v_Normal;
+VARYING vec2 v_UV;
+VARYING vec4 v_Color;
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform vec4 _RimColor;
+uniform float _Shininess;
+
+[Pass Forward]
+[Vertex]
+void main() {
+    vec4 wp = hf_ObjectToWorld * vec4(a_Position, 1.0);
+    v_WorldPos = wp.xyz;
+    v_Normal = mat3(hf_ObjectToWorld) * a_Normal;
+    v_UV = a_UV;
+    v_Color = a_Color;
+    gl_Position = hf_MatrixVP * wp;
+}
+[Fragment]
+out vec4 o_Color;
+void main() {
+    vec3 n = normalize(v_Normal);
+    vec4 albedo = texture(_MainTex, v_UV) * _Color * v_Color;
+    vec3 l = normalize(hf_LightDirection.xyz);
+    vec3 v = normalize(hf_CameraPosition.xyz - v_WorldPos);
+    float shadow = hf_Shadow(v_WorldPos, n);
+    float wrap = clamp((dot(n, l) + 0.4) / 1.4, 0.0, 1.0);
+    float diffuse = wrap * wrap * (3.0 - 2.0 * wrap) * shadow;
+    vec3 ambient = mix(hf_AmbientGround.rgb, hf_AmbientSky.rgb, n.y * 0.5 + 0.5);
+    float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0) * _RimColor.a;
+    vec3 h = normalize(l + v);
+    float spec = pow(max(dot(n, h), 0.0), 24.0) * _Shininess * shadow;
+    vec3 c = albedo.rgb * (ambient * 0.62 + hf_LightColor.rgb * diffuse * 0.62)
+           + _RimColor.rgb * rim + hf_LightColor.rgb * spec * 0.35;
+    o_Color = vec4(c, albedo.a);
+}

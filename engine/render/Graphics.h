@@ -1,0 +1,65 @@
+#pragma once
+// Graphics: the GL context seen from the renderer, immediate draws, blits and per-frame stats.
+// The platform attaches a context; without one every call here is a harmless no-op.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/core/math/Color.h"
+#include "engine/core/math/Matrix4x4.h"
+
+namespace engine {
+
+class Mesh;
+class Material;
+class Texture;
+class RenderTexture;
+
+// RGBA8 pixels, rows bottom first (GL order).
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    Color GetPixel(int x, int y) const;
+};
+
+class Graphics {
+public:
+    // Platform side: a context is current; `framebuffer` is what "the screen" means (0 for a window).
+    static void AttachContext(unsigned framebuffer, int width, int height);
+    static void SetScreenFramebuffer(unsigned framebuffer, int width, int height);
+    static void DetachContext();
+    static bool active();
+    // Changes whenever a context comes or goes; GL names from another generation are stale.
+    static unsigned contextGeneration();
+    static unsigned screenFramebuffer();
+    // Platform side: how to get a readable framebuffer of the screen (resolving multisampling).
+    static void SetScreenReadback(std::function<unsigned()> resolve);
+
+    // Copies source into dest (nullptr: the screen) through a material pass (-1: every pass);
+    // the material sees the source as "_MainTex". Leaves dest as the active target.
+    static void Blit(Texture* source, RenderTexture* dest);
+    static void Blit(Texture* source, RenderTexture* dest, Material* material, int pass = -1);
+    // Clears the active target.
+    static void Clear(bool clearDepth, bool clearColor, Color color, float depth = 1.0f);
+
+    // Immediate draws with the pass made current by Material::SetPass, in the view set here.
+    static void SetViewProjection(const Matrix4x4& view, const Matrix4x4& projection);
+    static void DrawMeshNow(Mesh& mesh, const Matrix4x4& matrix);
+    static void DrawMeshNow(Mesh& mesh, const Matrix4x4& matrix, Material& material, int pass = -1);
+
+    // Queued for this frame's cameras (mesh and material must live until the frame is rendered).
+    static void DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* material, int layer = 0);
+    // One instanced draw per camera; `data` (optional) reaches the shader as hf_InstanceData.
+    static void DrawMeshInstanced(Mesh* mesh, Material* material, const Matrix4x4* matrices, int count,
+                                  int layer = 0, const float* data4 = nullptr);
+
+    // The active target's pixels.
+    static Image ReadPixels();
+    static Image ReadPixels(RenderTexture* rt);
+
+    // Draw calls since the last BeginFrameStats (the render phase resets it each frame).
+    static int drawCalls();
+    static void BeginFrameStats();
+};
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#include "engine/render/Material.h"
+
+#include "engine/render/Texture.h"
+#include "engine/render/detail/RenderPipeline.h"
+
+namespace engine {
+
+Material::Material(std::shared_ptr<Shader> shader) : _shader(std::move(shader)) {}
+Material::Material(const std::string& shaderName) : _shader(Shader::Find(shaderName)) {}
+
+void Material::Set(int id, const ShaderValue& v) {
+    for (auto& p : _props)
+        if (p.first == id) { p.second = v; return; }
+    _props.emplace_back(id, v);
+}
+
+const ShaderValue* Material::Get(int id) const {
+    for (auto& p : _props)
+        if (p.first == id) return &p.second;
+    if (_shader) {
+        auto it = _shader->defaults().find(id);
+        if (it != _shader->defaults().end()) return &it->second;
+    }
+    return nullptr;
+}
+
+void Material::SetFloat(const std::string& name, float v) {
+    ShaderValue s;
+    s.type = ShaderValue::Type::Float;
+    s.vector = {v, 0, 0, 0};
+    Set(Shader::PropertyToID(name), s);
+}
+void Material::SetVector(const std::string& name, Vector4 v) {
+    ShaderValue s;
+    s.type = ShaderValue::Type::Vector;
+    s.vector = v;
+    Set(Shader::PropertyToID(name), s);
+}
+void Material::SetColor(const std::string& name, Color c) { SetVector(name, {c.r, c.g, c.b, c.a}); }
+void Material::SetTexture(const std::string& name, std::shared_ptr<Texture> t) {
+    ShaderValue s;
+    s.type = ShaderValue::Type::Texture;
+    s.texture = std::move(t);
+    Set(Shader::PropertyToID(name), s);
+}
+float Material::GetFloat(const std::string& name) const {
+    const ShaderValue* v = Get(Shader::PropertyToID(name));
+    return v ? v->vector.x : 0.0f;
+}
+Vector4 Material::GetVector(const std::string& name) const {
+    const ShaderValue* v = Get(Shader::PropertyToID(name));
+    return v ? v->vector : Vector4{};
+}
+Color Material::GetColor(const std::string& name) const {
+    const ShaderValue* v = Get(Shader::PropertyToID(name));
+    if (!v) return Color::white();
+    return {v->vector.x, v->vector.y, v->vector.z, v->vector.w};
+}
+std::shared_ptr<Texture> Material::GetTexture(const std::string& name) const {
+    const ShaderValue* v = Get(Shader::PropertyToID(name));
+    return v ? v->texture : nullptr;
+}
+bool Material::HasProperty(const std::string& name) const { return Get(Shader::PropertyToID(name)) != nullptr; }
+
+bool Material::SetPass(int pass) {
+    if (!_shader || pass < 0 || pass >= _shader->passCount()) return false;
+    return detail::BindPass(*_shader, this, pass, false);
+}
+
+}  // namespace engine

@@ -1,0 +1,247 @@
+#include "engine/render/Mesh.h"
+
+#include <cmath>
+#include <map>
+
+#include "engine/render/Graphics.h"
+#include "engine/render/detail/GL.h"
+
+namespace engine {
+
+namespace {
+constexpr int FLOATS_PER_VERTEX = 12;  // position 3, normal 3, uv 2, colour 4
+
+struct Builder {
+    Mesh& m;
+    uint32_t Add(Vector3 p, Vector3 n, Vector2 uv) {
+        m.positions.push_back(p);
+        m.normals.push_back(n);
+        m.uvs.push_back(uv);
+        return static_cast<uint32_t>(m.positions.size() - 1);
+    }
+    // Orders the triangle so its face normal agrees with the vertex normals (front = clockwise).
+    void Tri(uint32_t a, uint32_t b, uint32_t c) {
+        Vector3 face = Vector3::Cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]);
+        Vector3 n = m.normals[a] + m.normals[b] + m.normals[c];
+        if (Vector3::Dot(face, n) < 0) std::swap(b, c);
+        m.indices.insert(m.indices.end(), {a, b, c});
+    }
+    void Quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+        Tri(a, b, c);
+        Tri(a, c, d);
+    }
+    // A grid of rows x cols quads from f(u, v) -> (position, normal), u and v in 0..1.
+    template <class F>
+    void Grid(int cols, int rows, F f) {
+        uint32_t base = static_cast<uint32_t>(m.positions.size());
+        for (int r = 0; r <= rows; ++r)
+            for (int c = 0; c <= cols; ++c) {
+                float u = static_cast<float>(c) / cols, v = static_cast<float>(r) / rows;
+                auto [p, n] = f(u, v);
+                Add(p, n, {u, v});
+            }
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                uint32_t i0 = base + r * (cols + 1) + c;
+                Quad(i0, i0 + 1, i0 + cols + 2, i0 + cols + 1);
+            }
+    }
+    void Disc(float y, float radius, Vector3 n, int segments) {
+        uint32_t centre = Add({0, y, 0}, n, {0.5f, 0.5f});
+        uint32_t first = static_cast<uint32_t>(m.positions.size());
+        for (int i = 0; i <= segments; ++i) {
+            float a = Mathf::PI * 2 * i / segments;
+            Add({std::cos(a) * radius, y, std::sin(a) * radius}, n, {0.5f + std::cos(a) * 0.5f, 0.5f + std::sin(a) * 0.5f});
+        }
+        for (int i = 0; i < segments; ++i) Tri(centre, first + i, first + i + 1);
+    }
+};
+
+std::shared_ptr<Mesh> Build(PrimitiveType type) {
+    auto mesh = std::make_shared<Mesh>();
+    Builder b{*mesh};
+    const float TAU = Mathf::PI * 2;
+    switch (type) {
+    case PrimitiveType::Cube: {
+        const Vector3 axes[3] = {Vector3::right(), Vector3::up(), Vector3::forward()};
+        for (int a = 0; a < 3; ++a)
+            for (float s : {1.0f, -1.0f}) {
+                Vector3 n = axes[a] * s, u = axes[(a + 1) % 3], v = axes[(a + 2) % 3];
+                Vector3 c = n * 0.5f;
+                uint32_t i0 = b.Add(c - u * 0.5f - v * 0.5f, n, {0, 0});
+                uint32_t i1 = b.Add(c + u * 0.5f - v * 0.5f, n, {1, 0});
+                uint32_t i2 = b.Add(c + u * 0.5f + v * 0.5f, n, {1, 1});
+                uint32_t i3 = b.Add(c - u * 0.5f + v * 0.5f, n, {0, 1});
+                b.Quad(i0, i1, i2, i3);
+            }
+        break;
+    }
+    case PrimitiveType::Sphere:
+        b.Grid(32, 20, [&](float u, float v) {
+            float lat = (v - 0.5f) * Mathf::PI, lon = u * TAU;
+            Vector3 n{std::cos(lat) * std::cos(lon), std::sin(lat), std::cos(lat) * std::sin(lon)};
+            return std::pair{n * 0.5f, n};
+        });
+        break;
+    case PrimitiveType::Capsule:
+    case PrimitiveType::Cylinder: {
+        const float r = 0.5f;
+        if (type == PrimitiveType::Capsule) {
+            // Hemisphere, side, hemisphere: one grid whose rows bend around the caps.
+            const int capRows = 8, sideRows = 2, rows = capRows * 2 + sideRows;
+            b.Grid(32, rows, [&](float u, float v) {
+                float row = v * rows, lon = u * TAU, lat, y;
+                if (row <= capRows) {
+                    lat = (row / capRows - 1.0f) * Mathf::PI * 0.5f;
+                    y = -0.5f;
+                } else if (row >= capRows + sideRows) {
+                    lat = (row - capRows - sideRows) / capRows * Mathf::PI * 0.5f;
+                    y = 0.5f;
+                } else {
+                    lat = 0;
+                    y = -0.5f + (row - capRows) / sideRows;
+                }
+                Vector3 n{std::cos(lat) * std::cos(lon), std::sin(lat), std::cos(lat) * std::sin(lon)};
+                return std::pair{n * r + Vector3{0, y, 0}, n};
+            });
+        } else {
+            b.Grid(32, 1, [&](float u, float v) {
+                float lon = u * TAU;
+                Vector3 n{std::cos(lon), 0, std::sin(lon)};
+                return std::pair{n * r + Vector3{0, v * 2 - 1, 0}, n};
+            });
+            b.Disc(1, r, Vector3::up(), 32);
+            b.Disc(-1, r, Vector3::down(), 32);
+        }
+        break;
+    }
+    case PrimitiveType::Plane:
+        b.Grid(10, 10, [](float u, float v) { return std::pair{Vector3{(u - 0.5f) * 10, 0, (v - 0.5f) * 10}, Vector3::up()}; });
+        break;
+    case PrimitiveType::Quad:
+        b.Grid(1, 1, [](float u, float v) { return std::pair{Vector3{u - 0.5f, v - 0.5f, 0}, Vector3::back()}; });
+        break;
+    }
+    mesh->RecalculateBounds();
+    return mesh;
+}
+}  // namespace
+
+Mesh::Mesh() = default;
+
+Mesh::~Mesh() {
+    if (_generation && _generation == Graphics::contextGeneration()) {
+        glDeleteVertexArrays(1, &_vao);
+        glDeleteBuffers(1, &_vbo);
+        glDeleteBuffers(1, &_ibo);
+    }
+}
+
+std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type) {
+    static std::map<PrimitiveType, std::shared_ptr<Mesh>> cache;
+    auto& slot = cache[type];
+    if (!slot) slot = Build(type);
+    return slot;
+}
+
+void Mesh::MarkChanged() {
+    ++_version;
+}
+
+void Mesh::Clear() {
+    positions.clear();
+    normals.clear();
+    uvs.clear();
+    colors.clear();
+    indices.clear();
+    MarkChanged();
+}
+
+void Mesh::RecalculateNormals() {
+    normals.assign(positions.size(), Vector3::zero());
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        Vector3 n = Vector3::Cross(positions[b] - positions[a], positions[c] - positions[a]);
+        normals[a] += n;
+        normals[b] += n;
+        normals[c] += n;
+    }
+    for (auto& n : normals) n = n.normalized();
+    MarkChanged();
+}
+
+void Mesh::RecalculateBounds() {
+    if (positions.empty()) {
+        _bounds = {};
+        return;
+    }
+    Vector3 lo = positions[0], hi = positions[0];
+    for (const auto& p : positions) {
+        lo = Vector3::Min(lo, p);
+        hi = Vector3::Max(hi, p);
+    }
+    _bounds = {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+}
+
+unsigned Mesh::Bind() {
+    unsigned gen = Graphics::contextGeneration();
+    if (_generation != gen) {
+        // A new context: the old names belong to a context that is gone.
+        _vao = _vbo = _ibo = 0;
+        _vboBytes = _iboBytes = 0;
+        _uploaded = 0;
+        _generation = gen;
+    }
+    if (!_vao) {
+        glGenVertexArrays(1, &_vao);
+        glGenBuffers(1, &_vbo);
+        glGenBuffers(1, &_ibo);
+        glBindVertexArray(_vao);
+        glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+        const GLsizei stride = FLOATS_PER_VERTEX * sizeof(float);
+        const int sizes[4] = {3, 3, 2, 4};
+        size_t offset = 0;
+        for (int a = 0; a < 4; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+            offset += sizes[a] * sizeof(float);
+        }
+    } else {
+        glBindVertexArray(_vao);
+    }
+    if (_uploaded != _version) {
+        size_t n = positions.size();
+        _interleaved.resize(n * FLOATS_PER_VERTEX);
+        float* o = _interleaved.data();
+        for (size_t i = 0; i < n; ++i, o += FLOATS_PER_VERTEX) {
+            Vector3 p = positions[i];
+            Vector3 nn = i < normals.size() ? normals[i] : Vector3::up();
+            Vector2 uv = i < uvs.size() ? uvs[i] : Vector2::zero();
+            Color c = i < colors.size() ? colors[i] : Color::white();
+            o[0] = p.x; o[1] = p.y; o[2] = p.z;
+            o[3] = nn.x; o[4] = nn.y; o[5] = nn.z;
+            o[6] = uv.x; o[7] = uv.y;
+            o[8] = c.r; o[9] = c.g; o[10] = c.b; o[11] = c.a;
+        }
+        size_t vbytes = _interleaved.size() * sizeof(float), ibytes = indices.size() * sizeof(uint32_t);
+        GLenum usage = _dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+        glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+        if (vbytes > _vboBytes || !_dynamic) {
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbytes), _interleaved.data(), usage);
+            _vboBytes = vbytes;
+        } else if (vbytes) {
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), _interleaved.data());
+        }
+        if (ibytes > _iboBytes || !_dynamic) {
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibytes), indices.data(), usage);
+            _iboBytes = ibytes;
+        } else if (ibytes) {
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), indices.data());
+        }
+        _uploaded = _version;
+    }
+    return _vao;
+}
+
+}  // namespace engine

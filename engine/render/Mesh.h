@@ -1,0 +1,64 @@
+#pragma once
+// Mesh: vertex streams and triangle indices; uploaded to GL on first draw after a change.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/math/Color.h"
+#include "engine/core/math/Vector2.h"
+#include "engine/core/math/Vector3.h"
+
+namespace engine {
+
+struct Bounds {
+    Vector3 center;
+    Vector3 extents;
+    Vector3 min() const { return center - extents; }
+    Vector3 max() const { return center + extents; }
+};
+
+enum class PrimitiveType { Cube, Sphere, Capsule, Cylinder, Plane, Quad };
+
+class Mesh {
+public:
+    Mesh();
+    ~Mesh();
+    Mesh(const Mesh&) = delete;
+    Mesh& operator=(const Mesh&) = delete;
+
+    // Shared built-in shapes: unit cube, sphere of diameter 1, capsule and cylinder of height 2 and
+    // radius 0.5 along y, a 10 x 10 plane on xz facing +y, a 1 x 1 quad on xy facing -z.
+    static std::shared_ptr<Mesh> Primitive(PrimitiveType type);
+
+    std::vector<Vector3> positions;
+    std::vector<Vector3> normals;   // empty, or one per position
+    std::vector<Vector2> uvs;       // empty, or one per position
+    std::vector<Color> colors;      // empty (white), or one per position
+    std::vector<uint32_t> indices;  // triangles; front faces wind clockwise as seen by the viewer
+
+    // Call after editing the vectors so the next draw uploads them.
+    void MarkChanged();
+    void Clear();
+    void RecalculateNormals();
+    void RecalculateBounds();
+    const Bounds& bounds() const { return _bounds; }
+    // Dynamic meshes keep their GL buffers and overwrite them in place.
+    void SetDynamic(bool dynamic) { _dynamic = dynamic; }
+    int vertexCount() const { return static_cast<int>(positions.size()); }
+
+    // GL side, used by the renderer: binds the vertex array (uploading if changed).
+    unsigned Bind();
+    uint64_t version() const { return _version; }
+
+private:
+    Bounds _bounds;
+    bool _dynamic = false;
+    uint64_t _version = 1;
+    uint64_t _uploaded = 0;
+    unsigned _generation = 0;
+    unsigned _vao = 0, _vbo = 0, _ibo = 0;
+    size_t _vboBytes = 0, _iboBytes = 0;
+    std::vector<float> _interleaved;
+};
+
+}  // namespace engine

@@ -1,0 +1,421 @@
+#include "engine/render/detail/RenderPipeline.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/ImageEffect.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/detail/GL.h"
+#include "engine/render/detail/GraphicsState.h"
+
+namespace engine::detail {
+
+namespace {
+
+constexpr int SHADOW_SIZE = 2048;
+
+// The shadow map as a texture that materials can sample (through the hf_ShadowMap global).
+class ShadowMap final : public Texture {
+public:
+    unsigned tex = 0, fbo = 0, generation = 0;
+    bool Ensure() {
+        if (generation == Graphics::contextGeneration() && fbo) return true;
+        generation = Graphics::contextGeneration();
+        _width = _height = SHADOW_SIZE;
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_SIZE, SHADOW_SIZE, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    unsigned nativeTexture() override {
+        if (!Graphics::active() || generation != Graphics::contextGeneration()) return 0;
+        glBindTexture(GL_TEXTURE_2D, tex);
+        return tex;
+    }
+};
+
+struct Group {
+    size_t start, end;
+    int queue;
+    float distance;
+};
+
+struct PipelineState {
+    DrawList list;
+    std::vector<int> opaque, transparent;
+    std::vector<Group> groups;
+    std::vector<Matrix4x4> batch;
+    std::vector<float> batchData;
+    std::vector<Camera*> cameras;
+    std::vector<ImageEffect*> effects;
+    std::shared_ptr<ShadowMap> shadowMap = std::make_shared<ShadowMap>();
+    std::shared_ptr<Material> sky, shadowCaster;
+    bool triedAssets = false;
+};
+PipelineState& State() {
+    static PipelineState s;
+    return s;
+}
+
+void EnsureAssets(PipelineState& s) {
+    if (s.triedAssets) return;
+    s.triedAssets = true;
+    if (auto sh = Shader::Find("Skybox")) s.sky = std::make_shared<Material>(sh);
+    if (auto sh = Shader::Find("ShadowCaster")) s.shadowCaster = std::make_shared<Material>(sh);
+}
+
+Vector4 Plane(const Matrix4x4& m, int row, float sign) {
+    Vector4 p{m(3, 0) + sign * m(row, 0), m(3, 1) + sign * m(row, 1), m(3, 2) + sign * m(row, 2), m(3, 3) + sign * m(row, 3)};
+    float len = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+    return len > 0 ? p * (1.0f / len) : p;
+}
+
+void SetFrameGlobals(const Camera& cam, int w, int h) {
+    static const int CAM = Shader::PropertyToID("hf_CameraPosition"), TIME = Shader::PropertyToID("hf_Time"),
+                     SCREEN = Shader::PropertyToID("hf_ScreenParams"), LDIR = Shader::PropertyToID("hf_LightDirection"),
+                     LCOL = Shader::PropertyToID("hf_LightColor"), ASKY = Shader::PropertyToID("hf_AmbientSky"),
+                     AGND = Shader::PropertyToID("hf_AmbientGround"), SKYT = Shader::PropertyToID("hf_SkyTop"),
+                     SKYH = Shader::PropertyToID("hf_SkyHorizon");
+    ShaderValue v;
+    v.type = ShaderValue::Type::Vector;
+    auto set = [&](int id, Vector4 x) { v.vector = x; Shader::SetGlobal(id, v); };
+    auto col = [](Color c) { return Vector4{c.r, c.g, c.b, c.a}; };
+    set(CAM, Vector4(cam.transform()->position(), 1));
+    float t = Time::time();
+    set(TIME, {t, Time::deltaTime(), std::sin(t), std::cos(t)});
+    set(SCREEN, {static_cast<float>(w), static_cast<float>(h), 1.0f / std::max(w, 1), 1.0f / std::max(h, 1)});
+    Light* light = Light::main();
+    Vector3 toLight = light ? -light->transform()->forward() : Vector3{0.35f, 0.85f, -0.4f}.normalized();
+    Color lc = light ? light->color() * light->intensity() : Color::Hex(0xfff1dc);
+    set(LDIR, Vector4(toLight, 0));
+    set(LCOL, col(lc));
+    set(ASKY, col(RenderSettings::ambientSkyColor()));
+    set(AGND, col(RenderSettings::ambientGroundColor()));
+    set(SKYT, col(RenderSettings::skyTopColor()));
+    set(SKYH, col(RenderSettings::skyHorizonColor()));
+}
+
+// Draws items[order[start..end)] (one material and mesh when end - start > 1) with `shader`.
+void DrawRun(PipelineState& s, const std::vector<int>& order, size_t start, size_t end, Shader* replacement, bool shadowPass) {
+    DrawItem& first = s.list.items[static_cast<size_t>(order[start])];
+    Material* mat = shadowPass ? s.shadowCaster.get() : first.material;
+    Shader* shader = replacement ? replacement : (mat ? mat->shader().get() : nullptr);
+    if (!shader) return;
+    Material* values = shadowPass ? first.material : mat;
+    bool instanced = first.instances || end - start > 1;
+    if (instanced && !first.instances) {
+        s.batch.clear();
+        for (size_t i = start; i < end; ++i) s.batch.push_back(s.list.items[static_cast<size_t>(order[i])].matrix);
+    }
+    for (int p = 0; p < shader->passCount(); ++p) {
+        if (!shadowPass && shader->pass(p).name == "ShadowCaster") continue;
+        if (!BindPass(*shader, values, p, instanced)) continue;
+        if (shadowPass) glCullFace(GL_BACK);
+        if (first.instances) DrawBound(*first.mesh, first.matrix, first.instances, first.instanceData, first.instanceCount);
+        else if (instanced) DrawBound(*first.mesh, first.matrix, s.batch.data(), nullptr, static_cast<int>(s.batch.size()));
+        else DrawBound(*first.mesh, first.matrix, nullptr, nullptr, 1);
+    }
+}
+
+bool Batchable(const DrawItem& a, const DrawItem& b) {
+    return !a.instances && !b.instances && a.material == b.material && a.mesh == b.mesh && a.queue == b.queue;
+}
+
+// Sorts the opaque items into runs of one material and mesh, nearest run first.
+void BuildGroups(PipelineState& s, std::vector<int>& order) {
+    auto& items = s.list.items;
+    std::sort(order.begin(), order.end(), [&](int x, int y) {
+        const DrawItem& a = items[static_cast<size_t>(x)];
+        const DrawItem& b = items[static_cast<size_t>(y)];
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.material != b.material) return a.material < b.material;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.distance < b.distance;
+    });
+    s.groups.clear();
+    for (size_t i = 0; i < order.size();) {
+        size_t j = i + 1;
+        while (j < order.size() && Batchable(items[static_cast<size_t>(order[i])], items[static_cast<size_t>(order[j])])) ++j;
+        const DrawItem& f = items[static_cast<size_t>(order[i])];
+        s.groups.push_back({i, j, f.queue, f.distance});
+        i = j;
+    }
+    std::stable_sort(s.groups.begin(), s.groups.end(), [](const Group& a, const Group& b) {
+        return a.queue != b.queue ? a.queue < b.queue : a.distance < b.distance;
+    });
+}
+
+void RenderShadows(PipelineState& s, const Camera& cam, Light& light, float aspect) {
+    static const int SM = Shader::PropertyToID("hf_ShadowMatrix"), SP = Shader::PropertyToID("hf_ShadowParams"),
+                     ST = Shader::PropertyToID("hf_ShadowMap");
+    if (!s.shadowCaster || !s.shadowMap->Ensure()) return;
+    // Fit a sphere around the visible slice of the view so the map does not swim as the camera turns.
+    float farD = std::min(cam.farClipPlane(), light.shadowDistance());
+    Matrix4x4 camToWorld = Matrix4x4::TRS(cam.transform()->position(), cam.transform()->rotation(), Vector3::one());
+    float ty = std::tan(cam.fieldOfView() * Mathf::Deg2Rad * 0.5f), tx = ty * aspect;
+    Vector3 corners[8];
+    int k = 0;
+    for (float d : {cam.nearClipPlane(), farD})
+        for (float sx : {-1.0f, 1.0f})
+            for (float sy : {-1.0f, 1.0f}) corners[k++] = camToWorld.MultiplyPoint3x4({sx * tx * d, sy * ty * d, d});
+    Vector3 centre;
+    for (auto& c : corners) centre += c;
+    centre /= 8.0f;
+    float radius = 0;
+    for (auto& c : corners) radius = std::max(radius, Vector3::Distance(c, centre));
+    radius = std::max(radius, 1.0f);
+    Quaternion q = light.transform()->rotation();
+    Matrix4x4 lightRot = Matrix4x4::Rotate(q).inverse();
+    Vector3 lc = lightRot.MultiplyPoint3x4(centre);
+    float texel = 2 * radius / SHADOW_SIZE;
+    lc.x = std::floor(lc.x / texel) * texel;
+    lc.y = std::floor(lc.y / texel) * texel;
+    Matrix4x4 view = Matrix4x4::Translate(-lc) * lightRot;
+    Matrix4x4 proj = Matrix4x4::Ortho(-radius, radius, -radius, radius, -radius * 3, radius);
+    Matrix4x4 vp = proj * view;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, s.shadowMap->fbo);
+    glViewport(0, 0, SHADOW_SIZE, SHADOW_SIZE);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    Graphics::SetViewProjection(view, proj);
+    s.opaque.clear();
+    for (size_t i = 0; i < s.list.items.size(); ++i)
+        if (s.list.items[i].castShadows && s.list.items[i].queue < RenderQueue::ALPHA_TEST + 50) s.opaque.push_back(static_cast<int>(i));
+    BuildGroups(s, s.opaque);
+    for (const Group& g : s.groups) DrawRun(s, s.opaque, g.start, g.end, s.shadowCaster->shader().get(), true);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+
+    Matrix4x4 bias = Matrix4x4::Translate({0.5f, 0.5f, 0.5f}) * Matrix4x4::Scale({0.5f, 0.5f, 0.5f});
+    ShaderValue v;
+    v.type = ShaderValue::Type::Matrix;
+    v.matrix = bias * vp;
+    Shader::SetGlobal(SM, v);
+    v.type = ShaderValue::Type::Vector;
+    v.vector = {light.shadowStrength(), 1.0f / SHADOW_SIZE, texel * 1.5f, 0.0008f};
+    Shader::SetGlobal(SP, v);
+    v.type = ShaderValue::Type::Texture;
+    v.texture = s.shadowMap;
+    Shader::SetGlobal(ST, v);
+}
+
+void NoShadows() {
+    static const int SP = Shader::PropertyToID("hf_ShadowParams"), ST = Shader::PropertyToID("hf_ShadowMap");
+    ShaderValue v;
+    v.type = ShaderValue::Type::Vector;
+    Shader::SetGlobal(SP, v);
+    Shader::SetGlobal(ST, ShaderValue{});
+}
+
+}  // namespace
+
+Registry& GetRegistry() {
+    static Registry r;
+    return r;
+}
+
+Bounds TransformBounds(const Bounds& b, const Matrix4x4& m) {
+    Vector3 c = m.MultiplyPoint3x4(b.center);
+    Vector3 e;
+    for (int i = 0; i < 3; ++i)
+        e[i] = std::fabs(m(i, 0)) * b.extents.x + std::fabs(m(i, 1)) * b.extents.y + std::fabs(m(i, 2)) * b.extents.z;
+    return {c, e};
+}
+
+bool DrawList::InFrustum(const Bounds& b) const {
+    for (const Vector4& p : planes) {
+        float r = std::fabs(p.x) * b.extents.x + std::fabs(p.y) * b.extents.y + std::fabs(p.z) * b.extents.z;
+        if (p.x * b.center.x + p.y * b.center.y + p.z * b.center.z + p.w < -r) return false;
+    }
+    return true;
+}
+
+void DrawList::Add(Renderer& r, Mesh* mesh, const Matrix4x4& matrix, const Bounds& worldBounds, int sortingOrder) {
+    bool vis = InFrustum(worldBounds);
+    bool casts = r.shadowCastingMode() == ShadowCastingMode::On;
+    if (!vis && !casts) return;
+    float dist = Vector3::Dot(worldBounds.center - cameraPosition, cameraForward);
+    for (const auto& m : r.materials()) {
+        if (!m) continue;
+        DrawItem it;
+        it.mesh = mesh;
+        it.material = m.get();
+        it.matrix = matrix;
+        it.queue = m->renderQueue();
+        it.sortingOrder = sortingOrder;
+        it.distance = dist;
+        it.castShadows = casts && it.queue < RenderQueue::ALPHA_TEST + 50;
+        it.visible = vis;
+        items.push_back(it);
+    }
+}
+
+void RenderCamera(Camera& cam, RenderTexture* target, Shader* replacement, const char* tag) {
+    if (!Graphics::active()) return;
+    PipelineState& s = State();
+    EnsureAssets(s);
+    RenderTexture* previous = RenderTexture::active();
+    int w = target ? target->width() : Screen::width(), h = target ? target->height() : Screen::height();
+    float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
+    Matrix4x4 view = cam.worldToCameraMatrix();
+    Matrix4x4 proj = Matrix4x4::Perspective(cam.fieldOfView(), aspect, cam.nearClipPlane(), cam.farClipPlane());
+    Matrix4x4 vp = proj * view;
+
+    DrawList& list = s.list;
+    list.Clear();
+    list.cameraPosition = cam.transform()->position();
+    list.cameraForward = cam.transform()->forward();
+    for (int i = 0; i < 3; ++i) {
+        list.planes[i * 2] = Plane(vp, i, 1);
+        list.planes[i * 2 + 1] = Plane(vp, i, -1);
+    }
+    uint32_t mask = cam.cullingMask();
+    for (Renderer* r : GetRegistry().renderers) {
+        if (!r->isActiveAndEnabled()) continue;
+        int layer = r->gameObject()->layer();
+        if (layer < 0 || layer > 31 || !(mask & (1u << layer))) continue;
+        r->CollectDraws(list, cam);
+    }
+    auto& gs = GetGraphicsState();
+    for (const QueuedDraw& q : gs.queued) {
+        if (q.layer < 0 || q.layer > 31 || !(mask & (1u << q.layer))) continue;
+        DrawItem it;
+        it.mesh = q.mesh;
+        it.material = q.material;
+        it.matrix = q.matrix;
+        it.queue = q.material->renderQueue();
+        it.castShadows = it.queue < RenderQueue::ALPHA_TEST + 50;
+        if (q.instanced) {
+            it.instances = gs.queuedMatrices.data() + q.firstInstance;
+            it.instanceData = gs.queuedData.data() + q.firstInstance * 4;
+            it.instanceCount = q.instanceCount;
+        } else {
+            Bounds b = TransformBounds(q.mesh->bounds(), q.matrix);
+            it.visible = list.InFrustum(b);
+            it.distance = Vector3::Dot(b.center - list.cameraPosition, list.cameraForward);
+        }
+        list.items.push_back(it);
+    }
+
+    SetFrameGlobals(cam, w, h);
+    Light* light = Light::main();
+    if (!replacement && light && light->shadows() != LightShadows::None) RenderShadows(s, cam, *light, aspect);
+    else NoShadows();
+
+    RenderTexture::SetActive(target);
+    Graphics::SetViewProjection(view, proj);
+    switch (cam.clearFlags()) {
+    case CameraClearFlags::Skybox:
+        Graphics::Clear(true, true, RenderSettings::skyHorizonColor());
+        if (s.sky && BindPass(*s.sky->shader(), s.sky.get(), 0, false)) {
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_CULL_FACE);
+            DrawBound(FullScreenTriangle(), Matrix4x4::identity(), nullptr, nullptr, 1);
+        }
+        break;
+    case CameraClearFlags::SolidColor: Graphics::Clear(true, true, cam.backgroundColor()); break;
+    case CameraClearFlags::Depth: Graphics::Clear(true, false, cam.backgroundColor()); break;
+    case CameraClearFlags::Nothing: break;
+    }
+
+    std::string wanted = replacement && tag && *tag ? replacement->GetTag(tag) : std::string();
+    s.opaque.clear();
+    s.transparent.clear();
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        DrawItem& it = list.items[i];
+        if (!it.visible || !it.material) continue;
+        if (!wanted.empty() && (!it.material->shader() || it.material->shader()->GetTag(tag) != wanted)) continue;
+        (it.queue < RenderQueue::ALPHA_TEST + 50 ? s.opaque : s.transparent).push_back(static_cast<int>(i));
+    }
+    BuildGroups(s, s.opaque);
+    for (const Group& g : s.groups) DrawRun(s, s.opaque, g.start, g.end, replacement, false);
+    auto& items = list.items;
+    std::stable_sort(s.transparent.begin(), s.transparent.end(), [&](int x, int y) {
+        const DrawItem& a = items[static_cast<size_t>(x)];
+        const DrawItem& b = items[static_cast<size_t>(y)];
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        return a.distance > b.distance;
+    });
+    for (size_t i = 0; i < s.transparent.size(); ++i) DrawRun(s, s.transparent, i, i + 1, replacement, false);
+    glDepthMask(GL_TRUE);
+    RenderTexture::SetActive(previous);
+}
+
+void RenderFrame() {
+    Graphics::BeginFrameStats();
+    auto& gs = GetGraphicsState();
+    if (Graphics::active()) {
+        PipelineState& s = State();
+        s.cameras.clear();
+        for (Camera* c : GetRegistry().cameras)
+            if (c->isActiveAndEnabled()) s.cameras.push_back(c);
+        std::stable_sort(s.cameras.begin(), s.cameras.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
+        RenderTexture::SetActive(nullptr);
+        if (s.cameras.empty()) Graphics::Clear(true, true, Color::Hex(0x20242c));
+        for (Camera* cam : s.cameras) {
+            s.effects.clear();
+            for (const auto& c : cam->gameObject()->components())
+                if (auto* e = dynamic_cast<ImageEffect*>(c.get()); e && c->isActiveAndEnabled() && !c->IsDestroying()) s.effects.push_back(e);
+            RenderTexture* finalTarget = cam->targetTexture();
+            if (s.effects.empty()) {
+                RenderCamera(*cam, finalTarget, nullptr, nullptr);
+                continue;
+            }
+            int w = cam->pixelWidth(), h = cam->pixelHeight();
+            RenderTexture* src = RenderTexture::GetTemporary(w, h, 24);
+            RenderCamera(*cam, src, nullptr, nullptr);
+            for (size_t i = 0; i < s.effects.size(); ++i) {
+                bool last = i + 1 == s.effects.size();
+                RenderTexture* dst = last ? finalTarget : RenderTexture::GetTemporary(w, h, 0);
+                RenderTexture::SetActive(dst);
+                Runtime::Guard("OnRenderImage", [&] { s.effects[i]->OnRenderImage(src, dst); });
+                RenderTexture::ReleaseTemporary(src);
+                src = dst;
+            }
+        }
+        RenderTexture::SetActive(nullptr);
+        Graphics::SetViewProjection(Matrix4x4::identity(), Matrix4x4::identity());
+    }
+    gs.queued.clear();
+    gs.queuedMatrices.clear();
+    gs.queuedData.clear();
+}
+
+namespace {
+const bool g_registered = [] {
+    Runtime::RegisterModule("render", [](Runtime& rt) {
+        RenderSettings::Reset();
+        State().triedAssets = false;
+        // Cameras and their effects at 0; the UI draws at 1000 on top.
+        rt.AddHook(FramePhase::Render, [] { RenderFrame(); }, 0);
+    });
+    return true;
+}();
+}  // namespace
+
+}  // namespace engine::detail

@@ -1,0 +1,93 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/detail/RenderPipeline.h"
+
+namespace engine {
+
+Renderer::~Renderer() { detail::RegistryRemove(detail::GetRegistry().renderers, this); }
+
+const std::shared_ptr<Material>& Renderer::sharedMaterial() const {
+    static const std::shared_ptr<Material> none;
+    return _materials.empty() ? none : _materials[0];
+}
+
+void Renderer::SetMaterial(std::shared_ptr<Material> m) {
+    if (_materials.empty()) _materials.push_back(std::move(m));
+    else _materials[0] = std::move(m);
+}
+
+void Renderer::OnEnable() { detail::RegistryAdd(detail::GetRegistry().renderers, this); }
+void Renderer::OnDisable() { detail::RegistryRemove(detail::GetRegistry().renderers, this); }
+
+// ---- MeshRenderer ----
+
+MeshRenderer* MeshRenderer::Attach(GameObject* go, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {
+    auto* f = go->GetComponent<MeshFilter>();
+    if (!f) f = go->AddComponent<MeshFilter>();
+    f->SetMesh(std::move(mesh));
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->SetMaterial(std::move(material));
+    return r;
+}
+
+Bounds MeshRenderer::bounds() const {
+    auto* f = GetComponent<MeshFilter>();
+    if (!f || !f->mesh()) return {transform()->position(), {}};
+    return detail::TransformBounds(f->mesh()->bounds(), transform()->localToWorldMatrix());
+}
+
+void MeshRenderer::CollectDraws(detail::DrawList& out, const Camera&) {
+    auto* f = GetComponent<MeshFilter>();
+    if (!f || !f->mesh()) return;
+    if (_materials.empty()) {
+        static std::shared_ptr<Material> fallback;
+        if (!fallback) {
+            auto sh = Shader::Find("Lit");
+            if (!sh) return;
+            fallback = std::make_shared<Material>(sh);
+        }
+        _materials.push_back(fallback);
+    }
+    const Matrix4x4& m = transform()->localToWorldMatrix();
+    out.Add(*this, f->mesh().get(), m, detail::TransformBounds(f->mesh()->bounds(), m), _sortingOrder);
+}
+
+// ---- Light ----
+
+Light* Light::main() {
+    for (Light* l : detail::GetRegistry().lights)
+        if (l->isActiveAndEnabled()) return l;
+    return nullptr;
+}
+void Light::OnEnable() { detail::RegistryAdd(detail::GetRegistry().lights, this); }
+void Light::OnDisable() { detail::RegistryRemove(detail::GetRegistry().lights, this); }
+
+// ---- RenderSettings ----
+
+namespace {
+struct Look {
+    Color skyTop = Color::Hex(0x6cb8ec);
+    Color skyHorizon = Color::Hex(0xd9f0fb);
+    Color ambientSky = Color::Hex(0xb9d4ea);
+    Color ambientGround = Color::Hex(0x8c7d62);
+};
+Look g_look;
+}  // namespace
+
+Color RenderSettings::skyTopColor() { return g_look.skyTop; }
+void RenderSettings::SetSkyTopColor(Color c) { g_look.skyTop = c; }
+Color RenderSettings::skyHorizonColor() { return g_look.skyHorizon; }
+void RenderSettings::SetSkyHorizonColor(Color c) { g_look.skyHorizon = c; }
+Color RenderSettings::ambientSkyColor() { return g_look.ambientSky; }
+void RenderSettings::SetAmbientSkyColor(Color c) { g_look.ambientSky = c; }
+Color RenderSettings::ambientGroundColor() { return g_look.ambientGround; }
+void RenderSettings::SetAmbientGroundColor(Color c) { g_look.ambientGround = c; }
+void RenderSettings::Reset() { g_look = {}; }
+
+}  // namespace engine

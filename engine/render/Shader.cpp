@@ -1,0 +1,397 @@
+#include "engine/render/Shader.h"
+
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/detail/GL.h"
+
+namespace engine {
+
+namespace {
+
+struct PropertyNames {
+    std::unordered_map<std::string, int> ids;
+    std::vector<std::string> names;
+};
+PropertyNames& Names() {
+    static PropertyNames n;
+    return n;
+}
+std::vector<ShaderValue>& Globals() {
+    static std::vector<ShaderValue> g;
+    return g;
+}
+std::map<std::string, std::shared_ptr<Shader>>& Cache() {
+    static std::map<std::string, std::shared_ptr<Shader>> c;
+    return c;
+}
+
+// Built-ins every stage sees; unused ones cost nothing after linking.
+const char* PRELUDE = R"(precision highp float;
+precision highp int;
+precision highp sampler2DShadow;
+uniform mat4 hf_MatrixV;
+uniform mat4 hf_MatrixP;
+uniform mat4 hf_MatrixVP;
+uniform mat4 hf_MatrixInvVP;
+uniform vec4 hf_CameraPosition;
+uniform vec4 hf_Time;
+uniform vec4 hf_ScreenParams;
+uniform vec4 hf_LightDirection;
+uniform vec4 hf_LightColor;
+uniform vec4 hf_AmbientSky;
+uniform vec4 hf_AmbientGround;
+uniform mat4 hf_ShadowMatrix;
+uniform vec4 hf_ShadowParams;
+uniform sampler2DShadow hf_ShadowMap;
+#ifdef VERTEX
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec3 a_Normal;
+layout(location = 2) in vec2 a_UV;
+layout(location = 3) in vec4 a_Color;
+#ifdef HF_INSTANCING
+layout(location = 8) in mat4 a_InstanceMatrix;
+layout(location = 12) in vec4 a_InstanceData;
+#define hf_ObjectToWorld a_InstanceMatrix
+#define hf_InstanceData a_InstanceData
+#else
+uniform mat4 hf_ObjectToWorldU;
+uniform vec4 hf_InstanceDataU;
+#define hf_ObjectToWorld hf_ObjectToWorldU
+#define hf_InstanceData hf_InstanceDataU
+#endif
+#endif
+#ifdef FRAGMENT
+// Soft shadow: 0 in full shadow .. 1 lit, 3 x 3 filtered taps of the hardware-compared map.
+float hf_Shadow(vec3 worldPos, vec3 normal) {
+    if (hf_ShadowParams.x <= 0.0) return 1.0;
+    vec3 p = worldPos + normal * hf_ShadowParams.z;
+    vec4 sc = hf_ShadowMatrix * vec4(p, 1.0);
+    sc.xyz /= sc.w;
+    if (sc.x <= 0.0 || sc.x >= 1.0 || sc.y <= 0.0 || sc.y >= 1.0 || sc.z >= 1.0) return 1.0;
+    float lit = 0.0;
+    float t = hf_ShadowParams.y * 1.5;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+            lit += texture(hf_ShadowMap, vec3(sc.xy + vec2(float(x), float(y)) * t, sc.z - hf_ShadowParams.w));
+    lit /= 9.0;
+    return mix(1.0, lit, hf_ShadowParams.x);
+}
+#endif
+)";
+
+std::string Trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
+    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+}
+
+unsigned CompileStage(GLenum type, const std::string& src, std::string& log) {
+    GLuint s = glCreateShader(type);
+    const char* p = src.c_str();
+    glShaderSource(s, 1, &p, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[4096];
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        log = buf;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+int Shader::PropertyToID(const std::string& name) {
+    auto& n = Names();
+    auto it = n.ids.find(name);
+    if (it != n.ids.end()) return it->second;
+    int id = static_cast<int>(n.names.size());
+    n.ids.emplace(name, id);
+    n.names.push_back(name);
+    return id;
+}
+
+const std::string& Shader::PropertyName(int id) { return Names().names.at(static_cast<size_t>(id)); }
+
+void Shader::SetGlobal(int id, const ShaderValue& v) {
+    auto& g = Globals();
+    if (g.size() <= static_cast<size_t>(id)) g.resize(static_cast<size_t>(id) + 1);
+    g[static_cast<size_t>(id)] = v;
+}
+
+const ShaderValue* Shader::GetGlobal(int id) {
+    auto& g = Globals();
+    if (id < 0 || static_cast<size_t>(id) >= g.size() || g[static_cast<size_t>(id)].type == ShaderValue::Type::None) return nullptr;
+    return &g[static_cast<size_t>(id)];
+}
+
+void Shader::ClearGlobals() { Globals().clear(); }
+
+void Shader::SetGlobalFloat(const std::string& name, float v) {
+    ShaderValue s;
+    s.type = ShaderValue::Type::Float;
+    s.vector = {v, 0, 0, 0};
+    SetGlobal(PropertyToID(name), s);
+}
+void Shader::SetGlobalVector(const std::string& name, Vector4 v) {
+    ShaderValue s;
+    s.type = ShaderValue::Type::Vector;
+    s.vector = v;
+    SetGlobal(PropertyToID(name), s);
+}
+void Shader::SetGlobalColor(const std::string& name, Color c) { SetGlobalVector(name, {c.r, c.g, c.b, c.a}); }
+void Shader::SetGlobalMatrix(const std::string& name, const Matrix4x4& m) {
+    ShaderValue s;
+    s.type = ShaderValue::Type::Matrix;
+    s.matrix = m;
+    SetGlobal(PropertyToID(name), s);
+}
+void Shader::SetGlobalTexture(const std::string& name, std::shared_ptr<Texture> t) {
+    ShaderValue s;
+    s.type = ShaderValue::Type::Texture;
+    s.texture = std::move(t);
+    SetGlobal(PropertyToID(name), s);
+}
+float Shader::GetGlobalFloat(const std::string& name) {
+    const ShaderValue* v = GetGlobal(PropertyToID(name));
+    return v ? v->vector.x : 0.0f;
+}
+Vector4 Shader::GetGlobalVector(const std::string& name) {
+    const ShaderValue* v = GetGlobal(PropertyToID(name));
+    return v ? v->vector : Vector4{};
+}
+Color Shader::GetGlobalColor(const std::string& name) {
+    Vector4 v = GetGlobalVector(name);
+    return {v.x, v.y, v.z, v.w};
+}
+
+std::shared_ptr<Shader> Shader::Find(const std::string& name) {
+    auto& cache = Cache();
+    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    std::string root = Runtime::exists() ? Runtime::Get().options().assetRoot : "assets";
+    std::string path = root + "/Shaders/" + name + ".shader";
+    std::ifstream in(path);
+    if (!in) {
+        Log::Errorf("Shader \"{}\": {} not found", name, path);
+        return nullptr;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string error;
+    auto shader = FromSource(name, ss.str(), &error);
+    if (!shader) {
+        Log::Errorf("Shader \"{}\": {}: {}", name, path, error);
+        return nullptr;
+    }
+    cache[name] = shader;
+    return shader;
+}
+
+std::shared_ptr<Shader> Shader::FromSource(const std::string& name, const std::string& text, std::string* error) {
+    auto fail = [&](const std::string& msg, int line) {
+        if (error) *error = fmt::format("line {}: {}", line, msg);
+        return nullptr;
+    };
+    auto sh = std::shared_ptr<Shader>(new Shader());
+    sh->_name = name;
+    enum class Sec { None, Shader, Properties, Common, Pass, Vertex, Fragment } sec = Sec::None;
+    std::string common;
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0, sourceLine = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        std::string t = Trim(line);
+        if (t.size() > 2 && t.front() == '[' && t.back() == ']') {
+            std::string head = t.substr(1, t.size() - 2);
+            if (head == "Shader") sec = Sec::Shader;
+            else if (head == "Properties") sec = Sec::Properties;
+            else if (head == "Common") sec = Sec::Common;
+            else if (head.rfind("Pass", 0) == 0) {
+                sec = Sec::Pass;
+                sh->_passes.push_back({});
+                sh->_passes.back().name = Trim(head.substr(4));
+            } else if (head == "Vertex" || head == "Fragment") {
+                if (sh->_passes.empty()) return fail("[" + head + "] outside a [Pass]", lineNo);
+                sec = head == "Vertex" ? Sec::Vertex : Sec::Fragment;
+                (sec == Sec::Vertex ? sh->_passes.back().vertex : sh->_passes.back().fragment) =
+                    fmt::format("#line {}\n", lineNo + 1);
+            } else return fail("unknown section [" + head + "]", lineNo);
+            sourceLine = lineNo;
+            continue;
+        }
+        switch (sec) {
+        case Sec::None:
+            if (!t.empty() && t.rfind("//", 0) != 0) return fail("text before the first section", lineNo);
+            break;
+        case Sec::Shader:
+        case Sec::Pass: {
+            if (t.empty() || t.rfind("//", 0) == 0) break;
+            size_t colon = t.find(':');
+            if (colon == std::string::npos) return fail("expected key: value", lineNo);
+            std::string key = Trim(t.substr(0, colon)), value = Trim(t.substr(colon + 1));
+            if (sec == Sec::Shader) {
+                if (key == "queue") {
+                    static const std::map<std::string, int> named = {{"Background", RenderQueue::BACKGROUND},
+                        {"Geometry", RenderQueue::GEOMETRY}, {"AlphaTest", RenderQueue::ALPHA_TEST},
+                        {"Transparent", RenderQueue::TRANSPARENT}, {"Overlay", RenderQueue::OVERLAY}};
+                    auto it = named.find(value);
+                    sh->_queue = it != named.end() ? it->second : std::atoi(value.c_str());
+                } else if (key == "tags") {
+                    std::istringstream tv(value);
+                    std::string kv;
+                    while (tv >> kv) {
+                        size_t eq = kv.find('=');
+                        if (eq == std::string::npos) return fail("tag without '='", lineNo);
+                        sh->_tags[kv.substr(0, eq)] = kv.substr(eq + 1);
+                    }
+                } else return fail("unknown shader key " + key, lineNo);
+            } else {
+                ShaderPass& p = sh->_passes.back();
+                if (key == "blend") {
+                    static const std::map<std::string, BlendMode> m = {{"off", BlendMode::Off}, {"alpha", BlendMode::Alpha},
+                        {"premultiplied", BlendMode::Premultiplied}, {"additive", BlendMode::Additive}, {"multiply", BlendMode::Multiply}};
+                    if (!m.count(value)) return fail("unknown blend " + value, lineNo);
+                    p.blend = m.at(value);
+                } else if (key == "cull") {
+                    static const std::map<std::string, CullMode> m = {{"back", CullMode::Back}, {"front", CullMode::Front}, {"off", CullMode::Off}};
+                    if (!m.count(value)) return fail("unknown cull " + value, lineNo);
+                    p.cull = m.at(value);
+                } else if (key == "zwrite") {
+                    p.zWrite = value == "on";
+                } else if (key == "ztest") {
+                    static const std::map<std::string, DepthTest> m = {{"lequal", DepthTest::LessEqual}, {"less", DepthTest::Less},
+                        {"equal", DepthTest::Equal}, {"always", DepthTest::Always}};
+                    if (!m.count(value)) return fail("unknown ztest " + value, lineNo);
+                    p.zTest = m.at(value);
+                } else return fail("unknown pass key " + key, lineNo);
+            }
+            break;
+        }
+        case Sec::Properties: {
+            if (t.empty() || t.rfind("//", 0) == 0) break;
+            size_t eq = t.find('=');
+            if (eq == std::string::npos) return fail("expected name = value", lineNo);
+            std::string key = Trim(t.substr(0, eq)), value = Trim(t.substr(eq + 1));
+            ShaderValue v;
+            if (value == "white" || value == "black") {
+                v.type = ShaderValue::Type::Texture;
+                v.texture = value == "white" ? Texture2D::whiteTexture() : Texture2D::blackTexture();
+            } else {
+                std::istringstream vs(value);
+                float f[4] = {0, 0, 0, 0};
+                int n = 0;
+                while (n < 4 && vs >> f[n]) ++n;
+                if (n == 0) return fail("bad value for " + key, lineNo);
+                v.type = n == 1 ? ShaderValue::Type::Float : ShaderValue::Type::Vector;
+                v.vector = {f[0], f[1], f[2], n == 1 ? 0 : f[3]};
+                if (n == 3) v.vector.w = 1;
+            }
+            sh->_defaults[PropertyToID(key)] = v;
+            break;
+        }
+        case Sec::Common:
+            if (common.empty()) common = fmt::format("#line {}\n", sourceLine + 1);
+            common += line + "\n";
+            break;
+        case Sec::Vertex: sh->_passes.back().vertex += line + "\n"; break;
+        case Sec::Fragment: sh->_passes.back().fragment += line + "\n"; break;
+        }
+    }
+    if (sh->_passes.empty()) return fail("no [Pass]", lineNo);
+    for (auto& p : sh->_passes) {
+        if (p.vertex.empty() || p.fragment.empty()) return fail("pass \"" + p.name + "\" needs [Vertex] and [Fragment]", lineNo);
+        p.vertex = common + p.vertex;
+        p.fragment = common + p.fragment;
+    }
+    return sh;
+}
+
+Shader::~Shader() {
+    if (_generation && _generation == Graphics::contextGeneration())
+        for (auto& c : _compiled)
+            if (c.program) glDeleteProgram(c.program);
+}
+
+int Shader::FindPass(const std::string& name) const {
+    for (size_t i = 0; i < _passes.size(); ++i)
+        if (_passes[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::string Shader::GetTag(const std::string& key) const {
+    auto it = _tags.find(key);
+    return it == _tags.end() ? std::string() : it->second;
+}
+
+unsigned Shader::Program(int pass, bool instanced) { return GetCompiled(pass, instanced).program; }
+
+Shader::Compiled& Shader::GetCompiled(int pass, bool instanced) {
+    if (_generation != Graphics::contextGeneration()) {
+        _compiled.clear();
+        _generation = Graphics::contextGeneration();
+    }
+    _compiled.resize(_passes.size() * 2);
+    Compiled& c = _compiled[static_cast<size_t>(pass) * 2 + (instanced ? 1 : 0)];
+    if (c.program || c.failed || !Graphics::active()) return c;
+    const ShaderPass& p = _passes[static_cast<size_t>(pass)];
+    std::string defs = std::string("#version 300 es\n") + (instanced ? "#define HF_INSTANCING 1\n" : "");
+    std::string log;
+    GLuint vs = CompileStage(GL_VERTEX_SHADER, defs + "#define VERTEX 1\n" + PRELUDE + p.vertex, log);
+    GLuint fs = vs ? CompileStage(GL_FRAGMENT_SHADER, defs + "#define FRAGMENT 1\n" + PRELUDE + p.fragment, log) : 0;
+    if (!vs || !fs) {
+        Log::Errorf("Shader \"{}\" pass {} ({}): {}", _name, pass, vs ? "fragment" : "vertex", log);
+        if (vs) glDeleteShader(vs);
+        c.failed = true;
+        return c;
+    }
+    GLuint prog = glCreateProgram();
+    glAttachShader(prog, vs);
+    glAttachShader(prog, fs);
+    glLinkProgram(prog);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buf[4096];
+        glGetProgramInfoLog(prog, sizeof buf, nullptr, buf);
+        Log::Errorf("Shader \"{}\" pass {}: link: {}", _name, pass, buf);
+        glDeleteProgram(prog);
+        c.failed = true;
+        return c;
+    }
+    c.program = prog;
+    GLint count = 0;
+    glGetProgramiv(prog, GL_ACTIVE_UNIFORMS, &count);
+    int unit = 0;
+    glUseProgram(prog);
+    for (GLint i = 0; i < count; ++i) {
+        char nm[256];
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(prog, static_cast<GLuint>(i), sizeof nm, nullptr, &size, &type, nm);
+        GLint loc = glGetUniformLocation(prog, nm);
+        if (loc < 0) continue;
+        std::string uname = nm;
+        if (uname == "hf_ObjectToWorldU") { c.objectToWorld = loc; continue; }
+        if (uname == "hf_InstanceDataU") { c.instanceData = loc; continue; }
+        Uniform u{PropertyToID(uname), loc, type, -1};
+        if (type == GL_SAMPLER_2D || type == GL_SAMPLER_2D_SHADOW) {
+            u.unit = unit++;
+            glUniform1i(loc, u.unit);
+        }
+        c.uniforms.push_back(u);
+    }
+    return c;
+}
+
+}  // namespace engine

@@ -1,0 +1,106 @@
+#pragma once
+// Shader: GLSL ES 3.00 passes read from assets/Shaders/<name>.shader, plus global properties.
+//
+// File layout: [Shader] (tags: K=V ..., queue: N), [Properties] (name = values | texture name),
+// [Common] (GLSL shared by every stage), then per pass [Pass Name] (blend, cull, zwrite, ztest),
+// [Vertex], [Fragment]. The engine prepends the version, precision and the hf_* built-ins.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/math/Color.h"
+#include "engine/core/math/Matrix4x4.h"
+#include "engine/core/math/Vector4.h"
+
+namespace engine {
+
+class Texture;
+
+enum class BlendMode { Off, Alpha, Premultiplied, Additive, Multiply };
+enum class CullMode { Back, Front, Off };
+enum class DepthTest { LessEqual, Less, Equal, Always };
+
+namespace RenderQueue {
+constexpr int BACKGROUND = 1000, GEOMETRY = 2000, ALPHA_TEST = 2450, TRANSPARENT = 3000, OVERLAY = 4000;
+}
+
+// One material or global property value.
+struct ShaderValue {
+    enum class Type { None, Float, Vector, Matrix, Texture } type = Type::None;
+    Vector4 vector;
+    Matrix4x4 matrix;
+    std::shared_ptr<Texture> texture;
+};
+
+struct ShaderPass {
+    std::string name;
+    BlendMode blend = BlendMode::Off;
+    CullMode cull = CullMode::Back;
+    bool zWrite = true;
+    DepthTest zTest = DepthTest::LessEqual;
+    std::string vertex, fragment;
+};
+
+class Shader {
+public:
+    // Loads once per name; nullptr and a logged error when missing or not compiling.
+    static std::shared_ptr<Shader> Find(const std::string& name);
+    // From text (tests, generated shaders); nullptr and *error on a malformed file.
+    static std::shared_ptr<Shader> FromSource(const std::string& name, const std::string& text, std::string* error = nullptr);
+    ~Shader();
+
+    const std::string& name() const { return _name; }
+    int passCount() const { return static_cast<int>(_passes.size()); }
+    const ShaderPass& pass(int i) const { return _passes.at(static_cast<size_t>(i)); }
+    int FindPass(const std::string& name) const;
+    int renderQueue() const { return _queue; }
+    // Tag value ("" when absent), matched by RenderWithShader's replacement tag.
+    std::string GetTag(const std::string& key) const;
+    const std::map<int, ShaderValue>& defaults() const { return _defaults; }
+
+    // Globals apply to every material that does not set the property itself.
+    static void SetGlobalFloat(const std::string& name, float v);
+    static void SetGlobalVector(const std::string& name, Vector4 v);
+    static void SetGlobalColor(const std::string& name, Color c);
+    static void SetGlobalMatrix(const std::string& name, const Matrix4x4& m);
+    static void SetGlobalTexture(const std::string& name, std::shared_ptr<Texture> t);
+    static float GetGlobalFloat(const std::string& name);
+    static Vector4 GetGlobalVector(const std::string& name);
+    static Color GetGlobalColor(const std::string& name);
+    // Stable id of a property name (faster than names in per-frame code).
+    static int PropertyToID(const std::string& name);
+    static const std::string& PropertyName(int id);
+    static void SetGlobal(int id, const ShaderValue& v);
+    static const ShaderValue* GetGlobal(int id);
+    static void ClearGlobals();
+
+    // GL program of a pass (instanced variant or not), compiled on first use; 0 on failure.
+    unsigned Program(int pass, bool instanced);
+
+    // Internal to the render module: a compiled pass and its uniforms.
+    struct Uniform {
+        int id;
+        int location;
+        unsigned type;
+        int unit;  // texture unit for samplers, -1 otherwise
+    };
+    struct Compiled {
+        unsigned program = 0;
+        bool failed = false;
+        std::vector<Uniform> uniforms;
+        int objectToWorld = -1, instanceData = -1;
+    };
+    Compiled& GetCompiled(int pass, bool instanced);
+
+private:
+    std::string _name;
+    std::map<std::string, std::string> _tags;
+    int _queue = RenderQueue::GEOMETRY;
+    std::map<int, ShaderValue> _defaults;
+    std::vector<ShaderPass> _passes;
+    std::vector<Compiled> _compiled;  // [pass * 2 + instanced]
+    unsigned _generation = 0;
+};
+
+}  // namespace engine
