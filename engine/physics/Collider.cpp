@@ -1,0 +1,65 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/PhysicsWorldImpl.h"
+
+namespace engine {
+
+namespace {
+detail::PhysicsWorldImpl* LiveWorld() {
+    if (!Runtime::exists()) return nullptr;
+    PhysicsWorld* w = Runtime::Get().FindService<PhysicsWorld>();
+    return w ? &w->impl() : nullptr;
+}
+}  // namespace
+
+Collider::~Collider() {
+    // Only reached with a proxy when the object went without OnDisable; no callbacks then.
+    if (_proxy)
+        if (auto* w = LiveWorld()) w->RemoveCollider(this, true);
+}
+
+void Collider::OnEnable() {
+    if (Runtime::exists()) PhysicsWorld::current().impl().AddCollider(this);
+}
+
+void Collider::OnDisable() {
+    if (auto* w = LiveWorld()) w->RemoveCollider(this);
+}
+
+void Collider::SetIsTrigger(bool on) {
+    if (_isTrigger == on) return;
+    _isTrigger = on;
+    Changed();
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+    for (GameObject* g = gameObject(); g; g = g->parentObject())
+        for (auto& c : g->components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && !rb->IsDestroying() && rb->isActiveAndEnabled()) return rb;
+    return nullptr;
+}
+
+Bounds Collider::bounds() const {
+    detail::WorldShape w = [&] {
+        if (auto* world = LiveWorld(); world && _proxy) {
+            world->Sync();
+            return _proxy->world;
+        }
+        return detail::PhysicsWorldImpl::ReadShapeOf(this);
+    }();
+    return Bounds{(w.aabbMin + w.aabbMax) * 0.5f, (w.aabbMax - w.aabbMin) * 0.5f};
+}
+
+Vector3 Collider::ClosestPoint(Vector3 point) const {
+    if (auto* world = LiveWorld(); world && _proxy) {
+        world->Sync();
+        return _proxy->world.ClosestPoint(point);
+    }
+    return detail::PhysicsWorldImpl::ReadShapeOf(this).ClosestPoint(point);
+}
+
+}  // namespace engine

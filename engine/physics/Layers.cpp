@@ -1,0 +1,105 @@
+#include "engine/physics/Layers.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+namespace {
+
+struct LayerTable {
+    std::array<std::string, Layers::COUNT> names;
+    int ignoreRaycast = Layers::IGNORE_RAYCAST;
+
+    LayerTable() {
+        SetDefaults();
+        if (Runtime::exists()) {
+            std::string path = Runtime::Get().options().assetRoot + "/ProjectSettings/Layers.json";
+            if (std::ifstream(path).good()) Load(path);
+        }
+    }
+    void SetDefaults() {
+        names = {};
+        names[0] = "Default";
+        names[1] = "TransparentFX";
+        names[2] = "Ignore Raycast";
+        names[4] = "Water";
+        names[5] = "UI";
+        names[8] = "Outline";
+        ignoreRaycast = Layers::IGNORE_RAYCAST;
+    }
+    bool Load(const std::string& path) {
+        std::ifstream in(path);
+        if (!in) {
+            Log::Errorf("{}: cannot be read", path);
+            return false;
+        }
+        nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+        if (j.is_discarded() || !j.is_object() || !j.contains("layers") || !j["layers"].is_array()) {
+            Log::Errorf("{}: expected an object with a \"layers\" array of up to 32 names", path);
+            return false;
+        }
+        const auto& list = j["layers"];
+        if (list.size() > static_cast<size_t>(Layers::COUNT)) {
+            Log::Errorf("{}: layers: {} names given, at most {} layers exist", path, list.size(), Layers::COUNT);
+            return false;
+        }
+        std::array<std::string, Layers::COUNT> loaded{};
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (!list[i].is_string()) {
+                Log::Errorf("{}: layers[{}]: expected a name (or \"\" for an unused layer), got {}", path, i, list[i].dump());
+                return false;
+            }
+            std::string n = list[i].get<std::string>();
+            for (size_t k = 0; k < i && !n.empty(); ++k)
+                if (loaded[k] == n) {
+                    Log::Errorf("{}: layers[{}]: \"{}\" is already the name of layer {}", path, i, n, k);
+                    return false;
+                }
+            loaded[i] = std::move(n);
+        }
+        names = std::move(loaded);
+        ignoreRaycast = -1;
+        for (int i = 0; i < Layers::COUNT; ++i)
+            if (names[static_cast<size_t>(i)] == "Ignore Raycast") ignoreRaycast = i;
+        return true;
+    }
+};
+
+LayerTable& Table() {
+    if (Runtime::exists()) return Runtime::Get().Service<LayerTable>();
+    static LayerTable fallback;
+    return fallback;
+}
+
+}  // namespace
+
+int Layers::NameToLayer(std::string_view name) {
+    if (name.empty()) return -1;
+    const auto& t = Table();
+    for (int i = 0; i < COUNT; ++i)
+        if (t.names[static_cast<size_t>(i)] == name) return i;
+    return -1;
+}
+
+std::string Layers::LayerToName(int layer) {
+    if (layer < 0 || layer >= COUNT) return {};
+    return Table().names[static_cast<size_t>(layer)];
+}
+
+LayerMask Layers::GetMask(std::initializer_list<std::string_view> names) {
+    LayerMask m = 0;
+    for (auto n : names) m |= Bit(NameToLayer(n));
+    return m;
+}
+
+LayerMask Layers::DefaultRaycastLayers() { return ALL & ~Bit(Table().ignoreRaycast); }
+
+bool Layers::Load(const std::string& path) { return Table().Load(path); }
+
+}  // namespace engine

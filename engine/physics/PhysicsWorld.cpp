@@ -1,0 +1,23 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/physics/detail/PhysicsWorldImpl.h"
+
+namespace engine {
+
+PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<detail::PhysicsWorldImpl>()) {
+    if (Runtime::exists()) _hook = Runtime::Get().AddHook(FramePhase::FixedStep, [this] { Step(Time::fixedDeltaTime()); });
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    if (_hook && Runtime::exists()) Runtime::Get().RemoveHook(_hook);
+}
+
+PhysicsWorld& PhysicsWorld::current() { return Runtime::Get().Service<PhysicsWorld>(); }
+
+void PhysicsWorld::Step(float dt) { _impl->Step(dt); }
+size_t PhysicsWorld::colliderCount() const { return _impl->colliderCount(); }
+size_t PhysicsWorld::triggerPairCount() const { return _impl->pairCount(); }
+
+}  // namespace engine

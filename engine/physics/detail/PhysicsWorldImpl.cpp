@@ -1,0 +1,744 @@
+#include "engine/physics/detail/PhysicsWorldImpl.h"
+
+#include <BulletCollision/CollisionShapes/btCapsuleShape.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace engine::detail {
+
+namespace {
+
+constexpr float MIN_SIZE = 1e-4f;
+constexpr float POSE_EPS = 1e-5f;
+constexpr float FRICTION = 0.6f;
+constexpr float RAY_FAR = 1e6f;  // "infinite" rays stop here for the broadphase walk
+
+btVector3 Bt(Vector3 v) { return {v.x, v.y, v.z}; }
+Vector3 Hf(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion Bt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+Quaternion Hf(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+PhysObject* Owner(const btCollisionObject* o) { return static_cast<PhysObject*>(o->getUserPointer()); }
+
+bool Near(Vector3 a, Vector3 b) { return (a - b).sqrMagnitude() < POSE_EPS * POSE_EPS; }
+// Sizes read back through rotated parents carry float noise; only real edits rebuild a shape.
+bool SameSize(Vector3 a, Vector3 b) {
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(a[i] - b[i]) > 1e-5f * std::max(1.0f, std::fabs(b[i]))) return false;
+    return true;
+}
+bool Near(Quaternion a, Quaternion b) { return std::fabs(Quaternion::Dot(a, b)) > 1.0f - 1e-9f; }
+
+// Kinematic/static pairs would be skipped by Bullet's own rules; ours decide every pair.
+class Dispatcher final : public btCollisionDispatcher {
+public:
+    Dispatcher(btCollisionConfiguration* c, PhysicsWorldImpl* w) : btCollisionDispatcher(c), _w(w) {
+        setNearCallback(&NearCallback);
+    }
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override { return _w->WantPair(a, b); }
+
+private:
+    // A pair that stopped being wanted (layer or kinematic change) forgets its contacts, so no
+    // stale overlap survives in its manifolds.
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        auto& self = static_cast<Dispatcher&>(d);
+        auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (!self._w->WantPair(a, b)) {
+            if (pair.m_algorithm) {
+                btManifoldArray& arr = self._w->scratchManifolds();
+                arr.resize(0);
+                pair.m_algorithm->getAllContactManifolds(arr);
+                for (int i = 0; i < arr.size(); ++i) arr[i]->clearManifold();
+            }
+            return;
+        }
+        btCollisionDispatcher::defaultNearCallback(pair, d, info);
+    }
+    PhysicsWorldImpl* _w;
+};
+
+class Filter final : public btOverlapFilterCallback {
+public:
+    explicit Filter(PhysicsWorldImpl* w) : _w(w) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        return _w->WantPair(static_cast<btCollisionObject*>(a->m_clientObject), static_cast<btCollisionObject*>(b->m_clientObject));
+    }
+
+private:
+    PhysicsWorldImpl* _w;
+};
+
+uint64_t PairKey(const Collider* a, const Collider* b) {
+    auto ia = static_cast<uint32_t>(a->GetInstanceID()), ib = static_cast<uint32_t>(b->GetInstanceID());
+    return ia < ib ? (uint64_t{ia} << 32) | ib : (uint64_t{ib} << 32) | ia;
+}
+
+std::string PathOf(const GameObject* go) {
+    std::string p = go->name();
+    for (const GameObject* g = go->parentObject(); g; g = g->parentObject()) p = g->name() + "/" + p;
+    return p;
+}
+
+}  // namespace
+
+PhysicsWorldImpl::PhysicsWorldImpl() {
+    _config = std::make_unique<btDefaultCollisionConfiguration>();
+    _dispatcher = std::make_unique<Dispatcher>(_config.get(), this);
+    _broadphase = std::make_unique<btDbvtBroadphase>();
+    _filter = std::make_unique<Filter>(this);
+    _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(_filter.get());
+    _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(), _config.get());
+    _world->setGravity(Bt(_gravity));
+    // Static colliders are refreshed by Sync when their transform moves, not every step.
+    _world->setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorldImpl::~PhysicsWorldImpl() {
+    for (ColliderProxy* cp : _colliders) {
+        RemoveStandalone(*cp);
+        cp->collider->_proxy = nullptr;
+        delete cp;
+    }
+    for (BodyProxy* bp : _bodies) {
+        RemoveBodyFromWorld(*bp);
+        bp->rb->_proxy = nullptr;
+        delete bp;
+    }
+}
+
+// ---- membership ----------------------------------------------------------------------------
+
+void PhysicsWorldImpl::AddCollider(Collider* c) {
+    if (c->_proxy) return;
+    auto* cp = new ColliderProxy();
+    cp->collider = c;
+    cp->slot = _colliders.size();
+    c->_proxy = cp;
+    _colliders.push_back(cp);
+}
+
+void PhysicsWorldImpl::RemoveCollider(Collider* c, bool silent) {
+    ColliderProxy* cp = c->_proxy;
+    if (!cp) return;
+    Detach(*cp);
+    ColliderProxy* last = _colliders.back();
+    _colliders[cp->slot] = last;
+    last->slot = cp->slot;
+    _colliders.pop_back();
+    c->_proxy = nullptr;
+    delete cp;
+    // Pairs end now, while both colliders still exist for the callbacks.
+    for (size_t i = 0; i < _pairs.size(); ++i) {
+        TriggerPair& p = _pairs[i];
+        if (!p.alive || (p.a != c && p.b != c)) continue;
+        p.alive = false;
+        if (silent || !p.announced) continue;
+        Collider* other = p.a == c ? p.b : p.a;
+        Deliver(c, other, false);
+        Deliver(other, c, false);
+    }
+}
+
+void PhysicsWorldImpl::AddBody(Rigidbody* rb) {
+    if (rb->_proxy) return;
+    auto* bp = new BodyProxy();
+    bp->rb = rb;
+    bp->slot = _bodies.size();
+    rb->_proxy = bp;
+    _bodies.push_back(bp);
+    _reattachAll = true;
+}
+
+void PhysicsWorldImpl::RemoveBody(Rigidbody* rb) {
+    BodyProxy* bp = rb->_proxy;
+    if (!bp) return;
+    RemoveBodyFromWorld(*bp);
+    for (ColliderProxy* cp : bp->solids) {
+        cp->body = nullptr;
+        cp->childIndex = -1;
+        cp->stale = true;
+    }
+    for (ColliderProxy* cp : bp->triggers) {
+        RemoveStandalone(*cp);
+        cp->body = nullptr;
+        cp->stale = true;
+    }
+    BodyProxy* last = _bodies.back();
+    _bodies[bp->slot] = last;
+    last->slot = bp->slot;
+    _bodies.pop_back();
+    rb->_proxy = nullptr;
+    delete bp;
+    _reattachAll = true;
+}
+
+Rigidbody* PhysicsWorldImpl::FindBodyFor(Collider* c) const {
+    for (GameObject* g = c->gameObject(); g; g = g->parentObject())
+        for (auto& comp : g->components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->_proxy) return rb;
+    return nullptr;
+}
+
+// ---- shapes ----------------------------------------------------------------------------------
+
+void PhysicsWorldImpl::ReadShape(ColliderProxy& cp) { cp.world = ReadShapeOf(cp.collider); }
+
+WorldShape PhysicsWorldImpl::ReadShapeOf(const Collider* c) {
+    Transform* t = c->transform();
+    Vector3 s = Abs(t->lossyScale());
+    WorldShape w;
+    w.rotation = t->rotation();
+    if (auto* box = dynamic_cast<const BoxCollider*>(c)) {
+        w.kind = ShapeKind::Box;
+        w.center = t->TransformPoint(box->center());
+        w.halfExtents = Vector3::Max(Abs(Vector3::Scale(box->size(), s)) * 0.5f, Vector3::one() * MIN_SIZE);
+    } else if (auto* sph = dynamic_cast<const SphereCollider*>(c)) {
+        w.kind = ShapeKind::Sphere;
+        w.center = t->TransformPoint(sph->center());
+        w.radius = std::max(std::fabs(sph->radius()) * std::max({s.x, s.y, s.z}), MIN_SIZE);
+    } else if (auto* cap = dynamic_cast<const CapsuleCollider*>(c)) {
+        int a = cap->direction();
+        w.kind = ShapeKind::Capsule;
+        w.center = t->TransformPoint(cap->center());
+        float side = std::max(s[(a + 1) % 3], s[(a + 2) % 3]);
+        w.radius = std::max(std::fabs(cap->radius()) * side, MIN_SIZE);
+        w.halfSegment = std::max(0.0f, std::fabs(cap->height()) * s[a] * 0.5f - w.radius);
+        Vector3 axis{};
+        axis[a] = 1;
+        w.axis = w.rotation * axis;
+    }
+    w.ComputeAabb();
+    return w;
+}
+
+namespace {
+Vector3 ShapeParams(const Collider* c, const WorldShape& w) {
+    switch (w.kind) {
+        case ShapeKind::Box: return w.halfExtents;
+        case ShapeKind::Sphere: return {w.radius, 0, 0};
+        case ShapeKind::Capsule: return {w.radius, w.halfSegment, static_cast<float>(static_cast<const CapsuleCollider*>(c)->direction())};
+    }
+    return {};
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& w, Vector3 params) {
+    switch (w.kind) {
+        case ShapeKind::Box: return std::make_unique<btBoxShape>(Bt(w.halfExtents));
+        case ShapeKind::Sphere: return std::make_unique<btSphereShape>(w.radius);
+        case ShapeKind::Capsule: {
+            float h = 2 * w.halfSegment;
+            int axis = static_cast<int>(params.z);
+            if (axis == 0) return std::make_unique<btCapsuleShapeX>(w.radius, h);
+            if (axis == 2) return std::make_unique<btCapsuleShapeZ>(w.radius, h);
+            return std::make_unique<btCapsuleShape>(w.radius, h);
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
+void PhysicsWorldImpl::AddStandalone(ColliderProxy& cp) {
+    if (!cp.object) {
+        cp.object = std::make_unique<btCollisionObject>();
+        cp.object->setUserPointer(static_cast<PhysObject*>(&cp));
+    }
+    btCollisionObject& o = *cp.object;
+    o.setCollisionShape(cp.shape.get());
+    int flags = o.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                                          btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    flags |= cp.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (cp.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    o.setCollisionFlags(flags);
+    o.setFriction(FRICTION);
+    // Plain objects never sleep-check or self-refresh; Sync moves them and their boxes.
+    o.forceActivationState(ISLAND_SLEEPING);
+    o.setWorldTransform(btTransform(Bt(cp.world.rotation), Bt(cp.world.center)));
+    _world->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    cp.inWorld = true;
+}
+
+void PhysicsWorldImpl::RemoveStandalone(ColliderProxy& cp) {
+    if (cp.inWorld && cp.object) _world->removeCollisionObject(cp.object.get());
+    cp.inWorld = false;
+}
+
+void PhysicsWorldImpl::Detach(ColliderProxy& cp) {
+    RemoveStandalone(cp);
+    if (BodyProxy* bp = cp.body) {
+        std::erase(bp->solids, &cp);
+        std::erase(bp->triggers, &cp);
+        bp->compoundDirty = true;
+        // The compound still points at this collider's shape: take it out of the world first.
+        if (cp.childIndex >= 0) RebuildCompound(*bp);
+    }
+    cp.body = nullptr;
+    cp.childIndex = -1;
+}
+
+void PhysicsWorldImpl::Attach(ColliderProxy& cp, BodyProxy* bp) {
+    cp.body = bp;
+    if (bp && !cp.trigger) {
+        bp->solids.push_back(&cp);
+        bp->compoundDirty = true;
+    } else {
+        if (bp) bp->triggers.push_back(&cp);
+        AddStandalone(cp);
+    }
+}
+
+// ---- bodies ----------------------------------------------------------------------------------
+
+btTransform PhysicsWorldImpl::BodyPose(const BodyProxy& bp) const {
+    Transform* t = bp.rb->transform();
+    Quaternion q = t->rotation();
+    return btTransform(Bt(q), Bt(t->position() + q * bp.com));
+}
+
+void PhysicsWorldImpl::RebuildCompound(BodyProxy& bp) {
+    bool wasIn = bp.inWorld;
+    RemoveBodyFromWorld(bp);
+    bp.compound = std::make_unique<btCompoundShape>();
+    Transform* t = bp.rb->transform();
+    Quaternion inv = Quaternion::Inverse(t->rotation());
+    Vector3 origin = t->position();
+    // Centre of mass: the volume-weighted middle of the solid shapes.
+    Vector3 com{};
+    float total = 0;
+    for (ColliderProxy* cp : bp.solids) {
+        cp->localPosition = inv * (cp->world.center - origin);
+        cp->localRotation = inv * cp->world.rotation;
+        Vector3 e = cp->world.aabbMax - cp->world.aabbMin;
+        float v = std::max(e.x * e.y * e.z, 1e-9f);
+        com += cp->localPosition * v;
+        total += v;
+    }
+    bp.com = total > 0 ? com / total : Vector3{};
+    for (size_t i = 0; i < bp.solids.size(); ++i) {
+        ColliderProxy* cp = bp.solids[i];
+        cp->childIndex = static_cast<int>(i);
+        bp.compound->addChildShape(btTransform(Bt(cp->localRotation), Bt(cp->localPosition - bp.com)), cp->shape.get());
+    }
+    bp.compoundDirty = false;
+    if (!bp.body) {
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, bp.compound.get());
+        info.m_friction = FRICTION;
+        bp.body = std::make_unique<btRigidBody>(info);
+        bp.body->setUserPointer(static_cast<PhysObject*>(&bp));
+    }
+    bp.body->setCollisionShape(bp.compound.get());
+    bp.teleport = true;
+    (void)wasIn;
+    AddBodyToWorld(bp);
+}
+
+void PhysicsWorldImpl::ApplyMassProps(BodyProxy& bp) {
+    Rigidbody* rb = bp.rb;
+    btRigidBody& b = *bp.body;
+    int flags = b.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (rb->isKinematic()) {
+        b.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        b.setMassProps(0, btVector3(0, 0, 0));
+        b.setLinearVelocity(btVector3(0, 0, 0));
+        b.setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+        b.setCollisionFlags(flags);
+        float m = std::max(rb->mass(), 1e-6f);
+        btVector3 inertia(m / 6, m / 6, m / 6);
+        if (!bp.solids.empty()) bp.compound->calculateLocalInertia(m, inertia);
+        b.setMassProps(m, inertia);
+        float dt = Time::fixedDeltaTime() > 0 ? Time::fixedDeltaTime() : 0.02f;
+        // Damping per second that matches v / (1 + drag * dt) per step.
+        auto damping = [dt](float drag) {
+            return std::clamp(1.0f - std::pow(1.0f / (1.0f + std::max(drag, 0.0f) * dt), 1.0f / dt), 0.0f, 1.0f);
+        };
+        b.setDamping(damping(rb->drag()), damping(rb->angularDrag()));
+        // Fast bumps must not pass through thin ground.
+        btVector3 mn, mx;
+        bp.compound->getAabb(btTransform::getIdentity(), mn, mx);
+        btVector3 e = (mx - mn) * 0.5f;
+        float minHalf = std::max(std::min({e.x(), e.y(), e.z()}), 0.01f);
+        b.setCcdMotionThreshold(minHalf);
+        b.setCcdSweptSphereRadius(minHalf * 0.8f);
+    }
+    b.forceActivationState(DISABLE_DEACTIVATION);
+    if (rb->useGravity())
+        b.setFlags(b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    else
+        b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    b.setGravity(rb->useGravity() ? Bt(_gravity) : btVector3(0, 0, 0));
+    b.updateInertiaTensor();
+}
+
+void PhysicsWorldImpl::AddBodyToWorld(BodyProxy& bp) {
+    if (bp.inWorld || !bp.body) return;
+    ApplyMassProps(bp);
+    btTransform pose = BodyPose(bp);
+    bp.body->setWorldTransform(pose);
+    bp.body->setInterpolationWorldTransform(pose);
+    bp.stamp = bp.rb->transform()->changeStamp();
+    bp.teleport = false;
+    _world->addRigidBody(bp.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    bp.inWorld = true;
+}
+
+void PhysicsWorldImpl::RemoveBodyFromWorld(BodyProxy& bp) {
+    if (bp.inWorld) _world->removeRigidBody(bp.body.get());
+    bp.inWorld = false;
+}
+
+void PhysicsWorldImpl::KinematicChanged(Rigidbody* rb) {
+    BodyProxy* bp = rb->_proxy;
+    if (!bp) return;
+    Sync();
+    if (!bp->body) return;
+    RemoveBodyFromWorld(*bp);
+    AddBodyToWorld(*bp);
+    bp->body->setLinearVelocity(btVector3(0, 0, 0));
+    bp->body->setAngularVelocity(btVector3(0, 0, 0));
+}
+
+void PhysicsWorldImpl::MassPropsChanged(Rigidbody* rb) {
+    if (BodyProxy* bp = rb->_proxy; bp && bp->body && bp->inWorld) ApplyMassProps(*bp);
+}
+
+// ---- sync and step ---------------------------------------------------------------------------
+
+void PhysicsWorldImpl::Sync() {
+    bool reattach = _reattachAll;
+    _reattachAll = false;
+    for (ColliderProxy* cpp : _colliders) {
+        ColliderProxy& cp = *cpp;
+        Collider* c = cp.collider;
+        uint64_t stamp = c->transform()->changeStamp();
+        bool moved = stamp != cp.stamp;
+        bool edited = cp.revision != c->_revision;
+        if (!moved && !edited && !cp.stale && !reattach) continue;
+        cp.stamp = stamp;
+        cp.revision = c->_revision;
+        ReadShape(cp);
+        Rigidbody* rb = FindBodyFor(c);
+        BodyProxy* bp = rb ? rb->_proxy : nullptr;
+        Vector3 params = ShapeParams(c, cp.world);
+        bool shapeChanged = !cp.shape || !SameSize(params, cp.shapeParams);
+        bool roleChanged = cp.stale || bp != cp.body || c->isTrigger() != cp.trigger;
+        cp.stale = false;
+        if (shapeChanged || roleChanged) {
+            Detach(cp);
+            if (shapeChanged) {
+                cp.shape = MakeShape(cp.world, params);
+                cp.shapeParams = params;
+            }
+            cp.trigger = c->isTrigger();
+            Attach(cp, bp);
+        } else if (cp.inWorld) {
+            cp.object->setWorldTransform(btTransform(Bt(cp.world.rotation), Bt(cp.world.center)));
+            _world->updateSingleAabb(cp.object.get());
+        } else if (cp.body && cp.childIndex >= 0 && !cp.body->compoundDirty) {
+            BodyProxy& b = *cp.body;
+            Transform* t = b.rb->transform();
+            Quaternion inv = Quaternion::Inverse(t->rotation());
+            Vector3 lp = inv * (cp.world.center - t->position());
+            Quaternion lr = inv * cp.world.rotation;
+            if (!Near(lp, cp.localPosition) || !Near(lr, cp.localRotation)) b.compoundDirty = true;
+        }
+    }
+    for (BodyProxy* bpp : _bodies) {
+        BodyProxy& bp = *bpp;
+        if (bp.compoundDirty || !bp.body) RebuildCompound(bp);
+        uint64_t stamp = bp.rb->transform()->changeStamp();
+        if (stamp == bp.stamp) continue;
+        bp.stamp = stamp;
+        btTransform pose = BodyPose(bp);
+        bp.body->setWorldTransform(pose);
+        // Kinematic bodies keep their last step's pose as the start of this one, so Bullet
+        // derives the velocity that pushes dynamic bodies; a dynamic body moved by hand jumps.
+        if (!bp.rb->isKinematic()) bp.body->setInterpolationWorldTransform(pose);
+        if (bp.inWorld) _world->updateSingleAabb(bp.body.get());
+    }
+}
+
+void PhysicsWorldImpl::Step(float dt) {
+    Sync();
+    if (dt > 0) _world->stepSimulation(dt, 0);
+    for (BodyProxy* bp : _bodies) {
+        if (bp->rb->isKinematic() || !bp->inWorld) continue;
+        const btTransform& tr = bp->body->getWorldTransform();
+        Quaternion q = Hf(tr.getRotation());
+        Transform* t = bp->rb->transform();
+        t->SetPositionAndRotation(Hf(tr.getOrigin()) - q * bp->com, q);
+        bp->stamp = t->changeStamp();
+    }
+    CollectPairs();
+}
+
+PhysicsWorldImpl::Side PhysicsWorldImpl::SideOf(const btCollisionObject* o) const {
+    PhysObject* p = Owner(o);
+    if (p->kind == PhysObject::Kind::Body) {
+        auto* bp = static_cast<BodyProxy*>(p);
+        return {bp, false, true, bp->rb->gameObject()->layer()};
+    }
+    auto* cp = static_cast<ColliderProxy*>(p);
+    return {cp->body, cp->trigger, false, cp->collider->gameObject()->layer()};
+}
+
+bool PhysicsWorldImpl::WantPair(const btCollisionObject* oa, const btCollisionObject* ob) const {
+    Side a = SideOf(oa), b = SideOf(ob);
+    if (a.body && a.body == b.body) return false;
+    if ((a.isBody && a.body->solids.empty()) || (b.isBody && b.body->solids.empty())) return false;
+    if (_anyIgnored && LayersIgnored(a.layer, b.layer)) return false;
+    if (a.trigger || b.trigger) return a.body || b.body;
+    bool aDyn = a.body && !a.body->rb->isKinematic(), bDyn = b.body && !b.body->rb->isKinematic();
+    return aDyn || bDyn;
+}
+
+void PhysicsWorldImpl::CollectPairs() {
+    _current.clear();
+    int n = _dispatcher->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
+        int points = m->getNumContacts();
+        if (points == 0) continue;
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        PhysObject* p0 = Owner(o0);
+        PhysObject* p1 = Owner(o1);
+        bool t0 = p0->kind == PhysObject::Kind::Collider && static_cast<ColliderProxy*>(p0)->trigger;
+        bool t1 = p1->kind == PhysObject::Kind::Collider && static_cast<ColliderProxy*>(p1)->trigger;
+        if (!t0 && !t1) continue;
+        if (!WantPair(o0, o1)) continue;
+        int idx0 = -2, idx1 = -2;
+        for (int k = 0; k < points; ++k) {
+            const btManifoldPoint& pt = m->getContactPoint(k);
+            if (pt.getDistance() < 0) {
+                idx0 = pt.m_index0;
+                idx1 = pt.m_index1;
+                break;
+            }
+        }
+        if (idx0 == -2) continue;
+        auto colliderOf = [](PhysObject* p, int idx) -> Collider* {
+            if (p->kind == PhysObject::Kind::Collider) return static_cast<ColliderProxy*>(p)->collider;
+            auto* bp = static_cast<BodyProxy*>(p);
+            if (bp->solids.size() == 1) return bp->solids[0]->collider;
+            if (idx < 0 || static_cast<size_t>(idx) >= bp->solids.size()) return nullptr;
+            return bp->solids[static_cast<size_t>(idx)]->collider;
+        };
+        Collider* a = colliderOf(p0, idx0);
+        Collider* b = colliderOf(p1, idx1);
+        if (!a || !b) continue;
+        if (a->GetInstanceID() > b->GetInstanceID()) std::swap(a, b);  // older collider's side first
+        _current.push_back({PairKey(a, b), a, b, true, false});
+    }
+    std::sort(_current.begin(), _current.end(), [](const TriggerPair& x, const TriggerPair& y) { return x.key < y.key; });
+    _current.erase(std::unique(_current.begin(), _current.end(),
+                               [](const TriggerPair& x, const TriggerPair& y) { return x.key == y.key; }),
+                   _current.end());
+
+    // Merge with the last step: gone pairs exit, new ones enter.
+    _merged.clear();
+    _exits.clear();
+    size_t i = 0, j = 0;
+    while (i < _pairs.size() || j < _current.size()) {
+        if (j == _current.size() || (i < _pairs.size() && _pairs[i].key < _current[j].key)) {
+            if (_pairs[i].alive && _pairs[i].announced) _exits.push_back(_pairs[i]);
+            ++i;
+        } else if (i == _pairs.size() || _current[j].key < _pairs[i].key) {
+            _merged.push_back(_current[j++]);
+        } else {
+            TriggerPair p = _current[j++];
+            p.announced = _pairs[i].alive && _pairs[i].announced;
+            _merged.push_back(p);
+            ++i;
+        }
+    }
+    std::swap(_pairs, _merged);
+
+    for (size_t k = 0; k < _exits.size(); ++k) {
+        Deliver(_exits[k].a, _exits[k].b, false);
+        Deliver(_exits[k].b, _exits[k].a, false);
+    }
+    // Callbacks may end pairs (disable, deactivate) but never add or move them.
+    for (size_t k = 0; k < _pairs.size(); ++k) {
+        if (_pairs[k].announced || !_pairs[k].alive) continue;
+        _pairs[k].announced = true;
+        Collider* a = _pairs[k].a;
+        Collider* b = _pairs[k].b;
+        Deliver(a, b, true);
+        if (_pairs[k].alive) Deliver(b, a, true);
+    }
+}
+
+void PhysicsWorldImpl::Deliver(Collider* self, Collider* other, bool enter) {
+    GameObject* targets[2] = {self->gameObject(), nullptr};
+    if (ColliderProxy* cp = self->_proxy; cp && cp->body && cp->body->rb->gameObject() != targets[0])
+        targets[1] = cp->body->rb->gameObject();
+    else if (!cp)
+        if (Rigidbody* rb = FindBodyFor(self); rb && rb->gameObject() != targets[0]) targets[1] = rb->gameObject();
+    for (GameObject* go : targets) {
+        if (!go || go->IsDestroying()) continue;
+        const auto& comps = go->components();
+        for (size_t i = 0; i < comps.size(); ++i) {
+            Component* c = comps[i].get();
+            if (c == go->transform() || c->IsDestroying()) continue;
+            try {
+                if (enter)
+                    c->OnTriggerEnter(other);
+                else
+                    c->OnTriggerExit(other);
+            } catch (const std::exception& e) {
+                Log::Exception(fmt::format("{}: {}", enter ? "OnTriggerEnter" : "OnTriggerExit", e.what()));
+            } catch (...) {
+                Log::Exception(enter ? "OnTriggerEnter: unknown exception" : "OnTriggerExit: unknown exception");
+            }
+        }
+    }
+}
+
+size_t PhysicsWorldImpl::pairCount() const {
+    size_t n = 0;
+    for (auto& p : _pairs) n += p.alive ? 1 : 0;
+    return n;
+}
+
+// ---- queries ---------------------------------------------------------------------------------
+
+namespace {
+
+struct RayWalk final : btBroadphaseRayCallback {
+    Vector3 origin, dir;
+    float maxDistance;
+    LayerMask mask;
+    std::vector<RaycastHit>* out;
+
+    void Test(ColliderProxy& cp) {
+        if (!(mask & Layers::Bit(cp.collider->gameObject()->layer()))) return;
+        float t;
+        Vector3 n;
+        if (cp.world.Ray(origin, dir, maxDistance, t, n)) out->push_back({cp.collider, origin + dir * t, n, t});
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        PhysObject* p = Owner(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (p->kind == PhysObject::Kind::Collider)
+            Test(*static_cast<ColliderProxy*>(p));
+        else
+            for (ColliderProxy* cp : static_cast<BodyProxy*>(p)->solids) Test(*cp);
+        return true;
+    }
+};
+
+struct SphereWalk final : btBroadphaseAabbCallback {
+    Vector3 center;
+    float radius;
+    LayerMask mask;
+    std::vector<Collider*>* out;
+
+    void Test(ColliderProxy& cp) {
+        if ((mask & Layers::Bit(cp.collider->gameObject()->layer())) && cp.world.OverlapsSphere(center, radius))
+            out->push_back(cp.collider);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        PhysObject* p = Owner(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (p->kind == PhysObject::Kind::Collider)
+            Test(*static_cast<ColliderProxy*>(p));
+        else
+            for (ColliderProxy* cp : static_cast<BodyProxy*>(p)->solids) Test(*cp);
+        return true;
+    }
+};
+
+}  // namespace
+
+void PhysicsWorldImpl::RaycastAll(Vector3 origin, Vector3 dir, float maxDistance, LayerMask mask, std::vector<RaycastHit>& out) {
+    out.clear();
+    dir = dir.normalized();
+    if (dir == Vector3::zero() || !(maxDistance >= 0)) return;
+    Sync();
+    float reach = std::min(maxDistance, RAY_FAR);
+    RayWalk walk;
+    walk.origin = origin;
+    walk.dir = dir;
+    walk.maxDistance = maxDistance;
+    walk.mask = mask;
+    walk.out = &out;
+    for (int i = 0; i < 3; ++i) {
+        walk.m_rayDirectionInverse[i] = dir[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[i];
+        walk.m_signs[i] = walk.m_rayDirectionInverse[i] < 0.0f;
+    }
+    walk.m_lambda_max = reach;
+    _broadphase->rayTest(Bt(origin), Bt(origin + dir * reach), walk);
+    std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+}
+
+void PhysicsWorldImpl::OverlapSphere(Vector3 c, float r, LayerMask mask, std::vector<Collider*>& out) {
+    out.clear();
+    Sync();
+    SphereWalk walk;
+    walk.center = c;
+    walk.radius = r;
+    walk.mask = mask;
+    walk.out = &out;
+    _broadphase->aabbTest(Bt(c - Vector3::one() * r), Bt(c + Vector3::one() * r), walk);
+}
+
+// ---- settings --------------------------------------------------------------------------------
+
+void PhysicsWorldImpl::SetGravity(Vector3 g) {
+    _gravity = g;
+    _world->setGravity(Bt(g));
+}
+
+void PhysicsWorldImpl::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a >= Layers::COUNT || b < 0 || b >= Layers::COUNT) {
+        Log::Errorf("IgnoreLayerCollision: layers must lie in 0..31, got {} and {}", a, b);
+        return;
+    }
+    if (ignore) {
+        _ignore[a] |= 1u << b;
+        _ignore[b] |= 1u << a;
+    } else {
+        _ignore[a] &= ~(1u << b);
+        _ignore[b] &= ~(1u << a);
+    }
+    _anyIgnored = false;
+    for (uint32_t m : _ignore) _anyIgnored = _anyIgnored || m != 0;
+}
+
+bool PhysicsWorldImpl::LayersIgnored(int a, int b) const {
+    if (a < 0 || a >= Layers::COUNT || b < 0 || b >= Layers::COUNT) return false;
+    return (_ignore[a] >> b) & 1u;
+}
+
+void PhysicsWorldImpl::TraceColliders() {
+    Sync();
+    nlohmann::json list = nlohmann::json::array();
+    for (ColliderProxy* cp : _colliders) {
+        Collider* c = cp->collider;
+        GameObject* go = c->gameObject();
+        const char* type = cp->world.kind == ShapeKind::Box ? "BoxCollider"
+                           : cp->world.kind == ShapeKind::Sphere ? "SphereCollider" : "CapsuleCollider";
+        std::string body = !cp->body ? "static" : cp->body->rb->isKinematic() ? "kinematic" : "dynamic";
+        Vector3 mn = cp->world.aabbMin, mx = cp->world.aabbMax;
+        std::string layerName = Layers::LayerToName(go->layer());
+        list.push_back({{"object", PathOf(go)}, {"type", type}, {"layer", go->layer()}, {"layerName", layerName},
+                        {"trigger", cp->trigger}, {"body", body},
+                        {"min", {mn.x, mn.y, mn.z}}, {"max", {mx.x, mx.y, mx.z}}});
+        Log::Infof("collider {} {} layer {} \"{}\"{} {}", PathOf(go), type, go->layer(), layerName,
+                   cp->trigger ? " trigger" : "", body);
+    }
+    Trace::Event("PhysicsColliders", {{"count", list.size()}, {"colliders", std::move(list)}});
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,28 @@
+#pragma once
+// Exact world-space primitives for queries. Internal to engine/physics.
+#include "engine/core/math/Quaternion.h"
+#include "engine/core/math/Vector3.h"
+
+namespace engine::detail {
+
+enum class ShapeKind { Box, Sphere, Capsule };
+
+struct WorldShape {
+    ShapeKind kind = ShapeKind::Box;
+    Vector3 center;
+    Quaternion rotation;        // box frame
+    Vector3 halfExtents;        // box
+    float radius = 0;           // sphere, capsule
+    float halfSegment = 0;      // capsule: half the distance between the cap centres
+    Vector3 axis{0, 1, 0};      // capsule: unit axis in world space
+    Vector3 aabbMin, aabbMax;
+
+    void ComputeAabb();
+    // Entry distance along a unit direction; false when missed, beyond maxDistance or the origin
+    // lies inside the shape.
+    bool Ray(Vector3 origin, Vector3 dir, float maxDistance, float& t, Vector3& normal) const;
+    Vector3 ClosestPoint(Vector3 p) const;
+    bool OverlapsSphere(Vector3 c, float r) const;
+};
+
+}  // namespace engine::detail
