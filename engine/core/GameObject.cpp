@@ -116,10 +116,13 @@ GameObject* GameObject::parentObject() const {
 }
 
 void GameObject::DestroyNow() {
-    std::vector<GameObject*> tree;
-    Walk([&](GameObject* g) { tree.push_back(g); return true; });
-    // Walk skips objects already marked; include this one even so.
-    if (tree.empty() || tree.front() != this) tree.insert(tree.begin(), this);
+    // Every descendant in hierarchy order, also those already marked (Walk would skip them, and
+    // Destroy marks the whole subtree before this runs).
+    std::vector<GameObject*> tree{this};
+    for (size_t i = 0; i < tree.size(); ++i) {
+        const auto& kids = tree[i]->_childObjects;
+        tree.insert(tree.begin() + static_cast<std::ptrdiff_t>(i) + 1, kids.begin(), kids.end());
+    }
     for (GameObject* g : tree) {
         g->_destroying = true;
         for (auto& c : g->_components) c->_destroying = true;
