@@ -86,7 +86,7 @@ void ApplyValue(const Shader::Uniform& u, const ShaderValue* v) {
 }
 }  // namespace
 
-Color Image::GetPixel(int x, int y) const {
+Color PixelImage::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return Color::clear();
     size_t i = (static_cast<size_t>(y) * width + x) * 4;
     return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, rgba[i + 3] / 255.0f};
@@ -228,10 +228,10 @@ void Graphics::DrawMeshInstanced(Mesh* mesh, Material* material, const Matrix4x4
     st.queued.push_back({mesh, material, Matrix4x4::identity(), layer, offset, count, true});
 }
 
-Image Graphics::ReadPixels() { return ReadPixels(RenderTexture::active()); }
+PixelImage Graphics::ReadPixels() { return ReadPixels(RenderTexture::active()); }
 
-Image Graphics::ReadPixels(RenderTexture* rt) {
-    Image img;
+PixelImage Graphics::ReadPixels(RenderTexture* rt) {
+    PixelImage img;
     if (!g_active) return img;
     img.width = rt ? rt->width() : Screen::width();
     img.height = rt ? rt->height() : Screen::height();

@@ -15,8 +15,8 @@ class Material;
 class Texture;
 class RenderTexture;
 
-// RGBA8 pixels, rows bottom first (GL order).
-struct Image {
+// RGBA8 pixels, rows bottom first (GL order). (engine::Image is the UI graphic.)
+struct PixelImage {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
     Color GetPixel(int x, int y) const;
@@ -54,8 +54,8 @@ public:
                                   int layer = 0, const float* data4 = nullptr);
 
     // The active target's pixels.
-    static Image ReadPixels();
-    static Image ReadPixels(RenderTexture* rt);
+    static PixelImage ReadPixels();
+    static PixelImage ReadPixels(RenderTexture* rt);
 
     // Draw calls since the last BeginFrameStats (the render phase resets it each frame).
     static int drawCalls();

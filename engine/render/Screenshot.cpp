@@ -7,7 +7,7 @@
 
 namespace engine {
 
-bool Screenshot::WritePng(const Image& image, const std::string& path) {
+bool Screenshot::WritePng(const PixelImage& image, const std::string& path) {
     if (image.width <= 0 || image.height <= 0) {
         Log::Errorf("Screenshot {}: nothing to write (no rendered image)", path);
         return false;
@@ -27,7 +27,7 @@ bool Screenshot::Capture(const std::string& path) {
         Log::Errorf("Screenshot {}: no GL context (rendering is off)", path);
         return false;
     }
-    Image img = Graphics::ReadPixels(nullptr);
+    PixelImage img = Graphics::ReadPixels(nullptr);
     // The screen's alpha is whatever blending left there; a screenshot is opaque.
     for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
     return WritePng(img, path);

@@ -10,7 +10,7 @@ class Screenshot {
 public:
     // Reads the screen back and writes `path`; false (and a logged error) on failure.
     static bool Capture(const std::string& path);
-    static bool WritePng(const Image& image, const std::string& path);
+    static bool WritePng(const PixelImage& image, const std::string& path);
 };
 
 }  // namespace engine
