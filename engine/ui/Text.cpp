@@ -1,0 +1,194 @@
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/Font.h"
+#include "engine/ui/detail/UIGeometry.h"
+
+namespace engine {
+
+TextStyle Text::TitleStyle(Color outline) {
+    TextStyle s;
+    s.outlineWidth = 6;
+    s.outlineColor = outline;
+    s.shadowColor = Color(outline.r * 0.6f, outline.g * 0.6f, outline.b * 0.6f, 0.85f);
+    s.shadowOffset = {0, -7};
+    s.shadowSoftness = 1.5f;
+    return s;
+}
+
+const std::shared_ptr<Font>& Text::font() const {
+    if (!_font) _font = Font::DefaultBold();
+    return _font;
+}
+
+namespace {
+
+// Decodes UTF-8; a malformed byte reads as U+FFFD.
+std::vector<uint32_t> Decode(const std::string& s) {
+    std::vector<uint32_t> out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        auto c = static_cast<unsigned char>(s[i]);
+        int n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        uint32_t cp = n == 0 ? c : n == 1 ? (c & 0x1Fu) : n == 2 ? (c & 0x0Fu) : (c & 0x07u);
+        bool ok = n >= 0 && i + static_cast<size_t>(n) < s.size();
+        for (int k = 1; ok && k <= n; ++k) {
+            auto cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+            ok = (cc >> 6) == 2;
+            cp = (cp << 6) | (cc & 0x3Fu);
+        }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += static_cast<size_t>(n) + 1;
+    }
+    return out;
+}
+
+struct Line {
+    size_t begin, end;  // code points [begin, end)
+    float width;        // em units
+};
+
+float Advance(Font& f, const std::vector<uint32_t>& cps, size_t b, size_t e) {
+    float w = 0;
+    for (size_t i = b; i < e; ++i) {
+        w += f.GetGlyph(cps[i]).advance;
+        if (i + 1 < e) w += f.Kerning(cps[i], cps[i + 1]);
+    }
+    return w;
+}
+
+// Splits into lines at newlines and, when wrapping, at spaces so each line fits `maxWidth` ems.
+std::vector<Line> BreakLines(Font& f, const std::vector<uint32_t>& cps, bool wrap, float maxWidth) {
+    std::vector<Line> lines;
+    size_t start = 0;
+    for (size_t i = 0; i <= cps.size(); ++i) {
+        if (i < cps.size() && cps[i] != '\n') continue;
+        size_t b = start, e = i;
+        if (wrap && maxWidth > 0) {
+            while (Advance(f, cps, b, e) > maxWidth) {
+                // The last space that still fits; a single long word stays whole.
+                size_t cut = e;
+                for (size_t k = e; k > b + 1; --k)
+                    if (cps[k - 1] == ' ' && Advance(f, cps, b, k - 1) <= maxWidth) {
+                        cut = k - 1;
+                        break;
+                    }
+                if (cut == e) {
+                    for (size_t k = b + 1; k < e; ++k)
+                        if (cps[k] == ' ') {
+                            cut = k;
+                            break;
+                        }
+                    if (cut == e) break;
+                }
+                lines.push_back({b, cut, Advance(f, cps, b, cut)});
+                b = cut + 1;
+            }
+        }
+        lines.push_back({b, e, Advance(f, cps, b, e)});
+        start = i + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+float Text::preferredWidth() const {
+    Font* f = font().get();
+    if (!f) return 0;
+    auto cps = Decode(_text);
+    float w = 0;
+    for (auto& l : BreakLines(*f, cps, false, 0)) w = std::max(w, l.width);
+    return w * _fontSize + 2 * _style.outlineWidth;
+}
+
+float Text::preferredHeight() const {
+    Font* f = font().get();
+    if (!f) return 0;
+    auto cps = Decode(_text);
+    auto lines = BreakLines(*f, cps, false, 0);
+    float lineH = (f->ascent() - f->descent() + f->lineGap()) * _lineSpacing;
+    return ((lines.size() - 1) * lineH + (f->ascent() - f->descent())) * _fontSize;
+}
+
+void Text::PopulateMesh(detail::UIGeometry& out, const detail::UIDrawContext& ctx) {
+    Font* f = font().get();
+    if (!f || _text.empty()) return;
+    Color fill = _color * _tint;
+    fill.a *= ctx.alpha;
+    if (fill.a <= 0) return;
+    const Rect& r = ctx.rect;
+    auto cps = Decode(_text);
+    float size = std::max(_fontSize, 0.0f);
+    float outline = std::max(_style.outlineWidth, 0.0f);
+    std::vector<Line> lines;
+    float lineH = (f->ascent() - f->descent() + f->lineGap()) * _lineSpacing;
+    float blockEm = 0;
+    for (int attempt = 0; attempt < 24; ++attempt) {
+        float innerW = (r.width - 2 * outline) / std::max(size, 1e-4f);
+        lines = BreakLines(*f, cps, _wrap, innerW);
+        blockEm = (lines.size() - 1) * lineH + (f->ascent() - f->descent());
+        if (!_bestFit || size <= _minFontSize) break;
+        float widest = 0;
+        for (auto& l : lines) widest = std::max(widest, l.width);
+        float needW = widest * size + 2 * outline, needH = blockEm * size;
+        if (needW <= r.width && needH <= r.height) break;
+        float shrink = std::min(needW > r.width ? r.width / needW : 1.0f, needH > r.height ? r.height / needH : 1.0f);
+        size = std::max(_minFontSize, size * std::min(shrink, 0.97f));
+    }
+    if (size <= 0) return;
+    float blockH = blockEm * size;
+    int col = static_cast<int>(_alignment) % 3, row = static_cast<int>(_alignment) / 3;
+    float top = row == 0 ? r.y + r.height : row == 1 ? r.y + (r.height + blockH) * 0.5f : r.y + blockH;
+
+    // Distance-field units: one baked pixel spans DIST / 255 of the stored value.
+    float bakePerUnit = Font::BAKE_SIZE / std::max(size, 1e-4f);
+    float sdfPerUnit = bakePerUnit * (128.0f / Font::SDF_PADDING) / 255.0f;
+    float edge = 128.0f / 255.0f;
+    float outlineSdf = std::min(outline * sdfPerUnit, edge - 0.04f);
+    float shadowSoft = std::max(_style.shadowSoftness, 0.0f) * sdfPerUnit;
+    Color shadow = _style.shadowColor;
+    shadow.a *= ctx.alpha * (_color.a * _tint.a);
+    Color outlineColor = _style.outlineColor;
+    outlineColor.a *= ctx.alpha * (_color.a * _tint.a);
+
+    out.SetMaterial(nullptr, f);
+    // Shadows of every glyph first so no shadow falls on a neighbouring letter.
+    for (int pass = shadow.a > 0 ? 0 : 1; pass < 2; ++pass) {
+        Vector2 offset = pass == 0 ? _style.shadowOffset : Vector2(0, 0);
+        for (size_t li = 0; li < lines.size(); ++li) {
+            const Line& line = lines[li];
+            float x = col == 0 ? r.x + outline : col == 1 ? r.x + (r.width - line.width * size) * 0.5f
+                                                          : r.x + r.width - outline - line.width * size;
+            float baseline = top - f->ascent() * size - li * lineH * size;
+            for (size_t i = line.begin; i < line.end; ++i) {
+                const Glyph& g = f->GetGlyph(cps[i]);
+                if (g.valid && g.width > 0) {
+                    Vector2 mn(x + g.offsetX * size, baseline + g.offsetY * size - g.height * size / Font::BAKE_SIZE);
+                    Vector2 mx(mn.x + g.width * size / Font::BAKE_SIZE, baseline + g.offsetY * size);
+                    // Atlas pixels (the shader divides by the atlas size, which may still grow this frame);
+                    // rows run top first, so the glyph's top edge has the smaller v.
+                    Vector2 uv0(static_cast<float>(g.atlasX), static_cast<float>(g.atlasY + g.height));
+                    Vector2 uv1(static_cast<float>(g.atlasX + g.width), static_cast<float>(g.atlasY));
+                    if (pass == 0)
+                        out.AddQuad(ctx, mn + offset, mx + offset, uv0, uv1, shadow, shadow, detail::UI_GLYPH_SHADOW,
+                                    edge - outlineSdf, shadowSoft);
+                    else
+                        out.AddQuad(ctx, mn, mx, uv0, uv1, fill, fill, detail::UI_GLYPH, edge, outlineSdf, outlineColor);
+                }
+                x += g.advance * size;
+                if (i + 1 < line.end) x += f->Kerning(cps[i], cps[i + 1]) * size;
+            }
+        }
+    }
+}
+
+}  // namespace engine
