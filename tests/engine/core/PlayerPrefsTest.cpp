@@ -115,9 +115,13 @@ TEST_F(PlayerPrefsTest, AWriterKilledMidWayLosesNothingItCommitted) {
 
     Log::Capture log;
     Start();
-    for (int i = std::max(0, last - 499); i <= last; ++i)
-        ASSERT_EQ(PlayerPrefs::GetInt("k" + std::to_string(i % 500), -1), i) << "key k" << i % 500;
-    EXPECT_EQ(PlayerPrefs::GetString("s").size(), static_cast<size_t>(last % 97));
+    // Every reported write is there; the one in flight at the kill may be there too.
+    for (int i = std::max(0, last - 499); i <= last; ++i) {
+        int stored = PlayerPrefs::GetInt("k" + std::to_string(i % 500), -1);
+        EXPECT_TRUE(stored == i || (stored == last + 1 && stored == i + 500)) << "k" << i % 500 << " = " << stored;
+    }
+    size_t s = PlayerPrefs::GetString("s").size();
+    EXPECT_TRUE(s == static_cast<size_t>(last % 97) || s == static_cast<size_t>((last + 1) % 97)) << s;
     EXPECT_TRUE(Damaged().empty());
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
