@@ -314,6 +314,42 @@ Buf Home() {
 
 // ---- output ----------------------------------------------------------------------------------
 
+// The Ogg writer picks a random stream serial number; a fixed one (with each page's checksum
+// recomputed) keeps the file byte-for-byte the same from run to run.
+bool FixOggSerial(const std::filesystem::path& path) {
+    std::FILE* f = std::fopen(path.string().c_str(), "rb");
+    if (!f) return false;
+    std::vector<unsigned char> d;
+    unsigned char chunk[65536];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) d.insert(d.end(), chunk, chunk + n);
+    std::fclose(f);
+    auto crc32 = [](const unsigned char* p, size_t n) {
+        uint32_t c = 0;
+        for (size_t i = 0; i < n; ++i) {
+            c ^= static_cast<uint32_t>(p[i]) << 24;
+            for (int k = 0; k < 8; ++k) c = (c & 0x80000000u) ? (c << 1) ^ 0x04c11db7u : c << 1;
+        }
+        return c;
+    };
+    for (size_t at = 0; at + 27 <= d.size();) {
+        if (d[at] != 'O' || d[at + 1] != 'g' || d[at + 2] != 'g' || d[at + 3] != 'S') return false;
+        size_t segments = d[at + 26], size = 27 + segments;
+        if (at + size > d.size()) return false;
+        for (size_t i = 0; i < segments; ++i) size += d[at + 27 + i];
+        if (at + size > d.size()) return false;
+        const unsigned char serial[4] = {0x48, 0x46, 0x42, 0x47};
+        std::copy(serial, serial + 4, d.begin() + static_cast<long>(at + 14));
+        std::fill(d.begin() + static_cast<long>(at + 22), d.begin() + static_cast<long>(at + 26), 0);
+        uint32_t c = crc32(&d[at], size);
+        for (int i = 0; i < 4; ++i) d[at + 22 + static_cast<size_t>(i)] = static_cast<unsigned char>(c >> (8 * i));
+        at += size;
+    }
+    f = std::fopen(path.string().c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(d.data(), 1, d.size(), f) == d.size();
+    return std::fclose(f) == 0 && ok;
+}
+
 bool Write(const std::filesystem::path& path, const Buf& b, bool ogg) {
     std::filesystem::create_directories(path.parent_path());
     SF_INFO info{};
@@ -332,6 +368,10 @@ bool Write(const std::filesystem::path& path, const Buf& b, bool ogg) {
     sf_command(f, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     sf_count_t wrote = sf_writef_float(f, b.data(), static_cast<sf_count_t>(b.size()));
     sf_close(f);
+    if (ogg && !FixOggSerial(path)) {
+        std::fprintf(stderr, "gen-sounds: %s is not the Ogg file expected\n", path.string().c_str());
+        return false;
+    }
     float peak = 0;
     for (float v : b) peak = std::max(peak, std::fabs(v));
     std::printf("%-34s %5.2f s  peak %.2f\n", path.string().c_str(), static_cast<double>(b.size()) / RATE, static_cast<double>(peak));
