@@ -1,0 +1,213 @@
+#include "libs/grass/GrassMesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/serialize/TypeRegistry.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/Texture2D.h"
+
+namespace grass {
+
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+// Not a shadow caster: every shell is a full plane to the shadow pass.
+constexpr int GRASS_QUEUE = engine::RenderQueue::ALPHA_TEST + 50;
+constexpr uint8_t CUT_BELOW = 128;
+
+std::shared_ptr<engine::Mesh> Plane(Vector2 size) {
+    auto m = std::make_shared<engine::Mesh>();
+    float hx = size.x * 0.5f, hz = size.y * 0.5f;
+    m->positions = {{-hx, 0, -hz}, {-hx, 0, hz}, {hx, 0, hz}, {hx, 0, -hz}};
+    m->normals.assign(4, Vector3::up());
+    m->uvs = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    m->indices = {0, 1, 2, 0, 2, 3};
+    m->RecalculateBounds();
+    return m;
+}
+}  // namespace
+
+void GrassMesh::Reflect(engine::TypeBuilder<GrassMesh>& b) {
+    b.Field("_stackCount", &GrassMesh::_stackCount, 24)
+        .Field("_offsetValue", &GrassMesh::_offsetValue, 0.012f)
+        .Field("_offsetVector", &GrassMesh::_offsetVector)
+        .Field("_baseColor", &GrassMesh::_baseColor)
+        .Field("_tipColor", &GrassMesh::_tipColor)
+        .Field("_density", &GrassMesh::_density, 40.0f)
+        .Field("_windStrength", &GrassMesh::_windStrength, 1.0f)
+        .Field("_size", &GrassMesh::_size)
+        .Field("_cutHeight", &GrassMesh::_cutHeight, 0.12f)
+        .Field("_maskResolution", &GrassMesh::_maskResolution, 128);
+}
+
+void GrassMesh::Init() {
+    if (_initialized) return;
+    _initialized = true;
+    EnsureMask();
+    Build();
+}
+
+void GrassMesh::UpdateMesh() {
+    if (!_initialized) {
+        Init();
+        return;
+    }
+    if (_stackCount != _builtCount || _offsetValue != _builtValue || _offsetVector != _builtVector) Build();
+}
+
+void GrassMesh::Build() {
+    const int n = std::max(1, _stackCount);
+    _shellOffsets.resize(static_cast<size_t>(n));
+    _shellData.assign(static_cast<size_t>(n) * 4, 0.0f);
+    for (int i = 0; i < n; ++i) {
+        _shellOffsets[static_cast<size_t>(i)] = engine::Matrix4x4::Translate(_offsetVector * (_offsetValue * static_cast<float>(i)));
+        float* d = &_shellData[static_cast<size_t>(i) * 4];
+        d[0] = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;  // height in the stack, 0..1
+        d[1] = static_cast<float>(i);
+        d[2] = static_cast<float>(n);
+    }
+    _matrices.resize(static_cast<size_t>(n));
+    _builtCount = _stackCount;
+    _builtValue = _offsetValue;
+    _builtVector = _offsetVector;
+    ++_buildCount;
+}
+
+void GrassMesh::EnsureMask() {
+    if (!_mesh) {
+        auto* filter = GetComponent<engine::MeshFilter>();
+        _mesh = (filter && filter->mesh()) ? filter->mesh() : Plane(_size);
+        _mesh->RecalculateBounds();
+    }
+    const int res = std::clamp(_maskResolution, 4, 2048);
+    if (static_cast<int>(_mask.size()) != res * res) {
+        _maskResolution = res;
+        _mask.assign(static_cast<size_t>(res) * res, 255);
+        _cutCells = 0;
+        _maskDirty = true;
+    }
+    const engine::Bounds& b = _mesh->bounds();
+    _maskMin = {b.min().x, b.min().z};
+    _maskSize = {std::max(b.extents.x * 2, 1e-4f), std::max(b.extents.z * 2, 1e-4f)};
+}
+
+bool GrassMesh::MaskCell(Vector3 worldPoint, int& x, int& y) const {
+    if (_mask.empty()) return false;
+    Vector3 local = transform()->InverseTransformPoint(worldPoint);
+    float u = (local.x - _maskMin.x) / _maskSize.x, v = (local.z - _maskMin.y) / _maskSize.y;
+    if (u < 0 || u >= 1 || v < 0 || v >= 1) return false;
+    x = static_cast<int>(u * _maskResolution);
+    y = static_cast<int>(v * _maskResolution);
+    return true;
+}
+
+void GrassMesh::CutAlong(Vector3 worldFrom, Vector3 worldTo, float radius) {
+    EnsureMask();
+    const engine::Transform* t = transform();
+    Vector3 a3 = t->InverseTransformPoint(worldFrom), b3 = t->InverseTransformPoint(worldTo);
+    Vector3 scale = t->lossyScale();
+    float r = radius / std::max(1e-6f, std::sqrt(std::fabs(scale.x * scale.z)));
+    Vector2 a{a3.x, a3.z}, b{b3.x, b3.z};
+    const int res = _maskResolution;
+    float cellX = _maskSize.x / res, cellZ = _maskSize.y / res;
+    float edge = std::max(cellX, cellZ) * 1.5f;  // soft rim so the cut line is not aliased
+    float minX = std::min(a.x, b.x) - r - edge, maxX = std::max(a.x, b.x) + r + edge;
+    float minZ = std::min(a.y, b.y) - r - edge, maxZ = std::max(a.y, b.y) + r + edge;
+    int x0 = std::max(0, static_cast<int>(std::floor((minX - _maskMin.x) / cellX)));
+    int x1 = std::min(res - 1, static_cast<int>(std::floor((maxX - _maskMin.x) / cellX)));
+    int y0 = std::max(0, static_cast<int>(std::floor((minZ - _maskMin.y) / cellZ)));
+    int y1 = std::min(res - 1, static_cast<int>(std::floor((maxZ - _maskMin.y) / cellZ)));
+    Vector2 ab = b - a;
+    float len2 = ab.x * ab.x + ab.y * ab.y;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            Vector2 p{_maskMin.x + (x + 0.5f) * cellX, _maskMin.y + (y + 0.5f) * cellZ};
+            float f = len2 > 1e-12f ? std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len2, 0.0f, 1.0f) : 0.0f;
+            float dx = p.x - (a.x + ab.x * f), dz = p.y - (a.y + ab.y * f);
+            float d = std::sqrt(dx * dx + dz * dz);
+            if (d > r + edge) continue;
+            float keep = std::clamp((d - r) / edge + 0.5f, 0.0f, 1.0f);
+            uint8_t v = static_cast<uint8_t>(std::lround(keep * 255.0f));
+            uint8_t& cell = _mask[static_cast<size_t>(y) * res + x];
+            if (v >= cell) continue;
+            if (cell >= CUT_BELOW && v < CUT_BELOW) ++_cutCells;
+            cell = v;
+            _maskDirty = true;
+        }
+}
+
+void GrassMesh::Cut(Vector3 worldPoint, float radius) { CutAlong(worldPoint, worldPoint, radius); }
+
+void GrassMesh::CutAll() {
+    EnsureMask();
+    std::fill(_mask.begin(), _mask.end(), 0);
+    _cutCells = static_cast<int>(_mask.size());
+    _maskDirty = true;
+}
+
+void GrassMesh::ResetCut() {
+    EnsureMask();
+    std::fill(_mask.begin(), _mask.end(), 255);
+    _cutCells = 0;
+    _maskDirty = true;
+}
+
+bool GrassMesh::IsCut(Vector3 worldPoint) const {
+    int x, y;
+    if (!MaskCell(worldPoint, x, y)) return false;
+    return _mask[static_cast<size_t>(y) * _maskResolution + x] < CUT_BELOW;
+}
+
+float GrassMesh::CutFraction() const {
+    return _mask.empty() ? 0.0f : static_cast<float>(_cutCells) / static_cast<float>(_mask.size());
+}
+
+void GrassMesh::LateUpdate() {
+    if (_initialized) Draw();
+}
+
+void GrassMesh::Draw() {
+    if (!engine::Graphics::active() || !_mesh || _shellOffsets.empty()) return;
+    if (!_material) {
+        _material = std::make_shared<engine::Material>("grass");
+        if (!_material->shader()) return;
+        _material->SetRenderQueue(GRASS_QUEUE);
+    }
+    if (!_material->shader()) return;
+    const int res = _maskResolution;
+    if (!_maskTexture || _maskTexture->width() != res) {
+        _maskTexture = std::make_shared<engine::Texture2D>(res, res, engine::TextureFormat::Alpha8, false);
+        _maskTexture->SetWrapMode(engine::WrapMode::Clamp);
+        _maskDirty = true;
+    }
+    if (_maskDirty) {
+        _maskTexture->pixels() = _mask;
+        _maskTexture->Apply();
+        _maskDirty = false;
+    }
+    _material->SetColor("_BaseColor", _baseColor);
+    _material->SetColor("_TipColor", _tipColor);
+    _material->SetVector("_Params", {_density, _windStrength, _cutHeight, static_cast<float>(_shellOffsets.size())});
+    _material->SetVector("_MaskRect", {_maskMin.x, _maskMin.y, 1.0f / _maskSize.x, 1.0f / _maskSize.y});
+    _material->SetVector("_Height", {_offsetValue * static_cast<float>(_shellOffsets.size()) * _offsetVector.magnitude(), 0, 0, 0});
+    _material->SetTexture("_CutMask", _maskTexture);
+    const engine::Matrix4x4& world = transform()->localToWorldMatrix();
+    for (size_t i = 0; i < _shellOffsets.size(); ++i) _matrices[i] = world * _shellOffsets[i];
+    engine::Graphics::DrawMeshInstanced(_mesh.get(), _material.get(), _matrices.data(), static_cast<int>(_matrices.size()),
+                                        gameObject()->layer(), _shellData.data());
+}
+
+void GrassMesh::OnDestroy() {
+    _material.reset();
+    _maskTexture.reset();
+}
+
+HF_REGISTER_COMPONENT(GrassMesh)
+
+}  // namespace grass

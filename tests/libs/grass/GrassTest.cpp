@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "libs/grass/BladeSpinner.h"
+#include "libs/grass/GrassMesh.h"
+#include "tests/support/RuntimeFixture.h"
+
+using engine::GameObject;
+using engine::Vector3;
+using namespace grass;
+
+namespace {
+class GrassTest : public hftest::RuntimeTest {};
+}  // namespace
+
+TEST_F(GrassTest, RebuildsOnlyWhenStackSettingsChange) {
+    auto* grass = GameObject::Create("Grass")->AddComponent<GrassMesh>();
+    grass->Init();
+    grass->Init();
+    EXPECT_EQ(grass->buildCount(), 1);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int builds;
+    };
+    Step steps[] = {
+        {"nothing", [] {}, 1},
+        {"colours and density are not stack settings", [&] { grass->SetTipColor(engine::Color::white()); grass->SetDensity(10); }, 1},
+        {"stack count", [&] { grass->SetStackCount(16); }, 2},
+        {"offset value", [&] { grass->SetOffsetValue(0.02f); }, 3},
+        {"offset vector", [&] { grass->SetOffsetVector({0.1f, 1, 0}); }, 4},
+        {"same value again", [&] { grass->SetStackCount(16); }, 4},
+    };
+    for (auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        grass->UpdateMesh();
+        grass->UpdateMesh();
+        EXPECT_EQ(grass->buildCount(), s.builds);
+    }
+}
+
+TEST_F(GrassTest, CutsAreQueryableInWorldSpace) {
+    auto* go = GameObject::Create("Board grass");
+    go->transform()->SetPosition({100, 0, 0});  // the mask follows the object
+    auto* grass = go->AddComponent<GrassMesh>();  // a 10 x 10 plane by default
+    grass->Init();
+    EXPECT_FALSE(grass->IsCut({100, 0, 0}));
+    grass->Cut({100, 0, 0}, 1.0f);
+    EXPECT_TRUE(grass->IsCut({100, 0, 0}));
+    EXPECT_TRUE(grass->IsCut({100.8f, 0, 0}));
+    EXPECT_FALSE(grass->IsCut({101.3f, 0, 0}));
+    float disc = grass->CutFraction();
+    EXPECT_NEAR(disc, engine::Mathf::PI / 100.0f, 0.004f);  // pi r^2 over 100 square units
+    grass->CutAlong({96, 0, -3}, {96, 0, 3}, 0.5f);  // a mover's lane
+    EXPECT_TRUE(grass->IsCut({96.2f, 0, 2}));
+    EXPECT_FALSE(grass->IsCut({96, 0, 4}));
+    EXPECT_NEAR(grass->CutFraction() - disc, (6.0f + engine::Mathf::PI * 0.25f) * 1.0f / 100.0f, 0.005f);
+    grass->Cut({100, 0, 0}, 1.0f);  // cutting twice does not count twice
+    EXPECT_NEAR(grass->CutFraction() - disc, (6.0f + engine::Mathf::PI * 0.25f) / 100.0f, 0.005f);
+    EXPECT_FALSE(grass->IsCut({200, 0, 0}));  // outside: never cut
+    grass->Cut({300, 0, 0}, 2.0f);
+    grass->ResetCut();
+    EXPECT_EQ(grass->CutFraction(), 0.0f);
+    grass->CutAll();
+    EXPECT_EQ(grass->CutFraction(), 1.0f);
+    EXPECT_TRUE(grass->IsCut({104.9f, 0, -4.9f}));
+}
+
+TEST_F(GrassTest, BladeSpinsOnlyWhileEnabled) {
+    auto* blade = GameObject::Create("Blade")->AddComponent<BladeSpinner>();
+    blade->SetSpinUpTime(0);
+    blade->SetSpeed(90);
+    blade->SetAxis({0, 0, 1});
+    blade->SetEnabled(false);
+    Frames(30);
+    EXPECT_EQ(blade->transform()->localRotation(), engine::Quaternion::identity());
+    blade->SetEnabled(true);
+    Frames(60);  // one second at 90 degrees per second, about z
+    Vector3 right = blade->transform()->right();
+    EXPECT_NEAR((right - Vector3::up()).magnitude(), 0, 1e-3);
+    blade->SetEnabled(false);
+    Frames(30);
+    EXPECT_NEAR((blade->transform()->right() - Vector3::up()).magnitude(), 0, 1e-3);
+    // With a spin-up the first frames turn less than full speed would.
+    blade->SetSpinUpTime(0.5f);
+    blade->SetEnabled(true);
+    Frames(1);
+    EXPECT_LT(blade->currentSpeed(), 90.0f);
+    EXPECT_GT(blade->currentSpeed(), 0.0f);
+    Frames(40);
+    EXPECT_EQ(blade->currentSpeed(), 90.0f);
+}
