@@ -258,7 +258,6 @@ void DocumentBuilder::ReadTransform(const json& j, Transform* t, const std::stri
         Fail(path, label, "expected {\"position\", \"rotation\", \"scale\"}, got " + j.dump());
         return;
     }
-    std::vector<std::string> errs;
     ReadContext ctx;
     ctx.file = _file;
     ctx.objectPath = path;
