@@ -28,12 +28,27 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPosition) const
     std::stable_sort(casters.begin(), casters.end(),
                      [](Raycaster* a, Raycaster* b) { return a->priority() > b->priority(); });
     std::vector<RaycastResult> all;
+    // Among raycasters of one priority (several canvases), the higher sorting order is in front.
+    size_t groupStart = 0;
+    auto sortGroup = [&] {
+        std::stable_sort(all.begin() + static_cast<std::ptrdiff_t>(groupStart), all.end(),
+                         [](const RaycastResult& a, const RaycastResult& b) { return a.sortingOrder > b.sortingOrder; });
+    };
+    bool first = true;
+    int groupPriority = 0;
     for (Raycaster* r : casters) {
         if (!r->isActiveAndEnabled()) continue;
+        if (first || r->priority() != groupPriority) {
+            sortGroup();
+            groupStart = all.size();
+            groupPriority = r->priority();
+            first = false;
+        }
         std::vector<RaycastResult> hits;
         r->Raycast(screenPosition, hits);
         all.insert(all.end(), hits.begin(), hits.end());
     }
+    sortGroup();
     return all;
 }
 
