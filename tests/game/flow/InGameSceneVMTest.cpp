@@ -33,6 +33,7 @@ protected:
     static InGameSceneVM* Hud() { return engine::FindObjectOfType<InGameSceneVM>(); }
     static std::string Label() { return Hud()->stageLevel()->text(); }
     static void Press(KeyCode k) { Input::Feed({InputEvent::Kind::KeyDown, {}, 0, k}); }
+    static void Release(KeyCode k) { Input::Feed({InputEvent::Kind::KeyUp, {}, 0, k}); }
 };
 
 TEST_F(InGameSceneVMTest, ClearAdvancesAndResetReturnsToLevelOneAfterTheReload) {
@@ -54,9 +55,12 @@ TEST_F(InGameSceneVMTest, KeyAResetsAndRWithAReloadsOnce) {
     Press(KeyCode::R);
     Frames(2);
     EXPECT_EQ(Label(), "LEVEL 3");  // R alone keeps the number
+    Release(KeyCode::R);
     Press(KeyCode::A);
     Frames(2);
     EXPECT_EQ(Label(), "LEVEL 1");
+    Release(KeyCode::A);
+    Frames(1);
 
     hayfield::NormalStageService::I().AddTotalCount();
     engine::Trace::Capture trace;
