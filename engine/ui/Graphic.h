@@ -3,6 +3,7 @@
 // (added on Awake when missing).
 #include "engine/core/Component.h"
 #include "engine/core/math/Color.h"
+#include "engine/core/math/Vector2.h"
 
 namespace engine {
 
@@ -30,6 +31,8 @@ public:
     void Awake() override;
     // Appends this graphic's quads; the canvas calls it while batching.
     virtual void PopulateMesh(detail::UIGeometry& out, const detail::UIDrawContext& ctx) = 0;
+    // Offset (local units) the children draw with: a pressed button's caption sinks with its face.
+    virtual Vector2 contentOffset() const { return {}; }
 
 protected:
     Color _color = Color::white();

@@ -17,7 +17,7 @@ ImageStyle Image::ButtonStyle(float cornerRadius) {
     s.borderWidth = 5;
     s.borderColor = Color(0.08f, 0.1f, 0.2f, 0.55f);
     s.shine = 0.35f;
-    s.bevel = 14;
+    s.bevel = 16;
     s.bevelDarken = 0.32f;
     s.shadowColor = Color(0, 0, 0, 0.28f);
     s.shadowOffset = {0, -10};
@@ -43,6 +43,7 @@ Color Darken(Color c, float t) { return {c.r * (1 - t), c.g * (1 - t), c.b * (1 
 }  // namespace
 
 void Image::PopulateMesh(detail::UIGeometry& out, const detail::UIDrawContext& ctx) {
+    _faceDrop = 0;
     Color c = _color * _tint;
     c.a *= ctx.alpha;
     if (c.a <= 0.0f) return;
@@ -79,6 +80,7 @@ void Image::PopulateMesh(detail::UIGeometry& out, const detail::UIDrawContext& c
     float bevel = std::clamp(s.bevel, 0.0f, (mx.y - mn.y) * 0.4f);
     float press = std::clamp(_pressDepth, 0.0f, 1.0f);
     float faceTop = mx.y - bevel * press;
+    _faceDrop = bevel * press;
     out.SetMaterial(nullptr, nullptr);
     if (s.shadowColor.a > 0) {
         Color sc = s.shadowColor;

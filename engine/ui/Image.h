@@ -37,7 +37,7 @@ public:
     const ImageStyle& style() const { return _style; }
     void SetStyle(const ImageStyle& s) { _style = s; }
     // A bright, chunky button face in `face` colour.
-    static ImageStyle ButtonStyle(float cornerRadius = 36);
+    static ImageStyle ButtonStyle(float cornerRadius = 44);
     // A soft rounded panel (popups, banners).
     static ImageStyle PanelStyle(float cornerRadius = 48);
     // 0..1 how far the face has sunk onto its lip (buttons press it down).
@@ -45,6 +45,7 @@ public:
     void SetPressDepth(float d) { _pressDepth = d; }
 
     void PopulateMesh(detail::UIGeometry& out, const detail::UIDrawContext& ctx) override;
+    Vector2 contentOffset() const override { return {0, -_faceDrop}; }
 
 private:
     std::shared_ptr<Sprite> _sprite;
@@ -52,6 +53,7 @@ private:
     bool _preserveAspect = false;
     ImageStyle _style;
     float _pressDepth = 0;
+    float _faceDrop = 0;  // how far the face sank when last drawn
 };
 
 }  // namespace engine

@@ -30,7 +30,8 @@ UIGroupState Combine(UIGroupState st, const CanvasGroup* g) {
     return {st.alpha * g->alpha(), st.interactable && g->interactable(), st.blocksRaycasts && g->blocksRaycasts()};
 }
 
-void BuildTree(GameObject* go, UIGroupState st, UIGeometry& out, std::vector<Graphic*>& scratch) {
+// `shift` is a screen-pixel offset inherited from pressed buttons above.
+void BuildTree(GameObject* go, UIGroupState st, Vector2 shift, UIGeometry& out, std::vector<Graphic*>& scratch) {
     if (!go->activeInHierarchy() || go->IsDestroying()) return;
     st = Combine(st, go->GetComponent<CanvasGroup>());
     if (st.alpha <= 0) return;  // nothing below can show
@@ -41,6 +42,7 @@ void BuildTree(GameObject* go, UIGroupState st, UIGeometry& out, std::vector<Gra
         if (rt) {
             UIDrawContext ctx;
             ctx.toScreen = go->transform()->localToWorldMatrix();
+            if (shift.x != 0 || shift.y != 0) ctx.toScreen = Matrix4x4::Translate({shift.x, shift.y, 0}) * ctx.toScreen;
             ctx.alpha = st.alpha;
             ctx.rect = rt->rect();
             float sx = std::sqrt(ctx.toScreen(0, 0) * ctx.toScreen(0, 0) + ctx.toScreen(1, 0) * ctx.toScreen(1, 0));
@@ -48,10 +50,17 @@ void BuildTree(GameObject* go, UIGroupState st, UIGeometry& out, std::vector<Gra
             // Copy: scratch is reused by the children below.
             std::vector<Graphic*> graphics = scratch;
             for (Graphic* g : graphics)
-                if (g->enabled()) g->PopulateMesh(out, ctx);
+                if (g->enabled()) {
+                    g->PopulateMesh(out, ctx);
+                    Vector2 o = g->contentOffset();
+                    if (o.x != 0 || o.y != 0) {
+                        Vector3 d = ctx.toScreen.MultiplyVector({o.x, o.y, 0});
+                        shift += Vector2(d.x, d.y);
+                    }
+                }
         }
     }
-    for (GameObject* child : go->childObjects()) BuildTree(child, st, out, scratch);
+    for (GameObject* child : go->childObjects()) BuildTree(child, st, shift, out, scratch);
 }
 }  // namespace
 
@@ -82,7 +91,7 @@ UIGroupState UISystem::GroupStateOf(const GameObject* go) {
 
 void UISystem::BuildCanvas(Canvas* canvas, UIGeometry& out) {
     std::vector<Graphic*> scratch;
-    BuildTree(canvas->gameObject(), UIGroupState{}, out, scratch);
+    BuildTree(canvas->gameObject(), UIGroupState{}, Vector2{}, out, scratch);
 }
 
 void UISystem::Build(UIGeometry& out) {
