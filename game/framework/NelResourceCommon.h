@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/core/Resources.h"
+#include "libs/task/Task.h"
+#include "libs/task/Tasks.h"
 
 namespace engine {
 class Texture;
@@ -42,6 +44,12 @@ public:
     template <class T>
     static std::shared_ptr<T> Load(const std::string& path, AssetLoadType /*loadType*/) {
         return engine::Resources::Load<T>(path);
+    }
+    // The T at `path`, delivered from the next frame on (like a streamed load), or nullptr.
+    template <class T>
+    static task::Task<std::shared_ptr<T>> LoadAsyncFromBuiltin(std::string path) {
+        co_await task::NextFrame();
+        co_return engine::Resources::Load<T>(path);
     }
     static std::shared_ptr<engine::Texture> LoadTexture(const std::string& path, AssetLoadType loadType);
     static std::shared_ptr<engine::Texture2D> LoadTexture2D(const std::string& path, AssetLoadType loadType);

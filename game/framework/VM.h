@@ -7,6 +7,8 @@
 
 #include "engine/core/Component.h"
 #include "game/framework/Model.h"
+#include "libs/task/Task.h"
+#include "libs/task/Tasks.h"
 
 namespace hayfield {
 
@@ -19,6 +21,14 @@ public:
         Bind();
         SetEvent();
     }
+    // Like Init, with Prepare awaited before Bind; a failing step fails the task. Bound to this
+    // view-model: destroyed while preparing, it never binds.
+    virtual task::Task<void> InitAsync(std::shared_ptr<T> prop) {
+        _prop = std::move(prop);
+        co_await Prepare();
+        Bind();
+        SetEvent();
+    }
     // The bound model, or nullptr before Init.
     const std::shared_ptr<T>& prop() const { return _prop; }
     // Subclasses overriding OnDestroy call this.
@@ -27,6 +37,8 @@ public:
     }
 
 protected:
+    // Asynchronous preparation before binding; completes at once by default.
+    virtual task::Task<void> Prepare() { return task::CompletedTask(); }
     virtual void Bind() {}
     virtual void SetEvent() {}
 

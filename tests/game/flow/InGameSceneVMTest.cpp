@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/flow/NormalStageService.h"
+#include "libs/task/TaskCompletionSource.h"
 #include "tests/support/RuntimeFixture.h"
 
 namespace {
@@ -88,6 +89,38 @@ TEST_F(InGameSceneVMTest, OnlyASetModelIsDisposedWithItsViewModel) {
     engine::Object::Destroy(set->gameObject());
     Frames(1);
     EXPECT_EQ(ProbeModel::disposed, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Prepare ends when the test says so; Bind and SetEvent record the order of the steps.
+struct SlowVM : hayfield::VM<ProbeModel> {
+    task::TaskCompletionSource<void> ready;
+    std::vector<std::string> steps;
+    task::Task<void> Prepare() override {
+        steps.push_back("Prepare");
+        return ready.GetTask();
+    }
+    void Bind() override { steps.push_back("Bind"); }
+    void SetEvent() override { steps.push_back("SetEvent"); }
+};
+
+TEST_F(InGameSceneVMTest, InitAsyncWaitsForPrepareAndInitNeverPrepares) {
+    auto* vm = engine::GameObject::Create("slow")->AddComponent<SlowVM>();
+    task::Task<void> init = vm->InitAsync(std::make_shared<ProbeModel>());
+    Frames(3);
+    EXPECT_FALSE(init.IsCompleted());
+    EXPECT_EQ(vm->steps, std::vector<std::string>{"Prepare"});
+    vm->ready.TrySetResult();
+    Frames(1);
+    EXPECT_TRUE(init.IsCompleted());
+    EXPECT_EQ(vm->steps, (std::vector<std::string>{"Prepare", "Bind", "SetEvent"}));
+
+    auto* plain = engine::GameObject::Create("plain")->AddComponent<SlowVM>();
+    plain->Init(std::make_shared<ProbeModel>());
+    EXPECT_EQ(plain->steps, (std::vector<std::string>{"Bind", "SetEvent"}));
 }
 
 }  // namespace
