@@ -7,10 +7,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Font.h"
-#if __has_include("engine/anim/AnimatorController.h")
 #include "engine/anim/AnimatorController.h"
-#define HF_HAVE_ANIMATOR 1
-#endif
 
 namespace hayfield {
 
@@ -39,12 +36,7 @@ std::shared_ptr<engine::AudioClip> NelResource::LoadAudioClip(const std::string&
     return Load<engine::AudioClip>(path, t);
 }
 std::shared_ptr<engine::AnimatorController> NelResource::LoadAnimatorController(const std::string& path, LT t) {
-#ifdef HF_HAVE_ANIMATOR
     return Load<engine::AnimatorController>(path, t);
-#else
-    (void)path, (void)t;
-    return nullptr;
-#endif
 }
 
 std::string ToString(NelResource::LoadType loadType) {

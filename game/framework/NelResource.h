@@ -14,7 +14,7 @@ struct Sprite;
 class Font;
 class TextAsset;
 class AudioClip;
-class AnimatorController;
+struct AnimatorController;
 }  // namespace engine
 
 namespace hayfield {
