@@ -75,7 +75,7 @@ void main() {
             vec2 centre = c + 0.5 + (hash22(c) - 0.5) * 0.8;
             float r = hash12(c + 17.0);
             float hh = mix(0.55, 1.0, r) * limit;
-            float radius = 0.55 * (1.0 - h / max(hh, 0.001));
+            float radius = 0.78 * pow(1.0 - h / max(hh, 0.001), 0.8);
             float d = length(p - centre);
             if (h <= hh && d < radius && radius > 0.0) {
                 float cover = 1.0 - d / radius;
@@ -87,13 +87,14 @@ void main() {
     vec3 grad = mix(_BaseColor.rgb, _TipColor.rgb, smoothstep(0.0, 1.0, h));
     // Per-blade variation: some a touch yellower, some bluer.
     grad *= mix(vec3(0.92, 0.97, 1.05), vec3(1.08, 1.03, 0.88), tint);
-    float ao = mix(0.42, 1.0, smoothstep(0.0, 0.8, h));
+    float ao = mix(0.6, 1.05, smoothstep(0.0, 0.9, h));
     vec3 albedo = grad * ao;
+    // Mown grass: short stalks and ground in a lighter, drier green, like fresh stripes.
+    vec3 mown = mix(_BaseColor.rgb, _TipColor.rgb, 0.62) * vec3(1.02, 0.98, 0.8);
     if (h <= 0.0) {
-        // Ground between the blades; mown ground shows a lighter, drier green.
-        vec3 soil = _BaseColor.rgb * 0.55;
-        vec3 mown = mix(_BaseColor.rgb, _TipColor.rgb, 0.55) * vec3(1.0, 0.97, 0.82);
-        albedo = mix(mown, soil, mask);
+        albedo = mix(mown * 0.9, _BaseColor.rgb * 0.8, mask);
+    } else {
+        albedo = mix(mown * mix(0.92, 1.08, tint), albedo, mask);
     }
     vec3 n = vec3(0.0, 1.0, 0.0);
     vec3 l = normalize(hf_LightDirection.xyz);

@@ -39,7 +39,7 @@ void GrassMesh::Reflect(engine::TypeBuilder<GrassMesh>& b) {
         .Field("_offsetVector", &GrassMesh::_offsetVector)
         .Field("_baseColor", &GrassMesh::_baseColor)
         .Field("_tipColor", &GrassMesh::_tipColor)
-        .Field("_density", &GrassMesh::_density, 40.0f)
+        .Field("_density", &GrassMesh::_density, 16.0f)
         .Field("_windStrength", &GrassMesh::_windStrength, 1.0f)
         .Field("_size", &GrassMesh::_size)
         .Field("_cutHeight", &GrassMesh::_cutHeight, 0.12f)

@@ -70,9 +70,9 @@ private:
     int _stackCount = 24;
     float _offsetValue = 0.012f;
     engine::Vector3 _offsetVector{0, 1, 0};
-    engine::Color _baseColor = engine::Color::Hex(0x1f4d17);
-    engine::Color _tipColor = engine::Color::Hex(0xb9e35c);
-    float _density = 40;
+    engine::Color _baseColor = engine::Color::Hex(0x2a5e1c);
+    engine::Color _tipColor = engine::Color::Hex(0xc4ea66);
+    float _density = 16;
     float _windStrength = 1;
     engine::Vector2 _size{10, 10};
     float _cutHeight = 0.12f;  // share of the blade left standing where cut

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/core/GameObject.h"
+#include "engine/platform/GLContext.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Screenshot.h"
+#include "libs/grass/GrassMesh.h"
+#include "libs/spline/SplineRibbon.h"
+#include "tests/support/RuntimeFixture.h"
+
+using namespace engine;
+
+namespace {
+
+// A board as the game shows it: grass with a mown lane, a road leaving the board, two movers.
+class BoardLook : public ::testing::Test {
+protected:
+    static constexpr int W = 270, H = 480;
+    void SetUp() override {
+        std::string error;
+        context = CreateOffscreenContext({.width = W, .height = H, .msaa = 4}, &error);
+        if (!context) GTEST_SKIP() << "offscreen GL not available: " << error;
+        auto o = hftest::HeadlessOptions();
+        o.render = true;
+        o.width = W;
+        o.height = H;
+        runtime = std::make_unique<Runtime>(o);
+    }
+    void TearDown() override {
+        runtime.reset();
+        context.reset();
+    }
+    std::unique_ptr<GLContext> context;
+    std::unique_ptr<Runtime> runtime;
+};
+
+float Luma(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+}  // namespace
+
+TEST_F(BoardLook, GrassAndRoadReadAsSuch) {
+    auto* camGo = GameObject::Create("Main Camera");
+    camGo->SetTag("MainCamera");
+    camGo->transform()->SetPosition({0, 17, -12.5f});
+    camGo->transform()->LookAt({0, 0, 0.3f});
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->SetFieldOfView(40);
+    auto* sun = GameObject::Create("Sun");
+    sun->transform()->SetEulerAngles({52, -35, 0});
+    auto* light = sun->AddComponent<Light>();
+    light->SetShadows(LightShadows::Soft);
+
+    auto* field = GameObject::Create("Grass");
+    auto* grass = field->AddComponent<grass::GrassMesh>();
+    grass->Init();
+    grass->CutAlong({-2, 0, -5}, {-2, 0, 2.5f}, 0.6f);
+
+    auto* road = GameObject::Create("Road");
+    road->transform()->SetPosition({0, 0.01f, 0});
+    auto* spline = road->AddComponent<spline::SplineComputer>();
+    spline->SetPoints({{{2.5f, 0, -6}}, {{2.5f, 0, -1}}, {{3.2f, 0, 2.5f}}, {{5.5f, 0, 4.5f}}, {{9, 0, 5.2f}}});
+    road->AddComponent<spline::SplineRibbon>();
+    const auto& samples = spline->samples();
+    for (size_t i = 0; i + 1 < samples.size(); ++i) grass->CutAlong(samples[i].position, samples[i + 1].position, 0.9f);
+
+    auto moverMat = std::make_shared<Material>("Lit");
+    moverMat->SetColor(Color::Hex(0xe8533f));
+    for (Vector3 at : {Vector3{-2, 0.45f, 3}, Vector3{0.5f, 0.45f, -2}}) {
+        auto* m = GameObject::Create("Mover");
+        m->transform()->SetPosition(at);
+        m->transform()->SetLocalScale({0.9f, 0.9f, 1.2f});
+        MeshRenderer::Attach(m, Mesh::Primitive(PrimitiveType::Cube), moverMat);
+    }
+
+    runtime->StepFrames(3);
+    PixelImage img = Graphics::ReadPixels(nullptr);
+    const char* dir = std::getenv("HF_LOOK_DIR");
+    std::string path = std::string(dir ? dir : ::testing::TempDir().c_str()) + "/board_look.png";
+    EXPECT_TRUE(Screenshot::WritePng(img, path));
+
+    auto at = [&](Vector3 world) {
+        Vector3 s = cam->WorldToScreenPoint(world);
+        return img.GetPixel(static_cast<int>(s.x), static_cast<int>(s.y));
+    };
+    Color uncut = at({-4, 0, -1}), mown = at({-2, 0, -1}), asphalt = at({2.5f, 0.07f, -3.5f});
+    SCOPED_TRACE(path);
+    EXPECT_GT(uncut.g, uncut.r * 1.3f) << "grass is green";
+    EXPECT_GT(uncut.g, uncut.b * 1.5f);
+    EXPECT_GT(Luma(mown), Luma(uncut) * 0.8f) << "the mown lane is not a dark hole";
+    EXPECT_LT(std::abs(asphalt.r - asphalt.b), 0.08f) << "asphalt is grey";
+    EXPECT_GT(Luma(asphalt), 0.2f);
+}
