@@ -15,6 +15,9 @@ using engine::Mathf;
 
 namespace {
 
+// Sums of frame steps land a hair short of round times; within this a time counts as reached.
+constexpr float TIME_EPS = 1e-5f;
+
 Manager* g_manager = nullptr;
 uint64_t g_nextSerial = 1;
 
@@ -297,7 +300,7 @@ void Manager::Advance(uint32_t idx, float dt) {
     float t = dt * s.timeScale;
     if (!s.delayDone) {
         s.delayLeft -= t;
-        if (s.delayLeft > 0) return;
+        if (s.delayLeft > TIME_EPS) return;
         t = -s.delayLeft;
         s.delayLeft = 0;
         s.delayDone = true;
@@ -308,7 +311,7 @@ void Manager::Advance(uint32_t idx, float dt) {
     }
     s.position += t;
     for (;;) {
-        bool atEnd = s.position >= s.duration;
+        bool atEnd = s.position + TIME_EPS >= s.duration;
         if (!Render(idx, atEnd ? s.duration : s.position) || !Alive(idx, serial)) return;
         if (!Call(idx, &Slot::onUpdate)) return;
         if (!atEnd) return;
@@ -361,7 +364,7 @@ bool Manager::SeqForward(uint32_t idx, float to) {
         // runs them in order, each at its own time.
         for (size_t i = 0; i < s.items.size(); ++i) {
             SeqItem& item = s.items[i];
-            if (item.done || item.start > cur) continue;
+            if (item.done || item.start > cur + TIME_EPS) continue;
             if (item.isCallback) {
                 item.done = true;
                 auto fn = std::move(item.callback);
@@ -379,7 +382,7 @@ bool Manager::SeqForward(uint32_t idx, float to) {
                 item.done = true;  // killed on its own: the timeline goes on without it
                 continue;
             }
-            float local = std::min(cur - item.start, item.duration);
+            float local = cur - item.start + TIME_EPS >= item.duration ? item.duration : std::max(0.0f, cur - item.start);
             bool ok = NestedGoto(item.slot, local);
             if (!Alive(idx, serial)) return false;
             if (!ok) {
@@ -392,12 +395,12 @@ bool Manager::SeqForward(uint32_t idx, float to) {
                 if (!Alive(idx, serial)) return false;
             }
         }
-        if (cur >= to) break;
+        if (cur + TIME_EPS >= to) break;
         float next = to;
         for (auto& item : s.items) {
             float a = item.start, b = item.start + item.duration;
-            if (a > cur && a < next) next = a;
-            if (b > cur && b < next) next = b;
+            if (a > cur + TIME_EPS && a < next) next = a;
+            if (b > cur + TIME_EPS && b < next) next = b;
         }
         cur = next;
     }
@@ -407,13 +410,22 @@ bool Manager::SeqForward(uint32_t idx, float to) {
 
 void Manager::SeqBackward(uint32_t idx, float to) {
     Slot& s = *_slots[idx];
+    const float from = s.seqPos;
+    auto touched = [&](const SeqItem& item) {
+        return !item.isCallback && Alive(item.slot, item.serial) && _slots[item.slot]->started;
+    };
+    // Items passed over entirely go back to their start, latest first; then the items that
+    // span `to` take their value there, in timeline order (as the forward pass writes them).
     for (size_t i = s.items.size(); i-- > 0;) {
         SeqItem& item = s.items[i];
-        if (item.isCallback || !Alive(item.slot, item.serial)) continue;
-        if (!_slots[item.slot]->started) continue;
-        float local = Mathf::Clamp(to - item.start, 0.0f, item.duration);
-        NestedGoto(item.slot, local);
-        item.done = local >= item.duration;
+        if (!touched(item) || item.start < to || item.start > from) continue;
+        NestedGoto(item.slot, 0);
+        item.done = false;
+    }
+    for (auto& item : s.items) {
+        if (!touched(item) || item.start >= to || item.start + item.duration <= to) continue;
+        NestedGoto(item.slot, to - item.start);
+        item.done = false;
     }
     s.seqPos = to;
 }
