@@ -30,6 +30,10 @@ void Collider::OnDisable() {
     if (auto* w = LiveWorld()) w->RemoveCollider(this);
 }
 
+void Collider::Changed() {
+    if (_proxy) _proxy->stale = true;
+}
+
 void Collider::SetIsTrigger(bool on) {
     if (_isTrigger == on) return;
     _isTrigger = on;

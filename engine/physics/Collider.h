@@ -1,8 +1,6 @@
 #pragma once
 // Collider: a shape on its object's world pose and scale. Solid colliders under a Rigidbody are
 // part of that body; triggers report overlaps as OnTriggerEnter / OnTriggerExit after fixed steps.
-#include <cstdint>
-
 #include "engine/core/Component.h"
 #include "engine/render/Mesh.h"
 
@@ -30,12 +28,11 @@ public:
 protected:
     Collider() = default;
     // Shape settings changed: the physics world rebuilds the shape at the next sync.
-    void Changed() { ++_revision; }
+    void Changed();
 
 private:
     friend class detail::PhysicsWorldImpl;
     bool _isTrigger = false;
-    uint64_t _revision = 1;
     detail::ColliderProxy* _proxy = nullptr;  // owned by the world while enabled
 };
 

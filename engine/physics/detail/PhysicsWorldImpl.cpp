@@ -31,6 +31,21 @@ Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}
 
 PhysObject* Owner(const btCollisionObject* o) { return static_cast<PhysObject*>(o->getUserPointer()); }
 
+// A shape's pose in its body's frame from local values only: a moving body leaves it bit for bit
+// the same, so motion never looks like an edit of the compound.
+void PoseInBody(const Transform* t, const Transform* bodyT, Vector3 center, Vector3& pos, Quaternion& rot) {
+    Vector3 p = center;
+    Quaternion q = Quaternion::identity();
+    for (const Transform* x = t; x && x != bodyT; x = x->parent()) {
+        p = x->localPosition() + x->localRotation() * Vector3::Scale(x->localScale(), p);
+        q = x->localRotation() * q;
+    }
+    Vector3 s = Vector3::one();
+    for (const Transform* x = bodyT; x; x = x->parent()) s = Vector3::Scale(s, x->localScale());
+    pos = Vector3::Scale(s, p);
+    rot = q;
+}
+
 bool Near(Vector3 a, Vector3 b) { return (a - b).sqrMagnitude() < POSE_EPS * POSE_EPS; }
 // Sizes read back through rotated parents carry float noise; only real edits rebuild a shape.
 bool SameSize(Vector3 a, Vector3 b) {
@@ -38,7 +53,11 @@ bool SameSize(Vector3 a, Vector3 b) {
         if (std::fabs(a[i] - b[i]) > 1e-5f * std::max(1.0f, std::fabs(b[i]))) return false;
     return true;
 }
-bool Near(Quaternion a, Quaternion b) { return std::fabs(Quaternion::Dot(a, b)) > 1.0f - 1e-9f; }
+bool Near(Quaternion a, Quaternion b) {
+    float d = std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.z - b.z) + std::fabs(a.w - b.w);
+    float flipped = std::fabs(a.x + b.x) + std::fabs(a.y + b.y) + std::fabs(a.z + b.z) + std::fabs(a.w + b.w);
+    return std::min(d, flipped) < 1e-6f;
+}
 
 // Kinematic/static pairs would be skipped by Bullet's own rules; ours decide every pair.
 class Dispatcher final : public btCollisionDispatcher {
@@ -97,6 +116,8 @@ PhysicsWorldImpl::PhysicsWorldImpl() {
     _config = std::make_unique<btDefaultCollisionConfiguration>();
     _dispatcher = std::make_unique<Dispatcher>(_config.get(), this);
     _broadphase = std::make_unique<btDbvtBroadphase>();
+    // Moved boxes are paired once per step, tree against tree, not one by one as they move.
+    _broadphase->m_deferedcollide = true;
     _filter = std::make_unique<Filter>(this);
     _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(_filter.get());
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -125,6 +146,7 @@ void PhysicsWorldImpl::AddCollider(Collider* c) {
     if (c->_proxy) return;
     auto* cp = new ColliderProxy();
     cp->collider = c;
+    cp->transform = c->transform();
     cp->slot = _colliders.size();
     c->_proxy = cp;
     _colliders.push_back(cp);
@@ -203,16 +225,19 @@ WorldShape PhysicsWorldImpl::ReadShapeOf(const Collider* c) {
     w.rotation = t->rotation();
     if (auto* box = dynamic_cast<const BoxCollider*>(c)) {
         w.kind = ShapeKind::Box;
-        w.center = t->TransformPoint(box->center());
+        w.localCenter = box->center();
+        w.center = t->TransformPoint(w.localCenter);
         w.halfExtents = Vector3::Max(Abs(Vector3::Scale(box->size(), s)) * 0.5f, Vector3::one() * MIN_SIZE);
     } else if (auto* sph = dynamic_cast<const SphereCollider*>(c)) {
         w.kind = ShapeKind::Sphere;
-        w.center = t->TransformPoint(sph->center());
+        w.localCenter = sph->center();
+        w.center = t->TransformPoint(w.localCenter);
         w.radius = std::max(std::fabs(sph->radius()) * std::max({s.x, s.y, s.z}), MIN_SIZE);
     } else if (auto* cap = dynamic_cast<const CapsuleCollider*>(c)) {
         int a = cap->direction();
         w.kind = ShapeKind::Capsule;
-        w.center = t->TransformPoint(cap->center());
+        w.localCenter = cap->center();
+        w.center = t->TransformPoint(w.localCenter);
         float side = std::max(s[(a + 1) % 3], s[(a + 2) % 3]);
         w.radius = std::max(std::fabs(cap->radius()) * side, MIN_SIZE);
         w.halfSegment = std::max(0.0f, std::fabs(cap->height()) * s[a] * 0.5f - w.radius);
@@ -312,14 +337,11 @@ void PhysicsWorldImpl::RebuildCompound(BodyProxy& bp) {
     RemoveBodyFromWorld(bp);
     bp.compound = std::make_unique<btCompoundShape>();
     Transform* t = bp.rb->transform();
-    Quaternion inv = Quaternion::Inverse(t->rotation());
-    Vector3 origin = t->position();
     // Centre of mass: the volume-weighted middle of the solid shapes.
     Vector3 com{};
     float total = 0;
     for (ColliderProxy* cp : bp.solids) {
-        cp->localPosition = inv * (cp->world.center - origin);
-        cp->localRotation = inv * cp->world.rotation;
+        PoseInBody(cp->collider->transform(), t, cp->world.localCenter, cp->localPosition, cp->localRotation);
         Vector3 e = cp->world.aabbMax - cp->world.aabbMin;
         float v = std::max(e.x * e.y * e.z, 1e-9f);
         com += cp->localPosition * v;
@@ -421,13 +443,10 @@ void PhysicsWorldImpl::Sync() {
     _reattachAll = false;
     for (ColliderProxy* cpp : _colliders) {
         ColliderProxy& cp = *cpp;
+        uint64_t stamp = cp.transform->changeStamp();
+        if (stamp == cp.stamp && !cp.stale && !reattach) continue;
         Collider* c = cp.collider;
-        uint64_t stamp = c->transform()->changeStamp();
-        bool moved = stamp != cp.stamp;
-        bool edited = cp.revision != c->_revision;
-        if (!moved && !edited && !cp.stale && !reattach) continue;
         cp.stamp = stamp;
-        cp.revision = c->_revision;
         ReadShape(cp);
         Rigidbody* rb = FindBodyFor(c);
         BodyProxy* bp = rb ? rb->_proxy : nullptr;
@@ -448,10 +467,9 @@ void PhysicsWorldImpl::Sync() {
             _world->updateSingleAabb(cp.object.get());
         } else if (cp.body && cp.childIndex >= 0 && !cp.body->compoundDirty) {
             BodyProxy& b = *cp.body;
-            Transform* t = b.rb->transform();
-            Quaternion inv = Quaternion::Inverse(t->rotation());
-            Vector3 lp = inv * (cp.world.center - t->position());
-            Quaternion lr = inv * cp.world.rotation;
+            Vector3 lp;
+            Quaternion lr;
+            PoseInBody(c->transform(), b.rb->transform(), cp.world.localCenter, lp, lr);
             if (!Near(lp, cp.localPosition) || !Near(lr, cp.localRotation)) b.compoundDirty = true;
         }
     }
@@ -486,19 +504,23 @@ void PhysicsWorldImpl::Step(float dt) {
 
 PhysicsWorldImpl::Side PhysicsWorldImpl::SideOf(const btCollisionObject* o) const {
     PhysObject* p = Owner(o);
-    if (p->kind == PhysObject::Kind::Body) {
-        auto* bp = static_cast<BodyProxy*>(p);
-        return {bp, false, true, bp->rb->gameObject()->layer()};
-    }
+    if (p->kind == PhysObject::Kind::Body) return {static_cast<BodyProxy*>(p), false, true};
     auto* cp = static_cast<ColliderProxy*>(p);
-    return {cp->body, cp->trigger, false, cp->collider->gameObject()->layer()};
+    return {cp->body, cp->trigger, false};
+}
+
+// Compound solids take the layer of their rigidbody's object for the collision matrix.
+int PhysicsWorldImpl::LayerOf(const btCollisionObject* o) const {
+    PhysObject* p = Owner(o);
+    if (p->kind == PhysObject::Kind::Body) return static_cast<BodyProxy*>(p)->rb->gameObject()->layer();
+    return static_cast<ColliderProxy*>(p)->collider->gameObject()->layer();
 }
 
 bool PhysicsWorldImpl::WantPair(const btCollisionObject* oa, const btCollisionObject* ob) const {
     Side a = SideOf(oa), b = SideOf(ob);
     if (a.body && a.body == b.body) return false;
     if ((a.isBody && a.body->solids.empty()) || (b.isBody && b.body->solids.empty())) return false;
-    if (_anyIgnored && LayersIgnored(a.layer, b.layer)) return false;
+    if (_anyIgnored && LayersIgnored(LayerOf(oa), LayerOf(ob))) return false;
     if (a.trigger || b.trigger) return a.body || b.body;
     bool aDyn = a.body && !a.body->rb->isKinematic(), bDyn = b.body && !b.body->rb->isKinematic();
     return aDyn || bDyn;

@@ -16,6 +16,7 @@
 namespace engine {
 class Collider;
 class Rigidbody;
+class Transform;
 class GameObject;
 }  // namespace engine
 
@@ -42,9 +43,9 @@ struct ColliderProxy : PhysObject {
     int childIndex = -1;                // in the body's compound
     Vector3 localPosition;              // compound children: pose relative to the body's transform
     Quaternion localRotation;
+    const Transform* transform = nullptr;
     uint64_t stamp = 0;
-    uint64_t revision = 0;
-    bool stale = true;                  // re-read everything at the next sync
+    bool stale = true;                  // re-read everything at the next sync (also after edits)
     size_t slot = 0;
 };
 
@@ -107,9 +108,9 @@ private:
         BodyProxy* body;
         bool trigger;
         bool isBody;
-        int layer;
     };
     Side SideOf(const btCollisionObject* o) const;
+    int LayerOf(const btCollisionObject* o) const;
     Rigidbody* FindBodyFor(Collider* c) const;
     void ReadShape(ColliderProxy& cp);
     void Detach(ColliderProxy& cp);

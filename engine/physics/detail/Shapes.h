@@ -10,6 +10,7 @@ enum class ShapeKind { Box, Sphere, Capsule };
 struct WorldShape {
     ShapeKind kind = ShapeKind::Box;
     Vector3 center;
+    Vector3 localCenter;        // the collider's centre setting, in its object's space
     Quaternion rotation;        // box frame
     Vector3 halfExtents;        // box
     float radius = 0;           // sphere, capsule
