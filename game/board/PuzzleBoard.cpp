@@ -1,0 +1,60 @@
+#include "game/board/PuzzleBoard.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/core/serialize/TypeRegistry.h"
+#include "game/board/Messages.h"
+#include "game/board/Mover.h"
+#include "game/board/Piece.h"
+#include "libs/grass/GrassMesh.h"
+#include "libs/vcam/VirtualCamera.h"
+
+namespace hayfield {
+
+void PuzzleBoard::Reflect(engine::TypeBuilder<PuzzleBoard>& b) {
+    b.Field("_camera", &PuzzleBoard::_camera).Field("_cutGrass", &PuzzleBoard::_cutGrass);
+}
+
+std::vector<std::string> PuzzleBoard::MissingParts() const {
+    std::vector<std::string> missing;
+    if (!_camera) missing.emplace_back("_camera");
+    if (!_cutGrass) missing.emplace_back("_cutGrass");
+    return missing;
+}
+
+void PuzzleBoard::Init() {
+    vcam::VirtualCamera* cam = _camera.operator->();
+    _defaultFov = cam->fieldOfView();
+    float w = static_cast<float>(engine::Screen::width());
+    float h = static_cast<float>(engine::Screen::height());
+    cam->SetFieldOfView(0.5625f / (w / h) * _defaultFov);
+
+    _pieces = gameObject()->GetComponentsInChildren<Piece>();
+    _movers = gameObject()->GetComponentsInChildren<Mover>();
+    for (Piece* p : _pieces) p->Init();
+    for (Mover* m : _movers) {
+        m->Init();
+        m->IsSolved().Where([](bool v) { return v; }).Subscribe([this](bool) { CheckForSolve(); }).AddTo(this);
+    }
+    _cutGrass->Init();
+    _initialised = true;
+    _grassUpdateFrom = engine::Time::frameCount() + 1;
+}
+
+void PuzzleBoard::Update() {
+    if (!_initialised || engine::Time::frameCount() < _grassUpdateFrom) return;
+    if (auto* g = _cutGrass.get()) g->UpdateMesh();
+}
+
+void PuzzleBoard::CheckForSolve() {
+    for (Mover* m : _movers)
+        if (!m->IsSolved().Value()) return;
+    PublishOnClearMessage();
+}
+
+void PuzzleBoard::OnSolved(Mover*) { CheckForSolve(); }
+
+}  // namespace hayfield
+
+HF_REGISTER_COMPONENT(hayfield::PuzzleBoard)

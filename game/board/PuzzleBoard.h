@@ -1,0 +1,50 @@
+#pragma once
+// PuzzleBoard: one level. Fits its camera to the screen, initialises its pieces and movers and
+// announces the clear when the last mover is solved.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace engine { template <class T> class TypeBuilder; }
+#include "libs/vcam/VirtualCamera.h"
+#include "libs/grass/GrassMesh.h"
+
+namespace hayfield {
+
+class Mover;
+class Piece;
+
+class PuzzleBoard : public engine::Component {
+public:
+    static void Reflect(engine::TypeBuilder<PuzzleBoard>& b);
+    void Init();
+    void Assemble(vcam::VirtualCamera* camera, grass::GrassMesh* grass) {
+        _camera = camera;
+        _cutGrass = grass;
+    }
+    void CheckForSolve();
+    void OnSolved(Mover* mover);
+
+    const std::vector<Mover*>& movers() const { return _movers; }
+    const std::vector<Piece*>& pieces() const { return _pieces; }
+    float defaultFov() const { return _defaultFov; }
+    bool isInitialised() const { return _initialised; }
+    vcam::VirtualCamera* boardCamera() const { return _camera.get(); }
+    // Names of required references that are missing (empty when the board is complete).
+    std::vector<std::string> MissingParts() const;
+
+    void Update() override;
+
+private:
+    engine::Ref<vcam::VirtualCamera> _camera;
+    engine::Ref<grass::GrassMesh> _cutGrass;
+    // Raw pointers: the scene owns movers and pieces and destroys the board with them.
+    std::vector<Piece*> _pieces;
+    std::vector<Mover*> _movers;
+    float _defaultFov = 0;
+    bool _initialised = false;
+    int _grassUpdateFrom = -1;  // frame from which the grass is updated
+};
+
+}  // namespace hayfield

@@ -1,0 +1,258 @@
+#include "game/board/level/Level.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace hayfield {
+
+bool LevelData::HasGrass(int x, int z) const {
+    if (z < 0 || z >= depth || x < 0 || x >= width) return false;
+    char c = cells[static_cast<size_t>(z)][static_cast<size_t>(x)];
+    return c != '_';
+}
+
+engine::Vector3 LevelData::CellCenter(float x, float z) const {
+    return {x - (static_cast<float>(width) - 1) * 0.5f, 0, z - (static_cast<float>(depth) - 1) * 0.5f};
+}
+
+
+namespace {
+std::string Trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return "";
+    size_t b = s.find_last_not_of(" \t\r");
+    return s.substr(a, b - a + 1);
+}
+
+std::vector<std::string> Words(const std::string& s) {
+    std::istringstream in(s);
+    std::vector<std::string> w;
+    std::string x;
+    while (in >> x) w.push_back(x);
+    return w;
+}
+
+bool ToFloat(const std::string& s, float& out) {
+    try {
+        size_t used = 0;
+        out = std::stof(s, &used);
+        return used == s.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+// A value for a mover field: a number, true/false, a vector "x,y,z", or a word (an ease name, a key).
+nlohmann::json ParseValue(const std::string& s) {
+    float f = 0;
+    if (ToFloat(s, f)) return f;
+    if (s == "true") return true;
+    if (s == "false") return false;
+    if (s.find(',') != std::string::npos) {
+        nlohmann::json arr = nlohmann::json::array();
+        std::stringstream ss(s);
+        std::string part;
+        while (std::getline(ss, part, ',')) {
+            if (!ToFloat(Trim(part), f)) return s;
+            arr.push_back(f);
+        }
+        return arr;
+    }
+    return s;
+}
+}  // namespace
+
+std::optional<LevelData> ParseLevel(const std::string& text, const std::string& file, std::vector<std::string>& errors) {
+    LevelData level;
+    level.file = file;
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    size_t before = errors.size();
+    auto fail = [&](int line, const std::string& what) { errors.push_back(fmt::format("{}:{}: {}", file, line, what)); };
+    std::vector<std::pair<int, std::string>> mapRows;
+    bool inMap = false;
+    struct PendingOverride {
+        int line;
+        std::string id;
+        std::vector<std::string> words;
+    };
+    std::vector<PendingOverride> overrides;
+    int mapLine = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        std::string line = raw.substr(0, raw.find('#') == std::string::npos ? raw.size() : raw.find('#'));
+        std::string t = Trim(line);
+        if (t.empty()) continue;
+        bool indented = !line.empty() && (line[0] == ' ' || line[0] == '\t');
+        if (inMap && indented) {
+            std::string row;
+            for (char c : t)
+                if (c != ' ') row.push_back(c);
+            mapRows.emplace_back(lineNo, row);
+            continue;
+        }
+        inMap = false;
+        size_t colon = t.find(':');
+        if (colon == std::string::npos) {
+            fail(lineNo, fmt::format("expected \"key: value\", got \"{}\"", t));
+            continue;
+        }
+        std::string key = Trim(t.substr(0, colon));
+        std::string value = Trim(t.substr(colon + 1));
+        auto words = Words(value);
+        if (key == "name") {
+            level.name = value;
+        } else if (key == "map") {
+            inMap = true;
+            mapLine = lineNo;
+        } else if (key == "open") {
+            for (auto& w : words) {
+                if (w.size() != 1 || std::string("NESW").find(w[0]) == std::string::npos) {
+                    fail(lineNo, fmt::format("open: \"{}\" is not an edge (N, E, S or W)", w));
+                    continue;
+                }
+                level.open += w;
+            }
+        } else if (key == "piece width") {
+            if (words.size() != 1 || !ToFloat(words[0], level.pieceWidth) || level.pieceWidth < 0)
+                fail(lineNo, "piece width: expected one number >= 0");
+        } else if (key == "camera") {
+            // camera: pitch 58 fov 40 margin 1
+            for (size_t i = 0; i + 1 < words.size() || i < words.size(); i += 2) {
+                float v = 0;
+                if (i + 1 >= words.size() || !ToFloat(words[i + 1], v)) {
+                    fail(lineNo, fmt::format("camera: \"{}\" needs a number", words[i]));
+                    break;
+                }
+                if (words[i] == "pitch" && v >= 20 && v <= 90) level.cameraPitch = v;
+                else if (words[i] == "fov" && v >= 10 && v <= 100) level.cameraFov = v;
+                else if (words[i] == "margin" && v >= 0 && v <= 10) level.cameraMargin = v;
+                else fail(lineNo, fmt::format("camera: \"{} {}\" is not a setting (pitch 20..90, fov 10..100, margin 0..10)",
+                                              words[i], words[i + 1]));
+            }
+        } else if (key == "road") {
+            LevelRoad road;
+            road.line = lineNo;
+            std::string rest = value;
+            size_t pos = 0;
+            while (true) {
+                size_t arrow = rest.find("->", pos);
+                std::string part = Trim(rest.substr(pos, arrow == std::string::npos ? std::string::npos : arrow - pos));
+                auto xy = Words(part);
+                float x = 0, z = 0;
+                if (xy.size() != 2 || !ToFloat(xy[0], x) || !ToFloat(xy[1], z)) {
+                    fail(lineNo, fmt::format("road: \"{}\" is not a point \"x z\"", part));
+                    break;
+                }
+                road.points.push_back({x, 0, z});
+                if (arrow == std::string::npos) break;
+                pos = arrow + 2;
+            }
+            if (road.points.size() < 2) {
+                fail(lineNo, "road: needs at least two points joined by ->");
+                continue;
+            }
+            level.roads.push_back(std::move(road));
+        } else if (key.rfind("mover", 0) == 0 || key == "movers") {
+            std::string id = key == "movers" ? "*" : Trim(key.substr(5));
+            if (id.empty()) {
+                fail(lineNo, "mover: name the mover (\"mover A: ...\" or \"movers: ...\" for all)");
+                continue;
+            }
+            overrides.push_back({lineNo, id, words});
+        } else {
+            fail(lineNo, fmt::format("unknown key \"{}\" (name, map, open, road, mover X, movers, piece width, camera)", key));
+        }
+    }
+    if (mapRows.empty()) {
+        fail(mapLine ? mapLine : 1, "the level needs a map: block with at least one row");
+        return std::nullopt;
+    }
+    level.depth = static_cast<int>(mapRows.size());
+    level.width = static_cast<int>(mapRows.front().second.size());
+    char nextId = 'A';
+    // Rows are written top (far, north) first; row 0 of the level is the bottom one.
+    for (int r = 0; r < level.depth; ++r) {
+        auto& [ln, row] = mapRows[static_cast<size_t>(r)];
+        if (static_cast<int>(row.size()) != level.width)
+            fail(ln, fmt::format("map row has {} cells, the first row has {}", row.size(), level.width));
+        for (char c : row)
+            if (std::string("._^>v<").find(c) == std::string::npos)
+                fail(ln, fmt::format("map cell '{}' is not one of . _ ^ > v <", c));
+    }
+    if (errors.size() > before) return std::nullopt;
+    level.cells.resize(static_cast<size_t>(level.depth));
+    for (int r = 0; r < level.depth; ++r) level.cells[static_cast<size_t>(level.depth - 1 - r)] = mapRows[static_cast<size_t>(r)].second;
+    for (int r = 0; r < level.depth; ++r) {
+        int z = level.depth - 1 - r;
+        const std::string& row = mapRows[static_cast<size_t>(r)].second;
+        for (int x = 0; x < level.width; ++x) {
+            char c = row[static_cast<size_t>(x)];
+            if (c == '.' || c == '_') continue;
+            LevelMover m;
+            m.x = x;
+            m.z = z;
+            m.line = mapRows[static_cast<size_t>(r)].first;
+            m.facing = c == '^' ? 'N' : c == '>' ? 'E' : c == 'v' ? 'S' : 'W';
+            if (nextId > 'Z') {
+                fail(m.line, "more than 26 movers");
+                return std::nullopt;
+            }
+            m.id = std::string(1, nextId++);
+            level.movers.push_back(std::move(m));
+        }
+    }
+    for (auto& o : overrides) {
+        if (o.words.size() % 2 != 0 || o.words.empty()) {
+            fail(o.line, "mover settings come in pairs: \"_field value\"");
+            continue;
+        }
+        nlohmann::json* target = nullptr;
+        if (o.id == "*") {
+            target = &level.moverDefaults;
+        } else {
+            for (auto& m : level.movers)
+                if (m.id == o.id) target = &m.overrides;
+            if (!target) {
+                fail(o.line, fmt::format("there is no mover {} on the map", o.id));
+                continue;
+            }
+        }
+        for (size_t i = 0; i < o.words.size(); i += 2) {
+            if (o.words[i].empty() || o.words[i][0] != '_') {
+                fail(o.line, fmt::format("\"{}\" is not a mover field (they start with _)", o.words[i]));
+                continue;
+            }
+            (*target)[o.words[i]] = ParseValue(o.words[i + 1]);
+        }
+    }
+    for (auto& road : level.roads) {
+        const auto& p0 = road.points.front();
+        bool outside = p0.x < -0.5f || p0.z < -0.5f || p0.x > static_cast<float>(level.width) - 0.5f ||
+                       p0.z > static_cast<float>(level.depth) - 0.5f;
+        if (!outside)
+            fail(road.line, fmt::format("road: the first point ({} {}) must lie just outside the board, where the road "
+                                        "leaves it", p0.x, p0.z));
+    }
+    if (level.movers.empty()) fail(mapLine, "the map has no mover (^ > v <)");
+    if (errors.size() > before) return std::nullopt;
+    if (level.name.empty()) level.name = file;
+    return level;
+}
+
+std::optional<LevelData> LoadLevelFile(const std::string& path, std::vector<std::string>& errors) {
+    std::ifstream in(path);
+    if (!in) {
+        errors.push_back(fmt::format("{}: cannot be read", path));
+        return std::nullopt;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ParseLevel(ss.str(), path, errors);
+}
+
+}  // namespace hayfield

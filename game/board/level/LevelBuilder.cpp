@@ -1,0 +1,232 @@
+#include "game/board/level/LevelBuilder.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/serialize/TypeRegistry.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture2D.h"
+#include "game/board/Look.h"
+#include "game/board/Mover.h"
+#include "game/board/Piece.h"
+#include "game/board/PuzzleBoard.h"
+#include "game/board/Road.h"
+#include "game/board/Templates.h"
+#include "libs/grass/GrassMesh.h"
+#include "libs/vcam/VirtualCamera.h"
+
+namespace hayfield {
+
+using engine::Color;
+using engine::PrimitiveType;
+using engine::Vector3;
+
+const nlohmann::json& LevelMoverDefaults() {
+    // Track indices follow assets/Data/CueSheet.json: hit, hit_metal, drive, cut, hay_pop, solve.
+    static const nlohmann::json d = {
+        {"_moveSpeed", 7.0},        {"_moverScale", 0.5},       {"_toRoadMoveSpeed", 6.0},
+        {"_roadMoveSpeed", 6.0},    {"_bezierScale", 0.6},      {"_breathScale", 0.06},
+        {"_breathDuration", 0.8},   {"_resetSpeed", 5.0},       {"_autoRevertDuration", 0.7},
+        {"_hitForce", 2.5},         {"_hitUpForce", 3.0},       {"_hitRandomRotation", {1.5, 3.0, 1.5}},
+        {"_hitSoundIndex", 0},      {"_subHitSoundIndex", 1},   {"_moveSoundIndex", 2},
+        {"_cutSoundIndex", 3},      {"_hayStackSoundIndex", 4}, {"_clearSoundIndex", 5},
+        {"_cuttingTimeScale", 0.6}, {"_hayStackMergin", 0.2},   {"_hayStackRate", 0.2},
+        {"_hayStackScaleDuration", 0.25}, {"_hayStackScaleEase", "OutBack"},
+        {"_hayStackPitchBase", 1.0}, {"_hayStackPitchMul", 0.05},
+    };
+    return d;
+}
+
+namespace {
+
+bool SetFields(engine::Component* c, const nlohmann::json& fields, const std::string& file, int line,
+               const std::string& what, std::vector<std::string>& errors) {
+    const engine::TypeInfo* info = engine::TypeInfo::Of(c);
+    bool ok = true;
+    for (auto& [name, value] : fields.items()) {
+        const engine::FieldInfo* f = info ? info->FindField(name) : nullptr;
+        if (!f) {
+            errors.push_back(fmt::format("{}:{}: {}: no setting named {}", file, line, what, name));
+            ok = false;
+            continue;
+        }
+        std::vector<std::string> fieldErrors;
+        engine::ReadContext ctx;
+        ctx.file = file;
+        ctx.objectPath = what;
+        ctx.field = name;
+        ctx.errors = &fieldErrors;
+        if (!f->read(c, value, ctx) || !fieldErrors.empty()) {
+            std::string why = fieldErrors.empty() ? "bad value " + value.dump() : fieldErrors.front();
+            errors.push_back(fmt::format("{}:{}: {}: {}: {}", file, line, what, name, why));
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+std::shared_ptr<engine::Texture2D> GrassTexture() {
+    static std::weak_ptr<engine::Texture2D> cache;
+    if (auto t = cache.lock()) return t;
+    // Lush tufts: a soft green with lighter blades and a darker rim so neighbours read as a lawn.
+    constexpr int N = 64;
+    auto tex = std::make_shared<engine::Texture2D>(N, N);
+    uint32_t seed = 12345;
+    auto rnd = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>((seed >> 8) & 0xFFFF) / 65535.0f;
+    };
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+            float u = (static_cast<float>(x) + 0.5f) / N, v = (static_cast<float>(y) + 0.5f) / N;
+            float edge = std::min(std::min(u, 1 - u), std::min(v, 1 - v));
+            float shade = 0.9f + 0.2f * rnd();
+            Color base = Color::Hex(0x4FAE3C) * shade;
+            if (rnd() > 0.86f) base = Color::Hex(0x8BD66A);
+            if (edge < 0.04f) base = Color::Lerp(base, Color::Hex(0x3C8F2E), 0.5f);
+            base.a = 1;
+            tex->SetPixel(x, y, base);
+        }
+    tex->Apply();
+    cache = tex;
+    return tex;
+}
+
+engine::GameObject* BuildPiece(engine::Transform* parent, Vector3 at, float width, int index) {
+    engine::GameObject* go = look::Child(parent, fmt::format("Piece{}", index), at);
+    auto* piece = go->AddComponent<Piece>();
+    auto* box = go->AddComponent<engine::BoxCollider>();
+    box->SetSize({0.96f, 0.4f, 0.96f});
+    box->SetCenter({0, 0.1f, 0});
+    box->SetIsTrigger(true);
+    engine::GameObject* spriteObj = look::Child(go->transform(), "Grass", {0, 0.03f, 0});
+    spriteObj->transform()->SetLocalEulerAngles({90, 0, 0});
+    auto* sr = spriteObj->AddComponent<engine::SpriteRenderer>();
+    sr->SetSprite(engine::Sprite::Create(GrassTexture(), 64));
+    engine::GameObject* tufts = look::Child(go->transform(), "Tufts", {0, 0.03f, 0});
+    auto* grass = tufts->AddComponent<grass::GrassMesh>();
+    std::vector<std::string> ignored;
+    SetFields(grass, {{"_size", {1.0, 1.0}}}, "", 0, "", ignored);
+    grass->SetStackCount(8);
+    grass->SetOffsetValue(0.03f);
+    grass->SetBaseColor(Color::Hex(0x3E9A34));
+    grass->SetTipColor(Color::Hex(0xA7E07A));
+    piece->Assemble({engine::Ref<engine::SpriteRenderer>(sr)}, grass, width);
+    return go;
+}
+
+Vector3 Facing(char f) {
+    switch (f) {
+        case 'E': return {0, 90, 0};
+        case 'S': return {0, 180, 0};
+        case 'W': return {0, 270, 0};
+        default: return {0, 0, 0};
+    }
+}
+
+}  // namespace
+
+bool BuildLevel(const LevelData& level, PuzzleBoard* board, std::vector<std::string>& errors) {
+    size_t before = errors.size();
+    engine::Transform* root = board->transform();
+    const float w = static_cast<float>(level.width), d = static_cast<float>(level.depth);
+
+    // Ground: a wide meadow, the board's soil (what shows where grass was cut) and a hedge around.
+    engine::GameObject* world = look::Child(root, "World");
+    engine::GameObject* meadow = look::Part(world->transform(), "Meadow", PrimitiveType::Cube, {0, -0.17f, 0},
+                                            {w + 40, 0.1f, d + 40}, Color::Hex(0x8CCB6B));
+    // The floor a bumped mover lands on; below the rays, which run at pivot height.
+    meadow->AddComponent<engine::BoxCollider>();
+    look::Part(world->transform(), "Soil", PrimitiveType::Cube, {0, -0.06f, 0}, {w + 0.3f, 0.12f, d + 0.3f}, Color::Hex(0xD8E3A1));
+    auto hedge = [&](char edge, Vector3 pos, Vector3 size) {
+        if (level.open.find(edge) != std::string::npos) return;
+        look::Part(world->transform(), "Hedge", PrimitiveType::Cube, pos, size, Color::Hex(0x3B7D3A));
+    };
+    hedge('N', {0, 0.12f, d * 0.5f + 0.35f}, {w + 1.0f, 0.28f, 0.3f});
+    hedge('S', {0, 0.12f, -d * 0.5f - 0.35f}, {w + 1.0f, 0.28f, 0.3f});
+    hedge('E', {w * 0.5f + 0.35f, 0.12f, 0}, {0.3f, 0.28f, d + 1.0f});
+    hedge('W', {-w * 0.5f - 0.35f, 0.12f, 0}, {0.3f, 0.28f, d + 1.0f});
+
+    // The board's stubble: short cut grass over the whole field.
+    engine::GameObject* field = look::Child(root, "CutGrass", {0, 0.005f, 0});
+    auto* stubble = field->AddComponent<grass::GrassMesh>();
+    SetFields(stubble, {{"_size", {w, d}}}, level.file, 1, "grass", errors);
+    stubble->SetStackCount(4);
+    stubble->SetOffsetValue(0.012f);
+    stubble->SetBaseColor(Color::Hex(0xB9D77E));
+    stubble->SetTipColor(Color::Hex(0xDDEEAA));
+
+    int index = 0;
+    for (int z = 0; z < level.depth; ++z)
+        for (int x = 0; x < level.width; ++x)
+            if (level.HasGrass(x, z)) BuildPiece(root, level.CellCenter(static_cast<float>(x), static_cast<float>(z)), level.pieceWidth, index++);
+
+    for (size_t i = 0; i < level.movers.size(); ++i) {
+        const LevelMover& lm = level.movers[i];
+        engine::GameObject* go = templates::BuildMover(root, templates::MoverColor(static_cast<int>(i)));
+        go->SetName("Mover" + lm.id);
+        go->transform()->SetLocalPosition(level.CellCenter(static_cast<float>(lm.x), static_cast<float>(lm.z)));
+        go->transform()->SetLocalEulerAngles(Facing(lm.facing));
+        auto* mover = go->GetComponent<Mover>();
+        std::string what = "mover " + lm.id;
+        SetFields(mover, LevelMoverDefaults(), level.file, lm.line, what, errors);
+        SetFields(mover, level.moverDefaults, level.file, lm.line, what, errors);
+        SetFields(mover, lm.overrides, level.file, lm.line, what, errors);
+    }
+
+    for (const LevelRoad& r : level.roads) {
+        std::vector<Vector3> pts;
+        for (const Vector3& p : r.points) pts.push_back(root->TransformPoint(level.CellCenter(p.x, p.z)));
+        templates::BuildRoad(root, pts, 0.9f);
+    }
+
+    // Exits: a goal area beyond each open edge, far enough out that a mover is clear of the board.
+    for (char e : level.open) {
+        Vector3 c, size;
+        switch (e) {
+            case 'N': c = {0, 0, d * 0.5f + 1.5f}; size = {w + 2, 1, 1}; break;
+            case 'S': c = {0, 0, -d * 0.5f - 1.5f}; size = {w + 2, 1, 1}; break;
+            case 'E': c = {w * 0.5f + 1.5f, 0, 0}; size = {1, 1, d + 2}; break;
+            default: c = {-w * 0.5f - 1.5f, 0, 0}; size = {1, 1, d + 2}; break;
+        }
+        templates::BuildGoal(root, c, size, false);
+        // A pale lane shows the way out.
+        Vector3 lane = (e == 'N' || e == 'S') ? Vector3{w, 0.02f, 1.2f} : Vector3{1.2f, 0.02f, d};
+        look::Part(world->transform(), "ExitLane", PrimitiveType::Cube, c * 0.8f + Vector3{0, -0.005f, 0}, lane, Color::Hex(0xE9DFA8));
+    }
+
+    // The board camera looks down at the board's centre from the south, framing it with a margin.
+    engine::GameObject* camObj = look::Child(root, "BoardCamera");
+    auto* cam = camObj->AddComponent<vcam::VirtualCamera>();
+    cam->SetPriority(10);
+    cam->SetFieldOfView(level.cameraFov);
+    float pitch = level.cameraPitch * engine::Mathf::Deg2Rad;
+    float halfFov = level.cameraFov * 0.5f * engine::Mathf::Deg2Rad;
+    // Portrait 9:16: the width is the tighter fit; keep both extents inside the view.
+    float halfW = (w + 2 * level.cameraMargin) * 0.5f;
+    float halfD = (d + 2 * level.cameraMargin) * 0.5f;
+    float distW = halfW / (std::tan(halfFov) * 0.5625f);
+    float distD = halfD * std::sin(pitch) / std::tan(halfFov) + halfD * std::cos(pitch);
+    float dist = std::max(distW, distD);
+    Vector3 target{0, 0, -0.4f};
+    Vector3 offset{0, std::sin(pitch) * dist, -std::cos(pitch) * dist};
+    camObj->transform()->SetLocalPosition(target + offset);
+    camObj->transform()->SetLocalEulerAngles({level.cameraPitch, 0, 0});
+
+    board->Assemble(cam, stubble);
+    return errors.size() == before;
+}
+
+std::vector<Mover*> LevelMovers(PuzzleBoard* board) {
+    auto movers = board->gameObject()->GetComponentsInChildren<Mover>(true);
+    std::sort(movers.begin(), movers.end(), [](Mover* a, Mover* b) { return a->name() < b->name(); });
+    return movers;
+}
+
+}  // namespace hayfield

@@ -1,0 +1,50 @@
+#include "game/board/level/LevelSource.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Trace.h"
+#include "engine/core/serialize/TypeRegistry.h"
+#include "game/board/PuzzleBoard.h"
+#include "game/board/level/LevelBuilder.h"
+
+namespace hayfield {
+
+void LevelSource::Reflect(engine::TypeBuilder<LevelSource>& b) { b.Field("_levelFile", &LevelSource::_levelFile); }
+
+void LevelSource::Awake() { Build(); }
+
+bool LevelSource::Build() {
+    if (_tried) return _built;
+    _tried = true;
+    PuzzleBoard* board = GetComponent<PuzzleBoard>();
+    if (!board) {
+        engine::Log::Error(fmt::format("{}: LevelSource needs a PuzzleBoard on the same object", name()));
+        return false;
+    }
+    std::string path = _levelFile;
+    if (!path.empty() && path.front() != '/') path = engine::Runtime::Get().options().assetRoot + "/" + path;
+    std::vector<std::string> errors;
+    auto level = LoadLevelFile(path, errors);
+    if (level) {
+        engine::GameObject::Batch batch;
+        BuildLevel(*level, board, errors);
+    }
+    if (!errors.empty()) {
+        for (auto& e : errors) engine::Log::Error(e);
+        engine::Log::Error(fmt::format("level '{}' was refused", _levelFile));
+        // Nothing half-built stays: the board keeps only its own components.
+        for (engine::GameObject* child : std::vector<engine::GameObject*>(gameObject()->childObjects()))
+            engine::Object::Destroy(child);
+        return false;
+    }
+    _levelName = level->name;
+    _built = true;
+    engine::Trace::Event("LevelBuilt", {{"file", _levelFile}, {"name", _levelName}, {"movers", level->movers.size()}});
+    return true;
+}
+
+}  // namespace hayfield
+
+HF_REGISTER_COMPONENT(hayfield::LevelSource)
