@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/detail/UISystem.h"
+#include "tests/engine/ui/UiTestSupport.h"
+#include "tests/support/RuntimeFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class TextLayoutTest : public hftest::RuntimeTest {
+protected:
+    // Screen-pixel bounds of the glyph quads a build produces.
+    uitest::PixelRect GlyphBounds() {
+        detail::UIGeometry g;
+        detail::UISystem::Get().Build(g);
+        uitest::PixelRect b{1e9f, 1e9f, -1e9f, -1e9f};
+        for (auto& v : g.vertices)
+            if (static_cast<int>(v.mode) == detail::UI_GLYPH) {
+                b.x0 = std::min(b.x0, v.x), b.y0 = std::min(b.y0, v.y);
+                b.x1 = std::max(b.x1, v.x), b.y1 = std::max(b.y1, v.y);
+            }
+        return b;
+    }
+};
+
+TEST_F(TextLayoutTest, AlignmentPlacesTheTextInsideItsRectangle) {
+    ASSERT_TRUE(Font::DefaultBold()) << "DejaVu Sans Bold missing from the assets";
+    GameObject* canvas = uitest::MakeCanvas("Canvas");
+    // 800 x 300 units centred: pixels x 70..470, y 405..555 at 0.5 px per unit.
+    RectTransform* rt = uitest::MakeElement("Label", canvas, {0.5f, 0.5f}, {0, 0}, {800, 300});
+    auto* text = rt->gameObject()->AddComponent<Text>();
+    text->SetText("LEVEL 7");
+    text->SetFontSize(100);
+    // The distance-field padding puts quad edges up to 8/64 em (6 px here) outside the ink.
+    const float slack = 8.0f;
+    struct Case {
+        TextAnchor anchor;
+        const char* name;
+    } cases[] = {{TextAnchor::UpperLeft, "upper left"}, {TextAnchor::MiddleCenter, "middle centre"},
+                 {TextAnchor::LowerRight, "lower right"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        text->SetAlignment(c.anchor);
+        uitest::PixelRect b = GlyphBounds();
+        ASSERT_LT(b.x0, b.x1);
+        float w = b.x1 - b.x0;
+        EXPECT_GT(w, 150);  // seven capitals at 50 px
+        if (c.anchor == TextAnchor::UpperLeft) {
+            EXPECT_NEAR(b.x0, 70, slack);
+            EXPECT_LE(b.y1, 555 + slack);
+            EXPECT_GT(b.y1, 555 - 2 * slack);
+        } else if (c.anchor == TextAnchor::MiddleCenter) {
+            EXPECT_NEAR((b.x0 + b.x1) / 2, 270, 3);
+            EXPECT_NEAR((b.y0 + b.y1) / 2, 480, slack);
+        } else {
+            EXPECT_NEAR(b.x1, 470, slack);
+            EXPECT_GE(b.y0, 405 - slack);
+        }
+    }
+
+    // Too long for the rectangle: best fit shrinks it inside; without it the text runs over.
+    text->SetAlignment(TextAnchor::MiddleCenter);
+    text->SetText("A MUCH LONGER LEVEL TITLE");
+    uitest::PixelRect wide = GlyphBounds();
+    EXPECT_GT(wide.x1 - wide.x0, 400 + slack);
+    text->SetBestFit(true, 20);
+    uitest::PixelRect fit = GlyphBounds();
+    EXPECT_LE(fit.x1 - fit.x0, 400 + slack);
+    EXPECT_GT(fit.x1 - fit.x0, 300);
+
+    // Wrapping breaks at spaces onto more lines within the width.
+    text->SetBestFit(false);
+    text->SetWrap(true);
+    text->SetFontSize(60);
+    uitest::PixelRect wrapped = GlyphBounds();
+    EXPECT_LE(wrapped.x1 - wrapped.x0, 400 + slack);
+    EXPECT_GT(wrapped.y1 - wrapped.y0, 1.5f * 30);
+}
+
+TEST_F(TextLayoutTest, MalformedUtf8AndMissingFontsDoNotBreakTheLabel) {
+    GameObject* canvas = uitest::MakeCanvas("Canvas");
+    auto* text = uitest::MakeElement("Label", canvas, {0.5f, 0.5f}, {0, 0}, {800, 300})->gameObject()->AddComponent<Text>();
+    text->SetText(std::string("OK \xff\xc3") + "\xa9 \xe2\x82");  // a stray byte, an é, a cut-off sequence
+    EXPECT_GT(text->preferredWidth(), 0);
+    EXPECT_GT(GlyphBounds().x1, 0);
+
+    Log::Capture capture;
+    EXPECT_EQ(Font::Load("Fonts/NoSuchFont"), nullptr);
+    EXPECT_TRUE(capture.Contains("NoSuchFont"));
+}
+
+}  // namespace
