@@ -244,3 +244,24 @@ TEST_F(RenderPixels, ManyRenderersOfOneMeshAndMaterialDrawInstanced) {
     Frame();
     EXPECT_LE(Graphics::drawCalls(), 2);
 }
+
+TEST_F(RenderPixels, BoxCastsASoftShadowOnTheGround) {
+    Camera* cam = MakeCamera();
+    cam->transform()->SetPosition({0, 10, 0});
+    cam->transform()->SetEulerAngles({90, 0, 0});
+    MakeCube(Color::white(), "Lit")->transform()->SetPosition({0, 2, 0});
+    auto ground = std::make_shared<Material>("Lit");
+    MeshRenderer::Attach(GameObject::Create("Ground"), Mesh::Primitive(PrimitiveType::Plane), ground);
+    auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
+    sun->transform()->SetEulerAngles({60, 0, 0});
+    PixelImage img = Frame();
+    auto at = [&](Vector3 p) {
+        Vector3 s = cam->WorldToScreenPoint(p);
+        return img.GetPixel(static_cast<int>(s.x), static_cast<int>(s.y));
+    };
+    Color shadowed = at({0, 0, 1.25f}), lit = at({0, 0, -2.5f});
+    EXPECT_LT(shadowed.r, lit.r - 0.1f) << shadowed.r << " vs " << lit.r;
+    sun->SetShadows(LightShadows::None);
+    img = Frame();
+    EXPECT_NEAR(at({0, 0, 1.25f}).r, at({0, 0, -2.5f}).r, 0.03f);
+}
