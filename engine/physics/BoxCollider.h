@@ -4,8 +4,13 @@
 
 namespace engine {
 
+template <class T>
+class TypeBuilder;
+
 class BoxCollider final : public Collider {
 public:
+    static void Reflect(TypeBuilder<BoxCollider>& b);
+
     Vector3 center() const { return _center; }
     void SetCenter(Vector3 c) { _center = c; Changed(); }
     Vector3 size() const { return _size; }

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/serialize/TypeRegistry.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/PhysicsWorldImpl.h"
@@ -65,5 +66,13 @@ Vector3 Collider::ClosestPoint(Vector3 point) const {
     }
     return detail::PhysicsWorldImpl::ReadShapeOf(this).ClosestPoint(point);
 }
+
+}  // namespace engine
+
+namespace engine {
+
+void Collider::Reflect(TypeBuilder<Collider>& b) { b.Property("isTrigger", &Collider::isTrigger, &Collider::SetIsTrigger); }
+
+HF_REGISTER_COMPONENT(Collider)
 
 }  // namespace engine

@@ -6,11 +6,16 @@
 
 namespace engine {
 
+template <class T>
+class TypeBuilder;
+
 class Rigidbody;
 namespace detail { struct ColliderProxy; class PhysicsWorldImpl; }
 
 class Collider : public Component {
 public:
+    static void Reflect(TypeBuilder<Collider>& b);
+
     ~Collider() override;
 
     bool isTrigger() const { return _isTrigger; }

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsRaycaster.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/serialize/TypeRegistry.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -44,4 +45,8 @@ void PhysicsRaycaster::Raycast(Vector2 screenPosition, std::vector<RaycastResult
     }
 }
 
+}  // namespace engine
+
+namespace engine {
+HF_REGISTER_COMPONENT(PhysicsRaycaster)
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/physics/Rigidbody.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/core/serialize/TypeRegistry.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/detail/PhysicsWorldImpl.h"
 
@@ -109,5 +110,19 @@ void Rigidbody::AddTorque(Vector3 t, ForceMode mode) {
         case ForceMode::VelocityChange: b->setAngularVelocity(b->getAngularVelocity() + Bt(t)); break;
     }
 }
+
+}  // namespace engine
+
+namespace engine {
+
+void Rigidbody::Reflect(TypeBuilder<Rigidbody>& b) {
+    b.Property("isKinematic", &Rigidbody::isKinematic, &Rigidbody::SetIsKinematic);
+    b.Property("mass", &Rigidbody::mass, &Rigidbody::SetMass);
+    b.Property("drag", &Rigidbody::drag, &Rigidbody::SetDrag);
+    b.Property("angularDrag", &Rigidbody::angularDrag, &Rigidbody::SetAngularDrag);
+    b.Property("useGravity", &Rigidbody::useGravity, &Rigidbody::SetUseGravity);
+}
+
+HF_REGISTER_COMPONENT(Rigidbody)
 
 }  // namespace engine

@@ -7,12 +7,17 @@
 
 namespace engine {
 
+template <class T>
+class TypeBuilder;
+
 namespace detail { struct BodyProxy; class PhysicsWorldImpl; }
 
 enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
 
 class Rigidbody final : public Component {
 public:
+    static void Reflect(TypeBuilder<Rigidbody>& b);
+
     ~Rigidbody() override;
 
     bool isKinematic() const { return _isKinematic; }

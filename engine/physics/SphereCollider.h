@@ -4,8 +4,13 @@
 
 namespace engine {
 
+template <class T>
+class TypeBuilder;
+
 class SphereCollider final : public Collider {
 public:
+    static void Reflect(TypeBuilder<SphereCollider>& b);
+
     Vector3 center() const { return _center; }
     void SetCenter(Vector3 c) { _center = c; Changed(); }
     float radius() const { return _radius; }

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/core/serialize/TypeRegistry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
@@ -285,4 +286,33 @@ TEST_F(PhysicsTest, DebugViewListsCollidersWithTheirLayers) {
     EXPECT_EQ(e["colliders"][0]["layerName"], "Ignore Raycast");
     EXPECT_EQ(e["colliders"][0]["trigger"], true);
     EXPECT_EQ(e["colliders"][0]["type"], "BoxCollider");
+}
+
+TEST_F(PhysicsTest, SceneDataBuildsCollidersAndBodiesByFieldName) {
+    auto* go = GameObject::Create("piece");
+    const TypeInfo* box = TypeInfo::Find("BoxCollider");
+    ASSERT_NE(box, nullptr);
+    std::vector<std::string> errors;
+    ReadContext ctx;
+    ctx.errors = &errors;
+    // Fields are applied before the first callbacks, as the scene loader does.
+    Component* c;
+    {
+        GameObject::Batch batch;
+        c = box->AddTo(go);
+        EXPECT_TRUE(box->FindField("size")->read(c, nlohmann::json::array({2, 2, 2}), ctx));
+        EXPECT_TRUE(box->FindField("isTrigger")->read(c, true, ctx));
+        const TypeInfo* rb = TypeInfo::Find("Rigidbody");
+        ASSERT_NE(rb, nullptr);
+        Component* body = rb->AddTo(go);
+        EXPECT_TRUE(rb->FindField("isKinematic")->read(body, true, ctx));
+    }
+    EXPECT_TRUE(errors.empty());
+    auto hits = Physics::RaycastAll(Ray{{0, 0, -5}, {0, 0, 1}});
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_NEAR(hits[0].distance, 4.0f, 1e-4f);
+    EXPECT_TRUE(hits[0].collider->isTrigger());
+    EXPECT_TRUE(go->GetComponent<Rigidbody>()->isKinematic());
+    EXPECT_NE(TypeInfo::Find("CapsuleCollider")->FindField("direction"), nullptr);
+    EXPECT_NE(TypeInfo::Find("SphereCollider")->FindField("radius"), nullptr);
 }
