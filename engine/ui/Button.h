@@ -8,6 +8,9 @@
 
 namespace engine {
 
+template <class T>
+class TypeBuilder;
+
 class Graphic;
 
 struct ButtonColors {
@@ -20,6 +23,7 @@ struct ButtonColors {
 
 class Button final : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
 public:
+    static void Reflect(TypeBuilder<Button>& b);  // scene fields
     UIEvent& onClick() { return _onClick; }
     // Own setting; a CanvasGroup above can also switch the button off.
     bool interactable() const { return _interactable; }

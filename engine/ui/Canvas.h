@@ -7,10 +7,14 @@
 
 namespace engine {
 
+template <class T>
+class TypeBuilder;
+
 class RectTransform;
 
 class Canvas final : public Component {
 public:
+    static void Reflect(TypeBuilder<Canvas>& b);  // scene fields
     // Higher draws later (on top) and takes pointer presses first.
     int sortingOrder() const { return _sortingOrder; }
     void SetSortingOrder(int order) { _sortingOrder = order; }

@@ -6,8 +6,12 @@
 
 namespace engine {
 
+template <class T>
+class TypeBuilder;
+
 class CanvasGroup final : public Component {
 public:
+    static void Reflect(TypeBuilder<CanvasGroup>& b);  // scene fields
     float alpha() const { return _alpha; }
     void SetAlpha(float a);
     bool interactable() const { return _interactable; }

@@ -5,6 +5,9 @@
 
 namespace engine {
 
+template <class T>
+class TypeBuilder;
+
 enum class UIScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 // MatchWidthOrHeight blends (in log space) between fitting width (0) and height (1);
 // Expand keeps the whole reference area visible, Shrink fills the screen with it.
@@ -12,6 +15,7 @@ enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
 class CanvasScaler final : public Component {
 public:
+    static void Reflect(TypeBuilder<CanvasScaler>& b);  // scene fields
     UIScaleMode uiScaleMode() const { return _mode; }
     void SetUiScaleMode(UIScaleMode m) { _mode = m; }
     Vector2 referenceResolution() const { return _reference; }

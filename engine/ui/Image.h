@@ -8,6 +8,9 @@
 
 namespace engine {
 
+template <class T>
+class TypeBuilder;
+
 struct Sprite;
 class Texture;
 
@@ -26,6 +29,7 @@ struct ImageStyle {
 
 class Image final : public Graphic {
 public:
+    static void Reflect(TypeBuilder<Image>& b);  // scene fields
     const std::shared_ptr<Sprite>& sprite() const { return _sprite; }
     void SetSprite(std::shared_ptr<Sprite> s) { _sprite = std::move(s); }
     // A whole texture (used when no sprite is set).

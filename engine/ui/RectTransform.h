@@ -9,10 +9,14 @@
 
 namespace engine {
 
+template <class T>
+class TypeBuilder;
+
 class Canvas;
 
 class RectTransform final : public Component {
 public:
+    static void Reflect(TypeBuilder<RectTransform>& b);  // scene fields
     // Anchors are fractions of the parent's rectangle, (0,0) its bottom left, (1,1) its top right.
     Vector2 anchorMin() const { return _anchorMin; }
     Vector2 anchorMax() const { return _anchorMax; }

@@ -5,8 +5,12 @@
 
 namespace engine {
 
+template <class T>
+class TypeBuilder;
+
 class SafeArea final : public Component {
 public:
+    static void Reflect(TypeBuilder<SafeArea>& b);  // scene fields
     // Extra room (pixels) allowed beyond each edge of the safe area.
     float extraTop() const { return _extraTop; }
     void SetExtraTop(float px) { _extraTop = px; }

@@ -9,6 +9,9 @@
 
 namespace engine {
 
+template <class T>
+class TypeBuilder;
+
 class Font;
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
@@ -24,6 +27,7 @@ struct TextStyle {
 
 class Text final : public Graphic {
 public:
+    static void Reflect(TypeBuilder<Text>& b);  // scene fields
     const std::string& text() const { return _text; }
     void SetText(std::string s) { _text = std::move(s); }
     // The DejaVu Sans Bold face when none is set.
