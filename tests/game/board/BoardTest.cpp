@@ -5,6 +5,7 @@
 #include "engine/core/Trace.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Layers.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/board/Goal.h"
 #include "game/board/Messages.h"
 #include "game/board/Piece.h"
@@ -43,12 +44,13 @@ TEST_F(BoardTest, CollisionDriveStopsBeforeTheOtherMoverAndBumpsBack) {
     b->transform()->SetPosition(start + Vector3{0, 0, 5.0f + box->size().z * 0.5f});
     board->Init();
     engine::Trace::Capture trace;
+    // The patch under the mover's own cell slows the first part of the drive (it counts for
+    // cutting), so the drive takes at least the 4 s of the bare run.
     a->Move();
     RunFor(3.9f);
     EXPECT_TRUE(a->isMoving());
-    RunFor(0.2f);
-    EXPECT_NEAR(a->transform()->position().z, start.z + 4.0f, 0.2f);
-    EXPECT_TRUE(a->isHit());
+    EXPECT_TRUE(RunFor(2.0f, [&] { return a->isHit(); }));
+    EXPECT_NEAR(a->transform()->position().z, start.z + 4.0f, 0.05f);
     EXPECT_FALSE(a->isMoving());
     // Taps are refused while hit: no new drive, no OnMove.
     a->Move();
