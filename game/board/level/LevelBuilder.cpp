@@ -144,14 +144,29 @@ bool BuildLevel(const LevelData& level, PuzzleBoard* board, std::vector<std::str
     // The floor a bumped mover lands on; below the rays, which run at pivot height.
     meadow->AddComponent<engine::BoxCollider>();
     look::Part(world->transform(), "Soil", PrimitiveType::Cube, {0, -0.06f, 0}, {w + 0.3f, 0.12f, d + 0.3f}, Color::Hex(0xD8E3A1));
-    auto hedge = [&](char edge, Vector3 pos, Vector3 size) {
-        if (level.open.find(edge) != std::string::npos) return;
-        look::Part(world->transform(), "Hedge", PrimitiveType::Cube, pos, size, Color::Hex(0x3B7D3A));
+    // A hedge around the closed edges, one block per cell, with a gap where a road leaves.
+    auto roadLeavesAt = [&](float x, float z) {
+        for (const LevelRoad& r : level.roads)
+            if (std::fabs(r.points.front().x - x) < 0.75f && std::fabs(r.points.front().z - z) < 0.75f) return true;
+        return false;
     };
-    hedge('N', {0, 0.12f, d * 0.5f + 0.35f}, {w + 1.0f, 0.28f, 0.3f});
-    hedge('S', {0, 0.12f, -d * 0.5f - 0.35f}, {w + 1.0f, 0.28f, 0.3f});
-    hedge('E', {w * 0.5f + 0.35f, 0.12f, 0}, {0.3f, 0.28f, d + 1.0f});
-    hedge('W', {-w * 0.5f - 0.35f, 0.12f, 0}, {0.3f, 0.28f, d + 1.0f});
+    auto hedgeRow = [&](char edge) {
+        bool open = level.open.find(edge) != std::string::npos;
+        bool alongX = edge == 'N' || edge == 'S';
+        int n = alongX ? level.width : level.depth;
+        for (int i = -1; i <= n; ++i) {
+            float cx = alongX ? static_cast<float>(i) : (edge == 'E' ? w : -1.0f);
+            float cz = alongX ? (edge == 'N' ? d : -1.0f) : static_cast<float>(i);
+            bool corner = i < 0 || i >= n;
+            if ((open && !corner) || roadLeavesAt(cx, cz)) continue;
+            Vector3 p = level.CellCenter(cx, cz);
+            // Pull the hedge in against the board's rim.
+            if (alongX) p.z += edge == 'N' ? -0.45f : 0.45f; else p.x += edge == 'E' ? -0.45f : 0.45f;
+            look::Part(world->transform(), "Hedge", PrimitiveType::Sphere, p + Vector3{0, 0.12f, 0}, {0.62f, 0.42f, 0.62f},
+                       Color::Hex(i % 2 ? 0x3F8F3A : 0x4A9C41));
+        }
+    };
+    for (char e : std::string("NESW")) hedgeRow(e);
 
     // The board's stubble: short cut grass over the whole field.
     engine::GameObject* field = look::Child(root, "CutGrass", {0, 0.005f, 0});

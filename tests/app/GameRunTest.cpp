@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/Game.h"
+#include "tests/support/RuntimeFixture.h"
+
+// The whole game, headless: a scripted tap on the first board's mover clears it and the scene
+// reloads with the next board.
+TEST(GameRunTest, ScriptedTapClearsTheFirstBoardAndLoadsTheNext) {
+    auto dir = std::filesystem::temp_directory_path() / ("hf-game-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    hayfield::CommandLine cl;
+    cl.headless = true;
+    cl.noRender = true;
+    cl.frames = 420;
+    cl.seed = 1;
+    cl.seedGiven = true;
+    cl.assets = hftest::AssetRoot();
+    cl.dataDir = (dir / "data").string();
+    cl.trace = (dir / "trace.jsonl").string();
+    cl.inputScript = (dir / "taps.json").string();
+    std::ofstream(cl.inputScript) << R"([{"frame": 30, "type": "tap", "nx": 0.5, "ny": 0.5}])";
+    ASSERT_EQ(hayfield::RunGame(cl, "hayfield"), 0);
+    std::ifstream in(cl.trace);
+    std::string line;
+    int scenes = 0, clears = 0, moves = 0;
+    std::string lastLevel;
+    while (std::getline(in, line)) {
+        auto e = nlohmann::json::parse(line);
+        std::string ev = e.value("event", "");
+        scenes += ev == "SceneLoaded";
+        clears += ev == "OnClearMessage";
+        moves += ev == "OnMove";
+        if (ev == "LevelBuilt") lastLevel = e.value("file", "");
+    }
+    EXPECT_EQ(moves, 1);
+    EXPECT_EQ(clears, 1);
+    EXPECT_EQ(scenes, 2);
+    EXPECT_NE(lastLevel.find("Levels/02"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
