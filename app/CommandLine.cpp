@@ -30,6 +30,8 @@ const char* CommandLineHelp() {
            "  --step SECONDS         headless frame step (default 0.016667)\n"
            "  --scene NAME           scene to start (default Ingame)\n"
            "  --level FILE           play this level file instead of the scene's boards\n"
+           "  --taps \"A,C,B\"         tap these movers in turn, each once the board is still; exit 0 on\n"
+           "                         the clear, 1 when it does not come within --frames\n"
            "  --size WxH             window / render size in pixels (default 540x960)\n"
            "  --seed N               seed of the random generator (default: from the clock)\n"
            "  --data-dir DIR         folder of the stored settings and logs\n"
@@ -103,6 +105,23 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             if (!value(c.scene)) return std::nullopt;
         } else if (a == "--level") {
             if (!value(c.level)) return std::nullopt;
+        } else if (a == "--taps") {
+            if (!value(v)) return std::nullopt;
+            c.taps.clear();
+            size_t from = 0;
+            while (from <= v.size()) {
+                size_t comma = v.find(',', from);
+                std::string id = v.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+                id.erase(0, id.find_first_not_of(' '));
+                id.erase(id.find_last_not_of(' ') + 1);
+                if (id.size() != 1 || id[0] < 'A' || id[0] > 'Z') {
+                    error = fmt::format("--taps: '{}' is not a mover id (A..Z, separated by commas)", id);
+                    return std::nullopt;
+                }
+                c.taps.push_back(id);
+                if (comma == std::string::npos) break;
+                from = comma + 1;
+            }
         } else if (a == "--data-dir") {
             if (!value(c.dataDir)) return std::nullopt;
         } else if (a == "--assets") {

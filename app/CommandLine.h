@@ -24,6 +24,7 @@ struct CommandLine {
     int screenshotFrame = -1;    // -1: the last frame
     std::string inputScript;
     std::string level;           // play one level file instead of the scene's list
+    std::vector<std::string> taps;  // mover ids to tap in turn; exit 0 on the clear, 1 without it
 };
 
 // Parses argv[1..]; on a bad flag or value returns nullopt and sets `error`.

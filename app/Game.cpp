@@ -4,19 +4,29 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
+#include "engine/core/FindObject.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Trace.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/Application.h"
+#include "engine/render/Camera.h"
+#include "game/board/Messages.h"
+#include "game/board/Mover.h"
 #include "game/board/PuzzleBoard.h"
+#include "game/board/level/LevelBuilder.h"
 #include "game/board/level/LevelSource.h"
 #include "game/flow/InGameScene.h"
 #include "game/flow/SceneSetup.h"
+#include "libs/rx/MessageBroker.h"
+#include "libs/vcam/VirtualCamera.h"
 
 namespace hayfield {
 
@@ -32,6 +42,114 @@ bool BuildSingleLevelScene(const std::string& levelPath, engine::Scene& scene) {
     board->AddComponent<LevelSource>()->SetLevelFile(std::filesystem::absolute(levelPath).string());
     return true;
 }
+
+// Replays --taps: each tap is a pointer press on the named mover where the main camera shows it,
+// sent once the board is still; the run ends at the clear.
+class TapReplay {
+public:
+    explicit TapReplay(std::vector<std::string> taps) : _taps(std::move(taps)) {
+        _clearSub = rx::MessageBroker::Default().Receive<OnClearMessage>().Subscribe([this](const OnClearMessage&) {
+            _cleared = true;
+            engine::Runtime::Get().Quit();
+        });
+    }
+    ~TapReplay() { _clearSub.Dispose(); }
+    bool cleared() const { return _cleared; }
+    bool failed() const { return _failed; }
+
+    void Step() {
+        if (_cleared || _failed || _next > _taps.size()) return;
+        PuzzleBoard* board = Board();
+        if (!board) return;
+        ++_boardFrames;
+        if (_pressed) {
+            engine::InputEvent up;
+            up.kind = engine::InputEvent::Kind::PointerUp;
+            up.position = _pressPos;
+            engine::Input::Feed(up);
+            _pressed = false;
+            _confirmFrames = 0;
+            return;
+        }
+        if (_tapped) {
+            // The press must reach the mover: it starts a drive (or a bump) within a few frames.
+            if (_tapped->isMoving() || _tapped->isHit() || _tapped->IsSolved().Value()) {
+                _tapped = nullptr;
+            } else if (++_confirmFrames > 10) {
+                engine::Log::Error(fmt::format("--taps: the tap on mover {} at ({:.0f}, {:.0f}) did not reach it",
+                                               _taps[_next - 1], _pressPos.x, _pressPos.y));
+                Fail();
+            }
+            return;
+        }
+        if (_next == _taps.size() || !Still(board) || !CameraSettled(board)) return;
+        const std::string& id = _taps[_next];
+        Mover* m = nullptr;
+        for (Mover* c : LevelMovers(board))
+            if (c->name() == "Mover" + id) m = c;
+        if (!m) {
+            engine::Log::Error(fmt::format("--taps: the board has no mover {}", id));
+            return Fail();
+        }
+        engine::Camera* cam = engine::Camera::main();
+        if (!cam) {
+            engine::Log::Error("--taps: no main camera to tap through");
+            return Fail();
+        }
+        engine::Vector3 s = cam->WorldToScreenPoint(m->transform()->position());
+        _pressPos = {s.x, s.y};
+        engine::InputEvent down;
+        down.kind = engine::InputEvent::Kind::PointerDown;
+        down.position = _pressPos;
+        engine::InputEvent move = down;
+        move.kind = engine::InputEvent::Kind::PointerMove;
+        engine::Input::Feed(move);
+        engine::Input::Feed(down);
+        engine::Log::Info(fmt::format("--taps: mover {} at ({:.0f}, {:.0f})", id, s.x, s.y));
+        _pressed = true;
+        _tapped = m;
+        ++_next;
+    }
+
+private:
+    static PuzzleBoard* Board() {
+        for (PuzzleBoard* b : engine::FindObjectsOfType<PuzzleBoard>())
+            if (b->isInitialised()) return b;
+        return nullptr;
+    }
+    // Every mover is gone for good or home and at rest.
+    static bool Still(PuzzleBoard* board) {
+        for (Mover* m : board->movers()) {
+            if (m->IsSolved().Value()) continue;
+            if (m->isMoving() || m->isHit()) return false;
+            if (engine::Vector3::Distance(m->transform()->position(), m->defaultPosition()) > 0.05f) return false;
+        }
+        return true;
+    }
+    // The main camera has come to the board's view (the brain may blend into it).
+    bool CameraSettled(PuzzleBoard* board) const {
+        if (_boardFrames > 240) return true;
+        engine::Camera* cam = engine::Camera::main();
+        vcam::VirtualCamera* v = board->boardCamera();
+        if (!cam || !v) return _boardFrames > 30;
+        return engine::Vector3::Distance(cam->transform()->position(), v->transform()->position()) < 0.01f;
+    }
+    void Fail() {
+        _failed = true;
+        engine::Runtime::Get().Quit();
+    }
+
+    std::vector<std::string> _taps;
+    size_t _next = 0;
+    int _boardFrames = 0;
+    int _confirmFrames = 0;
+    bool _pressed = false;
+    engine::Vector2 _pressPos;
+    Mover* _tapped = nullptr;
+    bool _cleared = false;
+    bool _failed = false;
+    rx::Disposable _clearSub;
+};
 }  // namespace
 
 int RunGame(const CommandLine& cl, const std::string& argv0) {
@@ -60,7 +178,12 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
         return 1;
     }
     bool started = true;
+    std::unique_ptr<TapReplay> replay;
     def.onStart = [&] {
+        if (!cl.taps.empty()) {
+            replay = std::make_unique<TapReplay>(cl.taps);
+            engine::Runtime::Get().AddHook(engine::FramePhase::AfterUpdate, [&replay] { replay->Step(); });
+        }
         if (!cl.inputScript.empty()) {
             std::string err;
             auto script = engine::InputScript::LoadFile(cl.inputScript, err);
@@ -91,6 +214,12 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
     int rc = app.Run();
     engine::Trace::Close();
     if (!started) return 1;
+    if (replay) {
+        bool ok = replay->cleared() && !replay->failed();
+        replay.reset();  // while the runtime that holds its subscription still stands
+        std::fprintf(stderr, "hayfield: %s\n", ok ? "the board cleared" : "the board did not clear");
+        return ok ? 0 : 1;
+    }
     return rc;
 }
 
