@@ -10,6 +10,11 @@
 // Yield `nullptr` (next frame), WaitForSeconds (game time), WaitForSecondsRealtime (unscaled),
 // WaitUntil / WaitWhile (tested at once, then each frame), another Routine (started at once,
 // waited for) or a RoutineHandle (waited for).
+//
+// GCC 12 destroys temporaries that own resources twice when they are made inside a co_yield or
+// co_await operand (a lambda capturing a shared_ptr or string, a braced struct holding one).
+// Capture only pointers / references there, or name the wait first:
+//   auto ready = WaitUntil{[data] { return data->ready; }};  co_yield ready;
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>

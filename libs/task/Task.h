@@ -4,6 +4,9 @@
 // exception ends the task and is rethrown to every awaiter; one nobody observes is logged.
 // A coroutine that is a member function of an engine object (or binds one with BindTo) never
 // resumes after that object is destroyed: it is dropped and its task ends as cancelled.
+// GCC 12 destroys a temporary that owns resources twice when it is made inside a co_await
+// operand (a lambda capturing a shared_ptr, say): capture pointers / references there, or name
+// the lambda first. Lambdas that are coroutines must outlive their frames: call named lambdas.
 #include <coroutine>
 #include <exception>
 #include <memory>

@@ -122,7 +122,9 @@ const bool g_installed = [] {
 }();
 
 Task<void> Wait(WaitKind kind, float amount, std::function<bool()> condition, CancellationToken token) {
-    co_await WaitAwaiter{kind, amount, std::move(condition), std::move(token)};
+    // A named awaiter: GCC 12 destroys a braced temporary in a co_await expression twice.
+    WaitAwaiter wait{kind, amount, std::move(condition), std::move(token)};
+    co_await wait;
 }
 
 }  // namespace

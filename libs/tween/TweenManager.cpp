@@ -156,19 +156,22 @@ bool Manager::Call(uint32_t idx, std::function<void()> Slot::*member) {
     return true;
 }
 
+// Only transform properties reach the cast; a custom tween's target may be any object.
+static engine::Transform* TransformOf(Slot& s) { return static_cast<engine::Transform*>(s.target.get()); }
+
 V4 Manager::Read(Slot& s) {
-    auto* t = static_cast<engine::Transform*>(s.target.get());
+    auto t = [&s] { return TransformOf(s); };
     switch (s.prop) {
         case Prop::Custom: return s.get ? s.get() : V4{};
         case Prop::Virtual: return s.start;
-        case Prop::Position: case Prop::Path: return FromVec(t->position());
-        case Prop::LocalPosition: return FromVec(t->localPosition());
-        case Prop::Rotation: return FromQuat(t->rotation());
-        case Prop::LocalRotation: return FromQuat(t->localRotation());
-        case Prop::LocalEuler: return FromVec(t->localEulerAngles());
-        case Prop::LocalScale: return FromVec(t->localScale());
+        case Prop::Position: case Prop::Path: return FromVec(t()->position());
+        case Prop::LocalPosition: return FromVec(t()->localPosition());
+        case Prop::Rotation: return FromQuat(t()->rotation());
+        case Prop::LocalRotation: return FromQuat(t()->localRotation());
+        case Prop::LocalEuler: return FromVec(t()->localEulerAngles());
+        case Prop::LocalScale: return FromVec(t()->localScale());
         case Prop::ScaleAxis: {
-            Vector3 sc = t->localScale();
+            Vector3 sc = t()->localScale();
             return {{s.axis == 0 ? sc.x : s.axis == 1 ? sc.y : sc.z, 0, 0, 0}};
         }
         case Prop::Sequence: return {};
@@ -177,21 +180,21 @@ V4 Manager::Read(Slot& s) {
 }
 
 void Manager::Write(Slot& s, const V4& v) {
-    auto* t = static_cast<engine::Transform*>(s.target.get());
+    auto t = [&s] { return TransformOf(s); };
     switch (s.prop) {
         case Prop::Custom: case Prop::Virtual:
             if (s.set) s.set(v);
             break;
-        case Prop::Position: case Prop::Path: t->SetPosition(ToVec(v)); break;
-        case Prop::LocalPosition: t->SetLocalPosition(ToVec(v)); break;
-        case Prop::Rotation: t->SetRotation(ToQuat(v)); break;
-        case Prop::LocalRotation: t->SetLocalRotation(ToQuat(v)); break;
-        case Prop::LocalEuler: t->SetLocalEulerAngles(ToVec(v)); break;
-        case Prop::LocalScale: t->SetLocalScale(ToVec(v)); break;
+        case Prop::Position: case Prop::Path: t()->SetPosition(ToVec(v)); break;
+        case Prop::LocalPosition: t()->SetLocalPosition(ToVec(v)); break;
+        case Prop::Rotation: t()->SetRotation(ToQuat(v)); break;
+        case Prop::LocalRotation: t()->SetLocalRotation(ToQuat(v)); break;
+        case Prop::LocalEuler: t()->SetLocalEulerAngles(ToVec(v)); break;
+        case Prop::LocalScale: t()->SetLocalScale(ToVec(v)); break;
         case Prop::ScaleAxis: {
-            Vector3 sc = t->localScale();
+            Vector3 sc = t()->localScale();
             (s.axis == 0 ? sc.x : s.axis == 1 ? sc.y : sc.z) = v.v[0];
-            t->SetLocalScale(sc);
+            t()->SetLocalScale(sc);
             break;
         }
         case Prop::Sequence: break;
@@ -258,7 +261,7 @@ void Manager::RenderValue(Slot& s, float e) {
         case Prop::Path: {
             int res = s.path.resolution > 0 ? s.path.resolution : std::max(1, Settings().pathResolution);
             Vector3 p = PointAtDistance(s.points, s.lengths, res, e * TotalLength(s.lengths));
-            auto* t = static_cast<engine::Transform*>(s.target.get());
+            engine::Transform* t = TransformOf(s);
             if (s.path.orientToPath) {
                 Vector3 dir = TangentAtDistance(s.points, s.lengths, res, e * TotalLength(s.lengths));
                 if (dir.sqrMagnitude() > 1e-12f) t->SetPositionAndRotation(p, Quaternion::LookRotation(dir));

@@ -1,0 +1,105 @@
+// Tween and broker costs: many running tweens per frame (time and heap allocations in steady
+// state), allocations per tween start, and a broker publish to 100 receivers.
+// The replaced operator new/delete pair below pairs malloc with free; GCC cannot see that.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "libs/rx/MessageBroker.h"
+#include "libs/tween/Tweens.h"
+
+namespace {
+
+std::atomic<long> g_allocs{0};
+
+engine::RuntimeOptions Options() {
+    engine::RuntimeOptions o;
+    o.headless = true;
+    o.dataDir = ":memory:";
+    o.seed = 1;
+    o.seedGiven = true;
+    return o;
+}
+
+// Transforms tweening back and forth forever: the steady state of a busy board.
+void BM_RunningTweensPerFrame(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    engine::Runtime rt(Options());
+    for (int i = 0; i < n; ++i) {
+        auto* t = engine::GameObject::Create("t")->transform();
+        if (i % 2 == 0)
+            tween::Move(t, {1, 2, 3}, 1).SetLoops(-1, tween::LoopType::Yoyo).SetEase(tween::Ease::InOutSine);
+        else
+            tween::ScaleY(t, 0.1f, 1).SetRelative().SetLoops(-1, tween::LoopType::Yoyo);
+    }
+    rt.StepFrames(2);
+    long before = g_allocs.load();
+    long frames = 0;
+    for (auto _ : state) {
+        rt.Step();
+        ++frames;
+    }
+    state.counters["allocs/frame"] = static_cast<double>(g_allocs.load() - before) / static_cast<double>(frames);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_RunningTweensPerFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Starting a short move on a transform, with pool slots already made.
+void BM_TweenStart(benchmark::State& state) {
+    engine::Runtime rt(Options());
+    auto* t = engine::GameObject::Create("t")->transform();
+    long before = 0, starts = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rt.Step();  // slots of ended tweens come back after an update
+        before -= g_allocs.load();
+        state.ResumeTiming();
+        for (int i = 0; i < 100; ++i) tween::Move(t, {1, 0, 0}, 0.0001f).SetEase(tween::Ease::Linear);
+        state.PauseTiming();
+        before += g_allocs.load();
+        starts += 100;
+        rt.Step();
+        state.ResumeTiming();
+    }
+    state.counters["allocs/start"] = static_cast<double>(before) / static_cast<double>(starts);
+}
+BENCHMARK(BM_TweenStart);
+
+struct Ping {
+    int value;
+};
+
+void BM_BrokerPublishTo100(benchmark::State& state) {
+    engine::Runtime rt(Options());
+    auto& broker = rx::MessageBroker::Default();
+    long sum = 0;
+    std::vector<rx::Disposable> subs;
+    for (int i = 0; i < 100; ++i) subs.push_back(broker.Receive<Ping>().Subscribe([&sum](const Ping& p) { sum += p.value; }));
+    long before = g_allocs.load();
+    for (auto _ : state) broker.Publish(Ping{1});
+    state.counters["allocs/publish"] =
+        static_cast<double>(g_allocs.load() - before) / static_cast<double>(state.iterations());
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_BrokerPublishTo100);
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+    g_allocs.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
