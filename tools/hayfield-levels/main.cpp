@@ -174,14 +174,6 @@ Report Check(engine::Runtime& rt, const std::string& file) {
     Report r{file, {}, {}, {}};
     auto level = LoadLevelFile(file, r.errors);
     if (!level) return r;
-    if (level->movers.empty()) r.errors.push_back(fmt::format("{}:1: the level has no movers", file));
-    for (const LevelRoad& road : level->roads) {
-        const Vector3& p = road.points.front();
-        bool outside = p.x < -0.5f || p.z < -0.5f || p.x > level->width - 0.5f || p.z > level->depth - 0.5f;
-        if (!outside)
-            r.errors.push_back(fmt::format("{}:{}: road: its first point {} {} is on the board; it must start just outside an edge",
-                                           file, road.line, p.x, p.z));
-    }
     BuiltBoard b = Build(*level, {}, r.errors);
     if (!b.board) return r;
     for (const std::string& miss : b.board->MissingParts())
