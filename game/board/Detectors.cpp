@@ -63,6 +63,8 @@ void Piece::OnPickUp() {
     _isPickedUp = true;
     for (auto& sr : _spriteRenderers)
         if (auto* r = sr.get()) tween::Fade(r, 0.0f, _fadeDuration).SetLink(gameObject());
+    // The patch's shells show the cut too, so the mown lane reads at a glance.
+    if (auto* m = _meshExtrusion.get()) m->CutAll();
 }
 
 }  // namespace hayfield
