@@ -11,6 +11,7 @@
 #include "game/audio/AudioService.h"
 #include "game/board/Messages.h"
 #include "game/board/PuzzleBoard.h"
+#include "game/board/level/LevelSource.h"
 #include "libs/rx/MessageBroker.h"
 #include "libs/tween/Tweens.h"
 
@@ -54,6 +55,12 @@ void InGameScene::Init() {
     }
     if (!_puzzleBoard) {
         Fail("InGameScene: the scene holds no active board");
+        SetEvent();
+        return;
+    }
+    auto* source = _puzzleBoard->GetComponent<LevelSource>();
+    if (source && !source->built()) {
+        Fail(fmt::format("InGameScene: level '{}' could not be built", source->levelFile()));
         SetEvent();
         return;
     }

@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Trace.h"
 #include "engine/core/serialize/TypeRegistry.h"
+#include "game/board/Mover.h"
 #include "game/board/PuzzleBoard.h"
 #include "game/board/level/LevelBuilder.h"
 
@@ -29,7 +30,14 @@ bool LevelSource::Build() {
     auto level = LoadLevelFile(path, errors);
     if (level) {
         engine::GameObject::Batch batch;
-        BuildLevel(*level, board, errors);
+        if (BuildLevel(*level, board, errors)) {
+            // A board or mover without a part it needs is refused here, not midway through Init.
+            for (const std::string& f : board->MissingParts())
+                errors.push_back(fmt::format("{}: {}: {}: missing", _levelFile, name(), f));
+            for (Mover* m : LevelMovers(board))
+                for (const std::string& f : m->MissingParts())
+                    errors.push_back(fmt::format("{}: {}: {}: missing", _levelFile, m->name(), f));
+        }
     }
     if (!errors.empty()) {
         for (auto& e : errors) engine::Log::Error(e);
