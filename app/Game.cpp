@@ -17,6 +17,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/Application.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "game/board/Messages.h"
 #include "game/board/Mover.h"
@@ -96,7 +97,10 @@ public:
             engine::Log::Error("--taps: no main camera to tap through");
             return Fail();
         }
-        engine::Vector3 s = cam->WorldToScreenPoint(m->transform()->position());
+        // Aim at the body, as a player would, not at the pivot on the ground.
+        engine::Vector3 aim = m->transform()->position();
+        if (auto* box = m->GetComponent<engine::BoxCollider>()) aim = m->transform()->TransformPoint(box->center());
+        engine::Vector3 s = cam->WorldToScreenPoint(aim);
         _pressPos = {s.x, s.y};
         engine::InputEvent down;
         down.kind = engine::InputEvent::Kind::PointerDown;

@@ -122,6 +122,14 @@ TEST_F(LevelTool, FaceToFaceMoversHaveNoSolutionAndAWrongOrderDoesNotClear) {
     Result bad = Shell(Tool("check " + Quote(broken)));
     EXPECT_EQ(bad.code, 1);
     EXPECT_NE(bad.out.find("broken.level:3: map cell 'q'"), std::string::npos) << bad.out;
+
+    // Seen from low down, the front mover hides the one behind it: no tap can reach that one.
+    std::string low = (dir / "low.level").string();
+    std::ofstream(low) << "map:\n  ^\n  ^\nopen: N\ncamera: pitch 20\n";
+    Result hidden = Shell(Tool("check " + Quote(low)));
+    EXPECT_EQ(hidden.code, 1);
+    EXPECT_NE(hidden.out.find("low.level:2: mover A: a tap at its screen position reaches MoverB"), std::string::npos)
+        << hidden.out;
     fs::remove_all(dir);
 }
 

@@ -22,7 +22,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/Collider.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsRaycaster.h"
 #include "engine/render/Camera.h"
 #include "game/board/Mover.h"
@@ -187,7 +187,10 @@ Report Check(engine::Runtime& rt, const std::string& file) {
         const LevelMover& lm = level->movers[i];
         for (const std::string& miss : m->MissingParts())
             r.errors.push_back(fmt::format("{}:{}: mover {}: template part {} missing", file, lm.line, lm.id, miss));
-        Vector3 s = cam->WorldToScreenPoint(m->transform()->position());
+        // A player taps the body, not the pivot on the ground.
+        Vector3 aim = m->transform()->position();
+        if (auto* box = m->GetComponent<engine::BoxCollider>()) aim = m->transform()->TransformPoint(box->center());
+        Vector3 s = cam->WorldToScreenPoint(aim);
         if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x > sw || s.y > sh) {
             r.errors.push_back(fmt::format("{}:{}: mover {}: off screen ({:.0f}, {:.0f}) on a {}x{} screen", file, lm.line,
                                            lm.id, s.x, s.y, sw, sh));
