@@ -136,6 +136,8 @@ void Mover::Assemble(const Parts& p) {
     _hayStackPoint = p.hayStackPoint;
 }
 
+void Mover::SetMoveItCamera(vcam::VirtualCamera* camera) { _heyMoveItCamera = camera; }
+
 std::vector<std::string> Mover::MissingParts() const {
     std::vector<std::string> missing;
     auto need = [&](bool present, const char* field) {

@@ -62,6 +62,8 @@ public:
         engine::Ref<engine::Transform> hayStackPoint;
     };
     void Assemble(const Parts& parts);
+    // Gives the mover the camera of its move-it scene (levels that let its driver step out).
+    void SetMoveItCamera(vcam::VirtualCamera* camera);
 
     // Records the place, wires the detectors and subscriptions, starts breathing.
     void Init();

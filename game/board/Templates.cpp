@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -23,6 +24,7 @@
 #include "libs/grass/BladeSpinner.h"
 #include "libs/spline/SplineComputer.h"
 #include "libs/spline/SplineFollower.h"
+#include "libs/vcam/VirtualCamera.h"
 
 namespace hayfield::templates {
 
@@ -178,13 +180,44 @@ engine::GameObject* BuildMover(engine::Transform* parent, Color color) {
     engine::GameObject* boy = look::Child(t, "MoveItBoy", {0.55f, 0, -0.2f});
     look::Part(boy->transform(), "Legs", PrimitiveType::Capsule, {0, 0.16f, 0}, {0.12f, 0.16f, 0.12f}, Color::Hex(0x4A6FA5));
     look::Part(boy->transform(), "Torso", PrimitiveType::Capsule, {0, 0.38f, 0}, {0.18f, 0.14f, 0.14f}, Color::Hex(0xE76F51));
-    look::Part(boy->transform(), "Head", PrimitiveType::Sphere, {0, 0.58f, 0}, {0.16f, 0.16f, 0.16f}, Color::Hex(0xF4C7A1));
+    engine::GameObject* head =
+        look::Part(boy->transform(), "Head", PrimitiveType::Sphere, {0, 0.58f, 0}, {0.16f, 0.16f, 0.16f}, Color::Hex(0xF4C7A1));
+    for (int side = -1; side <= 1; side += 2)
+        look::Part(boy->transform(), "Eye", PrimitiveType::Sphere, {0.035f * static_cast<float>(side), 0.6f, 0.07f},
+                   {0.028f, 0.034f, 0.02f}, DARK);
     parts.moveItBoy = boy->transform();
-    parts.moveItBoyAnimator = boy->AddComponent<engine::Animator>();
+    auto* animator = boy->AddComponent<engine::Animator>();
+    animator->SetController(engine::AnimatorController::Character());
+    // The face flushes red when he gets angry: the head gets a material of its own.
+    auto* headRenderer = head->GetComponent<engine::MeshRenderer>();
+    std::shared_ptr<engine::Material> face = headRenderer->sharedMaterial()->Clone();
+    headRenderer->SetMaterial(face);
+    const Color skin = face->color();
+    animator->BindProperty("color", {1, 1, 1, 1}, [face, skin](const engine::Vector4& c) {
+        face->SetColor(Color(skin.r * c.x, skin.g * c.y, skin.b * c.z, skin.a));
+    });
+    parts.moveItBoyAnimator = animator;
     boy->SetActive(false);
 
     mover->Assemble(parts);
     return root;
+}
+
+void EnableMoveIt(engine::GameObject* moverObject) {
+    auto* mover = moverObject->GetComponent<Mover>();
+    engine::Transform* boy = moverObject->transform()->Find("MoveItBoy");
+    if (!mover || !boy) return;
+    boy->gameObject()->SetActive(true);
+    // A close camera low in front of the mover, looking at the spot the driver walks out to.
+    engine::GameObject* camObj = look::Child(moverObject->transform(), "MoveItCamera", {1.2f, 1.2f, 3.2f});
+    Vector3 target = moverObject->transform()->TransformPoint({0.1f, 0.35f, 0.6f});
+    camObj->transform()->SetRotation(
+        engine::Quaternion::LookRotation(target - camObj->transform()->position(), Vector3::up()));
+    auto* cam = camObj->AddComponent<vcam::VirtualCamera>();
+    cam->SetPriority(50);
+    cam->SetFieldOfView(38);
+    camObj->SetActive(false);
+    mover->SetMoveItCamera(cam);
 }
 
 engine::GameObject* BuildHayBale(engine::Transform* parent) {

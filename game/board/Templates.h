@@ -23,6 +23,9 @@ namespace templates {
 engine::Color MoverColor(int index);
 // A mover facing +z of `parent`, painted in `color`.
 engine::GameObject* BuildMover(engine::Transform* parent, engine::Color color);
+// Lets a built mover play its move-it scene: its driver stands ready beside it and a close
+// camera waits, switched off, in front of it.
+void EnableMoveIt(engine::GameObject* mover);
 engine::GameObject* BuildHayBale(engine::Transform* parent);
 // A goal area (trigger box) of the given size, with a look when `visible`.
 engine::GameObject* BuildGoal(engine::Transform* parent, engine::Vector3 center, engine::Vector3 size, bool visible);

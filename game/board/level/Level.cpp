@@ -81,6 +81,7 @@ std::optional<LevelData> ParseLevel(const std::string& text, const std::string& 
         std::vector<std::string> words;
     };
     std::vector<PendingOverride> overrides;
+    std::vector<std::pair<int, std::string>> moveIts;
     int mapLine = 0;
     while (std::getline(in, raw)) {
         ++lineNo;
@@ -157,6 +158,9 @@ std::optional<LevelData> ParseLevel(const std::string& text, const std::string& 
                 continue;
             }
             level.roads.push_back(std::move(road));
+        } else if (key == "moveit") {
+            if (words.empty()) fail(lineNo, "moveit: name the movers whose driver steps out (\"moveit: A C\")");
+            for (auto& w : words) moveIts.emplace_back(lineNo, w);
         } else if (key.rfind("mover", 0) == 0 || key == "movers") {
             std::string id = key == "movers" ? "*" : Trim(key.substr(5));
             if (id.empty()) {
@@ -165,7 +169,7 @@ std::optional<LevelData> ParseLevel(const std::string& text, const std::string& 
             }
             overrides.push_back({lineNo, id, words});
         } else {
-            fail(lineNo, fmt::format("unknown key \"{}\" (name, map, open, road, mover X, movers, piece width, camera)", key));
+            fail(lineNo, fmt::format("unknown key \"{}\" (name, map, open, road, mover X, movers, moveit, piece width, camera)", key));
         }
     }
     if (mapRows.empty()) {
@@ -229,6 +233,13 @@ std::optional<LevelData> ParseLevel(const std::string& text, const std::string& 
             }
             (*target)[o.words[i]] = ParseValue(o.words[i + 1]);
         }
+    }
+    for (auto& [line, id] : moveIts) {
+        auto it = std::find_if(level.movers.begin(), level.movers.end(), [&](const LevelMover& m) { return m.id == id; });
+        if (it == level.movers.end())
+            fail(line, fmt::format("moveit: there is no mover {} on the map", id));
+        else
+            it->moveIt = true;
     }
     for (auto& road : level.roads) {
         const auto& p0 = road.points.front();

@@ -9,6 +9,7 @@
 //   open: N E
 //   road: 5 1 -> 7 1 -> 8 4
 //   mover B: _moveSpeed 6
+//   moveit: B
 //
 // Map cells: '.' grass, '_' bare ground, '^' '>' 'v' '<' a mover on grass facing north (+z),
 // east (+x), south, west. Everything after '#' on a line is a comment.
@@ -28,6 +29,7 @@ struct LevelMover {
     int x = 0, z = 0;          // cell; x from the left, z from the bottom row
     char facing = 'N';         // N E S W
     nlohmann::json overrides = nlohmann::json::object();  // field name -> value
+    bool moveIt = false;       // its driver can step out and complain (the move-it key)
     int line = 0;
 };
 

@@ -43,6 +43,17 @@ const nlohmann::json& LevelMoverDefaults() {
     return d;
 }
 
+const nlohmann::json& LevelMoveItDefaults() {
+    // The driver walks from beside the mover round to its front, turned half towards the camera.
+    static const nlohmann::json d = {
+        {"_moveItBoyOffset", {0.1, 0.0, 0.75}}, {"_moveItBoyRotationOffset", {0.0, 25.0, 0.0}},
+        {"_moveItBoyDuration", 0.8},            {"_moveItBoyEase", "InOutSine"},
+        {"_moveItBoyDelay", 0.6},               {"_angryDelay", 0.3},
+        {"_cameraDelay", 1.4},
+    };
+    return d;
+}
+
 namespace {
 
 bool SetFields(engine::Component* c, const nlohmann::json& fields, const std::string& file, int line,
@@ -191,6 +202,10 @@ bool BuildLevel(const LevelData& level, PuzzleBoard* board, std::vector<std::str
         auto* mover = go->GetComponent<Mover>();
         std::string what = "mover " + lm.id;
         SetFields(mover, LevelMoverDefaults(), level.file, lm.line, what, errors);
+        if (lm.moveIt) {
+            templates::EnableMoveIt(go);
+            SetFields(mover, LevelMoveItDefaults(), level.file, lm.line, what, errors);
+        }
         SetFields(mover, level.moverDefaults, level.file, lm.line, what, errors);
         SetFields(mover, lm.overrides, level.file, lm.line, what, errors);
     }

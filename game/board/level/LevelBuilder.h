@@ -16,6 +16,8 @@ class Mover;
 
 // Mover settings every level starts from (a level's "movers:" line and "mover X:" lines override).
 const nlohmann::json& LevelMoverDefaults();
+// What a mover named on a level's moveit: line gets on top, before the level's own settings.
+const nlohmann::json& LevelMoveItDefaults();
 
 // Builds the level below `board`'s object and wires the board. Returns false with `errors`
 // ("file:line: what") when a setting cannot be applied; nothing of the level stays then.
