@@ -6,7 +6,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "engine/core/serialize/TypeRegistry.h"
+#include "game/audio/AudioService.h"
 #include "game/board/Mover.h"
 #include "game/board/PuzzleBoard.h"
 #include "game/board/level/LevelBuilder.h"
@@ -43,6 +45,26 @@ protected:
         std::vector<std::string> errs;
         ctx.errors = &errs;
         ASSERT_TRUE(f->read(c, value, ctx)) << field;
+    }
+    // The scene's sound service on the null device: what it plays shows as "audio.*" trace events.
+    hayfield::AudioService* AddAudio() {
+        auto* audio = engine::GameObject::Create("AudioService")->AddComponent<hayfield::AudioService>();
+        Frames(1);
+        EXPECT_TRUE(audio->started());
+        return audio;
+    }
+    // Clip names of the `event` ("audio.play", "audio.pause" ...) entries of `trace`, in order.
+    static std::vector<std::string> Clips(const engine::Trace::Capture& trace, const std::string& event = "audio.play") {
+        std::vector<std::string> clips;
+        for (const auto& e : trace.events())
+            if (e.value("event", "") == event) clips.push_back(e.value("clip", ""));
+        return clips;
+    }
+    template <class T>
+    static T* Part(engine::Component* c, const std::string& path) {
+        engine::Transform* t = c->transform()->Find(path);
+        EXPECT_NE(t, nullptr) << path;
+        return t ? t->gameObject()->GetComponent<T>() : nullptr;
     }
     // Steps until `pred` or `seconds` of game time pass.
     bool RunFor(float seconds, const std::function<bool()>& pred = {}) {

@@ -9,6 +9,7 @@
 #include "game/board/Goal.h"
 #include "game/board/Messages.h"
 #include "game/board/Piece.h"
+#include "libs/grass/GrassMesh.h"
 #include "libs/rx/MessageBroker.h"
 #include "libs/vcam/VirtualCamera.h"
 #include "tests/game/board/BoardFixture.h"
@@ -128,4 +129,21 @@ TEST_F(BoardTest, InactiveMoversAreNotCollectedAndPiecesStackHay) {
     int cut = 0;
     for (Piece* p : board->pieces()) cut += p->IsPickedUp();
     EXPECT_GE(cut, 3);
+}
+
+// The ray search passes colliders that are neither mover, piece nor road guide, and takes an
+// object that is both a mover and a piece for a mover.
+TEST_F(BoardTest, RaySearchPassesPlainCollidersAndTakesAMoverPieceForAMover) {
+    PuzzleBoard* board = BuildBoard("map:\n  v\n  _\n  _\n  _\n  _\n  ^\npiece width: 0\nmovers: _moverScale 1\n", false);
+    Mover* a = MoverById(board, "A");
+    Mover* b = MoverById(board, "B");
+    const Vector3 start = b->transform()->position();
+    auto* plain = engine::GameObject::Create("Crate")->AddComponent<engine::BoxCollider>();
+    plain->transform()->SetPosition(start + Vector3{0, 0, 2});
+    a->gameObject()->AddComponent<Piece>()->Assemble({}, a->gameObject()->AddComponent<grass::GrassMesh>(), 0.5f);
+    board->Init();
+    b->Move();
+    EXPECT_TRUE(RunFor(8.0f, [&] { return b->isHit(); }));
+    float face = a->transform()->position().z - a->GetComponent<engine::BoxCollider>()->size().z * 0.5f;
+    EXPECT_NEAR(b->transform()->position().z, face - 1.0f, 0.01f);
 }
