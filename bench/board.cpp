@@ -1,0 +1,109 @@
+// The game's own costs on its largest shipped board (12 movers on a field of grass), headless
+// without drawing: building the level, an idle frame, and frames while every mover drives at once
+// (cutting, stacking hay, bumping and gliding home).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "game/board/Mover.h"
+#include "game/board/PuzzleBoard.h"
+#include "game/board/level/Level.h"
+#include "game/board/level/LevelBuilder.h"
+
+using namespace engine;
+
+extern "C" void* __libc_malloc(size_t);
+static long g_allocs = 0;
+extern "C" void* malloc(size_t n) {
+    ++g_allocs;
+    return __libc_malloc(n);
+}
+
+namespace {
+
+std::string Assets() {
+    const char* a = std::getenv("HF_ASSETS");
+    return a ? a : "assets";
+}
+
+std::unique_ptr<Runtime> MakeRuntime() {
+    RuntimeOptions o;
+    o.headless = true;
+    o.render = false;
+    o.dataDir = ":memory:";
+    o.seedGiven = true;
+    o.seed = 1;
+    o.assetRoot = Assets();
+    return std::make_unique<Runtime>(o);
+}
+
+const hayfield::LevelData& BigLevel() {
+    static const hayfield::LevelData level = [] {
+        std::vector<std::string> errors;
+        auto l = hayfield::LoadLevelFile(Assets() + "/Levels/20-last-bale.level", errors);
+        if (!l) std::abort();
+        return *l;
+    }();
+    return level;
+}
+
+hayfield::PuzzleBoard* BuildBoard() {
+    auto* board = GameObject::Create("Board")->AddComponent<hayfield::PuzzleBoard>();
+    std::vector<std::string> errors;
+    {
+        GameObject::Batch batch;
+        if (!hayfield::BuildLevel(BigLevel(), board, errors)) std::abort();
+    }
+    board->Init();
+    return board;
+}
+
+void BM_BuildLevel(benchmark::State& state) {
+    auto rt = MakeRuntime();
+    for (auto _ : state) {
+        hayfield::PuzzleBoard* board = BuildBoard();
+        state.PauseTiming();
+        Object::Destroy(board->gameObject());
+        rt->Step();
+        state.ResumeTiming();
+    }
+    state.counters["movers"] = static_cast<double>(BigLevel().movers.size());
+}
+BENCHMARK(BM_BuildLevel)->Unit(benchmark::kMillisecond);
+
+void BM_IdleBoardFrame(benchmark::State& state) {
+    auto rt = MakeRuntime();
+    BuildBoard();
+    rt->StepFrames(30);
+    long allocs = g_allocs;
+    for (auto _ : state) rt->Step();
+    state.counters["allocs/frame"] = static_cast<double>(g_allocs - allocs) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_IdleBoardFrame)->Unit(benchmark::kMicrosecond);
+
+// Every mover tapped in one frame; the board is rebuilt (untimed) after four seconds of play.
+void BM_EveryMoverDrivingFrame(benchmark::State& state) {
+    auto rt = MakeRuntime();
+    hayfield::PuzzleBoard* board = nullptr;
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame % 240 == 0) {
+            state.PauseTiming();
+            if (board) Object::Destroy(board->gameObject());
+            rt->Step();
+            board = BuildBoard();
+            rt->Step();
+            for (hayfield::Mover* m : board->movers()) m->Move();
+            state.ResumeTiming();
+        }
+        rt->Step();
+        ++frame;
+    }
+}
+BENCHMARK(BM_EveryMoverDrivingFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
