@@ -25,6 +25,7 @@ TEST(LevelParse, BadFilesAreRefusedWithFileLineAndReason) {
         {"map:\n  ^\nmovers: speed 3\n", "bad.level:3: \"speed\" is not a mover field (they start with _)"},
         {"map:\n  ^\ncamera: pitch 5\n", "bad.level:3: camera: \"pitch 5\" is not a setting"},
         {"map:\n  ^\n\nhedges: all\n", "bad.level:4: unknown key \"hedges\""},
+        {"map:\n  ^\nmoveit: A Z\n", "bad.level:3: moveit: there is no mover Z on the map"},
         {"map:\n  ^\npiece width: wide\n", "bad.level:3: piece width: expected one number >= 0"},
     };
     for (const auto& c : cases) {
