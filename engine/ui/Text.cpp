@@ -65,7 +65,11 @@ float Advance(Font& f, const std::vector<uint32_t>& cps, size_t b, size_t e) {
     return w;
 }
 
+bool BreaksAfter(uint32_t c) { return c == '/' || c == '\\' || c == '-' || c == '_' || c == '.'; }
+
 // Splits into lines at newlines and, when wrapping, at spaces so each line fits `maxWidth` ems.
+// A word wider than a whole line is cut: after a '/', '-', '_' or '.' where one fits (a path, a
+// file name), else after its last character that fits.
 std::vector<Line> BreakLines(Font& f, const std::vector<uint32_t>& cps, bool wrap, float maxWidth) {
     std::vector<Line> lines;
     size_t start = 0;
@@ -74,23 +78,32 @@ std::vector<Line> BreakLines(Font& f, const std::vector<uint32_t>& cps, bool wra
         size_t b = start, e = i;
         if (wrap && maxWidth > 0) {
             while (Advance(f, cps, b, e) > maxWidth) {
-                // The last space that still fits; a single long word stays whole.
+                // The last space that still fits.
                 size_t cut = e;
                 for (size_t k = e; k > b + 1; --k)
                     if (cps[k - 1] == ' ' && Advance(f, cps, b, k - 1) <= maxWidth) {
                         cut = k - 1;
                         break;
                     }
-                if (cut == e) {
-                    for (size_t k = b + 1; k < e; ++k)
-                        if (cps[k] == ' ') {
-                            cut = k;
+                if (cut != e) {
+                    lines.push_back({b, cut, Advance(f, cps, b, cut)});
+                    b = cut + 1;
+                    continue;
+                }
+                // No space fits: the first word alone is too wide. Cut it where it still fits.
+                size_t fit = b + 1;
+                while (fit < e && Advance(f, cps, b, fit + 1) <= maxWidth) ++fit;
+                size_t wordEnd = b;
+                while (wordEnd < e && cps[wordEnd] != ' ') ++wordEnd;
+                if (fit >= wordEnd) fit = wordEnd;  // the word fits after all; the space did not
+                else
+                    for (size_t k = fit; k > b + 1; --k)
+                        if (BreaksAfter(cps[k - 1])) {
+                            fit = k;
                             break;
                         }
-                    if (cut == e) break;
-                }
-                lines.push_back({b, cut, Advance(f, cps, b, cut)});
-                b = cut + 1;
+                lines.push_back({b, fit, Advance(f, cps, b, fit)});
+                b = fit < e && cps[fit] == ' ' ? fit + 1 : fit;
             }
         }
         lines.push_back({b, e, Advance(f, cps, b, e)});

@@ -12,6 +12,7 @@
 #include "game/board/Messages.h"
 #include "game/board/PuzzleBoard.h"
 #include "game/board/level/LevelSource.h"
+#include "game/flow/InGameSceneVM.h"
 #include "libs/rx/MessageBroker.h"
 #include "libs/tween/Tweens.h"
 
@@ -29,6 +30,8 @@ void InGameScene::Reflect(engine::TypeBuilder<InGameScene>& b) {
 void InGameScene::Fail(std::string message) {
     _startError = std::move(message);
     engine::Log::Error(_startError);
+    // Say it on screen too: a board that never appears tells the player nothing.
+    BuildErrorBanner(*gameObject()->scene(), _startError);
 }
 
 void InGameScene::Init() {
@@ -60,7 +63,10 @@ void InGameScene::Init() {
     }
     auto* source = _puzzleBoard->GetComponent<LevelSource>();
     if (source && !source->built()) {
-        Fail(fmt::format("InGameScene: level '{}' could not be built", source->levelFile()));
+        // The first reason is shown with it, so a level author sees what to mend.
+        const auto& why = source->problems();
+        Fail(fmt::format("InGameScene: level '{}' could not be built{}", source->levelFile(),
+                         why.empty() ? std::string() : ":\n" + why.front()));
         SetEvent();
         return;
     }

@@ -28,7 +28,8 @@ public:
     PuzzleBoard* board() const { return _puzzleBoard.get(); }
     static int currentLevel() { return _currentLevel; }
     static void SetCurrentLevel(int level) { _currentLevel = level; }
-    // The problem that kept the scene from starting a board, or empty.
+    // The problem that kept the scene from starting a board, or empty; it is logged and shown
+    // on screen (BuildErrorBanner).
     const std::string& startError() const { return _startError; }
 
     void SetClearEffect(engine::ParticleSystem* fx) { _clearEffect = fx; }

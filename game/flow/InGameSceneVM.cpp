@@ -163,4 +163,40 @@ InGameSceneVM* BuildInGameHud(engine::Scene& scene) {
     return vm;
 }
 
+Text* BuildErrorBanner(engine::Scene& scene, const std::string& message) {
+    constexpr Vector2 kPanelSize{920, 400};
+    constexpr float kInsetX = 48, kFontSize = 60, kMinFontSize = 22;
+
+    // Above the HUD and without a raycaster: it shows, but presses go through to what is behind.
+    GameObject* root = UiObject("ErrorCanvas", scene, nullptr);
+    root->AddComponent<engine::Canvas>()->SetSortingOrder(20);
+    auto* scaler = root->AddComponent<engine::CanvasScaler>();
+    scaler->SetReferenceResolution({1080, 1920});
+    scaler->SetMatchWidthOrHeight(0.5f);
+
+    GameObject* panelGo = UiObject("ErrorPanel", scene, root);
+    Place(panelGo, {0.5f, 0.5f}, {0, 0}, kPanelSize);
+    auto* panel = panelGo->AddComponent<engine::Image>();
+    // The HUD's button face, with less gloss: the gloss band would run through the first line.
+    engine::ImageStyle look = engine::Image::ButtonStyle(40);
+    look.shine = 0.12f;
+    panel->SetStyle(look);
+    panel->SetColor(engine::Color(0.86f, 0.32f, 0.30f, 0.94f));
+    panel->SetRaycastTarget(false);
+
+    GameObject* textGo = UiObject("ErrorText", scene, panelGo);
+    auto* rt = textGo->GetComponent<RectTransform>();
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({1, 1});
+    rt->SetOffsets({kInsetX, 44}, {-kInsetX, -36});
+    auto* text = textGo->AddComponent<Text>();
+    text->SetFontSize(kFontSize);
+    text->SetWrap(true);
+    text->SetBestFit(true, kMinFontSize);
+    text->SetStyle(Text::TitleStyle(engine::Color::Hex(0x5a1a1a)));
+    text->SetRaycastTarget(false);
+    text->SetText(message);
+    return text;
+}
+
 }  // namespace hayfield

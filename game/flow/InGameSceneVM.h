@@ -2,6 +2,8 @@
 // InGameSceneVM: the in-game HUD. Shows "LEVEL {0}" for the stored level number; the clear button
 // counts the level as cleared, the reset button (and key A) sets it back to 1, key R restarts.
 // Every one of them reloads the scene, and the new HUD shows the new number.
+#include <string>
+
 #include "engine/core/Ref.h"
 #include "game/flow/InGameSceneModel.h"
 #include "game/framework/VM.h"
@@ -51,5 +53,10 @@ private:
 // Builds the HUD canvas (level label at the top of the safe area, two small buttons at the
 // bottom) into `scene` and returns its view-model; it starts with the scene.
 InGameSceneVM* BuildInGameHud(engine::Scene& scene);
+
+// Builds an overlay canvas above the HUD ("ErrorCanvas") with a centred rounded panel
+// ("ErrorPanel") that shows `message` wrapped in its label ("ErrorText"), and returns the label.
+// Nothing of it takes pointer presses, so the board and the HUD behind it stay usable.
+engine::Text* BuildErrorBanner(engine::Scene& scene, const std::string& message);
 
 }  // namespace hayfield

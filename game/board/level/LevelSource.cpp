@@ -41,6 +41,15 @@ bool LevelSource::Build() {
     }
     if (!errors.empty()) {
         for (auto& e : errors) engine::Log::Error(e);
+        // Kept without the file name in front ("line 2: ..."), for a message that names the file.
+        for (const std::string& e : errors) {
+            if (e.rfind(path + ":", 0) == 0)
+                _problems.push_back("line " + e.substr(path.size() + 1));
+            else if (e.rfind(_levelFile + ": ", 0) == 0)
+                _problems.push_back(e.substr(_levelFile.size() + 2));
+            else
+                _problems.push_back(e);
+        }
         engine::Log::Error(fmt::format("level '{}' was refused", _levelFile));
         // Nothing half-built stays: the board keeps only its own components.
         for (engine::GameObject* child : std::vector<engine::GameObject*>(gameObject()->childObjects()))

@@ -2,6 +2,7 @@
 // LevelSource: sits on a board object and expands its level file when the board first becomes
 // active, so only the board in play is built.
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 
@@ -17,12 +18,15 @@ public:
     void SetLevelFile(std::string f) { _levelFile = std::move(f); }
     bool built() const { return _built; }
     const std::string& levelName() const { return _levelName; }
+    // Why the level was refused ("line 3: what", "MoverA: _trail: missing"); empty when built.
+    const std::vector<std::string>& problems() const { return _problems; }
     // Builds now if not built yet; false (with the reasons logged) when the level is refused.
     bool Build();
 
 private:
     std::string _levelFile;  // asset path, e.g. "Levels/01-first-drive.level"
     std::string _levelName;
+    std::vector<std::string> _problems;
     bool _built = false;
     bool _tried = false;
 };

@@ -81,6 +81,14 @@ TEST_F(TextLayoutTest, AlignmentPlacesTheTextInsideItsRectangle) {
     uitest::PixelRect wrapped = GlyphBounds();
     EXPECT_LE(wrapped.x1 - wrapped.x0, 400 + slack);
     EXPECT_GT(wrapped.y1 - wrapped.y0, 1.5f * 30);
+
+    // One word wider than the label (a file path) is cut onto further lines, not run over.
+    text->SetFontSize(40);
+    text->SetText("LEVELS/A-RATHER-LONG-FOLDER/ANOTHER-FOLDER/FILE.LEVEL");
+    uitest::PixelRect cut = GlyphBounds();
+    EXPECT_GE(cut.x0, 70 - slack);
+    EXPECT_LE(cut.x1, 470 + slack);
+    EXPECT_GT(cut.y1 - cut.y0, 1.5f * 20);
 }
 
 TEST_F(TextLayoutTest, MalformedUtf8AndMissingFontsDoNotBreakTheLabel) {
