@@ -42,6 +42,8 @@ const char* CommandLineHelp() {
            "  --input-script FILE    feed pointer and key events from a JSON script\n"
            "  --no-render            headless without any GL context\n"
            "  --mute                 no sound in the window\n"
+           "  --physics-debug        list every collider of the scene with its layer once at start\n"
+           "                         (log lines and a PhysicsColliders trace event)\n"
            "  --help                 this text\n";
 }
 
@@ -62,6 +64,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             c.headless = true;
         } else if (a == "--no-render") {
             c.noRender = true;
+        } else if (a == "--physics-debug") {
+            c.physicsDebug = true;
         } else if (a == "--mute") {
             c.mute = true;
         } else if (a == "--help" || a == "-h") {

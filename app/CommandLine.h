@@ -10,6 +10,7 @@ struct CommandLine {
     bool headless = false;
     bool noRender = false;       // headless without GL, even for a screenshot request
     bool mute = false;
+    bool physicsDebug = false;   // list the scene's colliders and layers once at start
     bool help = false;
     int frames = -1;             // headless: frames to run (default 600); windowed: quit after N
     float step = 1.0f / 60.0f;   // headless frame step, seconds

@@ -16,6 +16,7 @@
 #include "engine/core/Trace.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
@@ -209,6 +210,14 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
             started = engine::SceneManager::LoadSceneImmediate(cl.scene);
         }
         if (!started) engine::Runtime::Get().Quit();
+        else if (cl.physicsDebug) {
+            // After the first frame, once the scene's colliders have joined the physics world.
+            auto hook = std::make_shared<int>(-1);
+            *hook = engine::Runtime::Get().AddHook(engine::FramePhase::EndOfFrame, [hook] {
+                engine::Physics::TraceColliders();
+                engine::Runtime::Get().RemoveHook(*hook);
+            });
+        }
     };
     engine::Application app(def);
     if (!app.ok()) {

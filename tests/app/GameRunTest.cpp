@@ -45,3 +45,37 @@ TEST(GameRunTest, ScriptedTapClearsTheFirstBoardAndLoadsTheNext) {
     EXPECT_NE(lastLevel.find("Levels/02"), std::string::npos);
     std::filesystem::remove_all(dir);
 }
+
+// --physics-debug lists the first board's colliders with their layers once, at start.
+TEST(GameRunTest, PhysicsDebugListsTheCollidersOnceAtStart) {
+    auto dir = std::filesystem::temp_directory_path() / ("hf-physdbg-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    hayfield::CommandLine cl;
+    cl.headless = true;
+    cl.noRender = true;
+    cl.frames = 10;
+    cl.physicsDebug = true;
+    cl.assets = hftest::AssetRoot();
+    cl.dataDir = (dir / "data").string();
+    cl.trace = (dir / "trace.jsonl").string();
+    ASSERT_EQ(hayfield::RunGame(cl, "hayfield"), 0);
+    std::ifstream in(cl.trace);
+    std::string line;
+    int lists = 0;
+    bool moverBody = false, pieceTrigger = false;
+    while (std::getline(in, line)) {
+        auto e = nlohmann::json::parse(line);
+        if (e.value("event", "") != "PhysicsColliders") continue;
+        ++lists;
+        for (const auto& c : e["colliders"]) {
+            std::string object = c.value("object", "");
+            if (object.ends_with("/MoverA") && c.value("layerName", "") == "Default" && c.value("body", "") == "kinematic")
+                moverBody = true;
+            if (object.find("/Piece") != std::string::npos && c.value("trigger", false)) pieceTrigger = true;
+        }
+    }
+    EXPECT_EQ(lists, 1);
+    EXPECT_TRUE(moverBody);
+    EXPECT_TRUE(pieceTrigger);
+    std::filesystem::remove_all(dir);
+}
