@@ -1,7 +1,9 @@
 #include "app/Game.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -207,7 +209,13 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
             });
             started = engine::SceneManager::LoadSceneImmediate("Level");
         } else {
-            started = engine::SceneManager::LoadSceneImmediate(cl.scene);
+            auto names = engine::SceneManager::SceneNames();
+            if (std::find(names.begin(), names.end(), cl.scene) == names.end()) {
+                engine::Log::Error(fmt::format("there is no scene named '{}' (scenes: {})", cl.scene, fmt::join(names, ", ")));
+                started = false;
+            } else {
+                started = engine::SceneManager::LoadSceneImmediate(cl.scene);
+            }
         }
         if (!started) engine::Runtime::Get().Quit();
         else if (cl.physicsDebug) {

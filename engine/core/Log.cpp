@@ -2,6 +2,12 @@
 
 #include <cstdio>
 
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Trace.h"
+#include "engine/core/Transform.h"
+#include "engine/core/serialize/TypeRegistry.h"
+
 namespace engine {
 
 namespace {
@@ -17,16 +23,53 @@ const char* Prefix(LogLevel l) {
     }
     return "";
 }
+
+const char* LevelName(LogLevel l) {
+    switch (l) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+        case LogLevel::Exception: return "exception";
+    }
+    return "info";
+}
+
+// "Parent/Child" for a game object; a component adds its type: "Parent/Child:Mover".
+std::string Describe(const Object* o) {
+    const GameObject* go = dynamic_cast<const GameObject*>(o);
+    const auto* c = dynamic_cast<const Component*>(o);
+    if (c) go = c->gameObject();
+    if (!go) return {};
+    std::string path = go->name();
+    for (const Transform* t = go->transform()->parent(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
+    if (c)
+        if (const TypeInfo* info = TypeInfo::Of(c)) path += ":" + info->name;
+    return path;
+}
 }  // namespace
 
-void Log::Write(LogLevel level, std::string_view message) {
+void Log::Write(LogLevel level, std::string_view message, const Object* context) {
+    // Re-entry (a log line written while tracing one) is written once, not traced again.
+    static thread_local bool writing = false;
+    std::string where = context ? Describe(context) : std::string();
     bool silenced = false;
     for (Capture* c = g_capture; c; c = c->_prev) {
-        c->_entries.push_back({level, std::string(message)});
+        c->_entries.push_back({level, std::string(message), where});
         silenced = silenced || c->_silence;
     }
+    if (!writing && Trace::active()) {
+        writing = true;
+        nlohmann::json f = {{"level", LevelName(level)}, {"message", std::string(message)}};
+        if (!where.empty()) f["context"] = where;
+        Trace::Event("Log", std::move(f));
+        writing = false;
+    }
     if (silenced || !g_echo || level < g_min) return;
-    std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(message.size()), message.data());
+    if (where.empty())
+        std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(message.size()), message.data());
+    else
+        std::fprintf(stderr, "%s%.*s (in %s)\n", Prefix(level), static_cast<int>(message.size()), message.data(),
+                     where.c_str());
 }
 
 void Log::SetMinimumLevel(LogLevel level) { g_min = level; }

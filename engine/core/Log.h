@@ -1,5 +1,6 @@
 #pragma once
-// The engine's log: one line per call to stderr (and to a capture in tests).
+// The engine's log: one line per call to stderr, to --trace as a "Log" event, and to a capture
+// in tests.
 // HF_LOG_* macros compile to nothing (arguments included) when HF_LOG_DISABLED is defined.
 #include <fmt/format.h>
 
@@ -12,13 +13,16 @@ namespace engine {
 
 enum class LogLevel { Info, Warning, Error, Exception };
 
+class Object;
+
 class Log {
 public:
-    static void Write(LogLevel level, std::string_view message);
-    static void Info(std::string_view m) { Write(LogLevel::Info, m); }
-    static void Warning(std::string_view m) { Write(LogLevel::Warning, m); }
-    static void Error(std::string_view m) { Write(LogLevel::Error, m); }
-    static void Exception(std::string_view m) { Write(LogLevel::Exception, m); }
+    // `context` (a game object or a component) is named on the line: "... (in Boards/Board01/MoverA)".
+    static void Write(LogLevel level, std::string_view message, const Object* context = nullptr);
+    static void Info(std::string_view m, const Object* context = nullptr) { Write(LogLevel::Info, m, context); }
+    static void Warning(std::string_view m, const Object* context = nullptr) { Write(LogLevel::Warning, m, context); }
+    static void Error(std::string_view m, const Object* context = nullptr) { Write(LogLevel::Error, m, context); }
+    static void Exception(std::string_view m, const Object* context = nullptr) { Write(LogLevel::Exception, m, context); }
     template <class... A>
     static void Infof(fmt::format_string<A...> f, A&&... a) { Info(fmt::format(f, std::forward<A>(a)...)); }
     template <class... A>
@@ -26,14 +30,17 @@ public:
     template <class... A>
     static void Errorf(fmt::format_string<A...> f, A&&... a) { Error(fmt::format(f, std::forward<A>(a)...)); }
 
-    // Lines below this level are dropped (Info by default; --quiet raises it).
+    // Lines below this level are not written to stderr (Info by default).
     static void SetMinimumLevel(LogLevel level);
+    // The switch for all output: false writes nothing to stderr (captures and the trace still see
+    // every line).
     static void SetEcho(bool toStderr);
     static bool echo();
 
     struct Entry {
         LogLevel level;
         std::string message;
+        std::string context;  // the context object's path, or empty
     };
     // Collects every line while alive; tests use it to expect (and silence) errors.
     class Capture {

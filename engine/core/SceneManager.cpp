@@ -1,11 +1,14 @@
 #include "engine/core/SceneManager.h"
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
@@ -79,7 +82,9 @@ bool SceneManager::LoadSceneImmediate(const std::string& name) {
     if (s.active) {
         auto listeners = s.unloading;
         for (auto& [id, fn] : listeners) Runtime::Guard("scene unloading", [&] { fn(*s.active); });
+        std::string oldName = s.active->name();
         s.active->DestroyAll();
+        Trace::Event("SceneUnloaded", {{"scene", oldName}});
     }
     s.active = std::move(next);
     batch.reset();  // Awake / OnEnable for the new scene
@@ -87,6 +92,15 @@ bool SceneManager::LoadSceneImmediate(const std::string& name) {
     auto listeners = s.loaded;
     for (auto& [id, fn] : listeners) Runtime::Guard("scene loaded", [&] { fn(*s.active); });
     return true;
+}
+
+std::vector<std::string> SceneManager::SceneNames() {
+    std::set<std::string> names;
+    for (const auto& [name, builder] : S().named) names.insert(name);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(Resources::assetRoot() + "/Scenes", ec))
+        if (entry.path().extension() == ".json") names.insert(entry.path().stem().string());
+    return {names.begin(), names.end()};
 }
 
 void SceneManager::SetBuilder(Builder b) { S().builder = std::move(b); }

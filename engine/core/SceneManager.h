@@ -3,6 +3,7 @@
 // load the scene once (the last request wins).
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -14,6 +15,9 @@ public:
     using Builder = std::function<bool(const std::string& name, Scene& scene)>;
 
     static Scene* activeScene();
+    // Every scene that can be loaded by name: the registered ones and <assetRoot>/Scenes/*.json,
+    // sorted.
+    static std::vector<std::string> SceneNames();
     static Scene* dontDestroyOnLoadScene();
     static void LoadScene(const std::string& name);
     // Loads at once (outside the frame loop: boot, tests, tools).

@@ -29,12 +29,13 @@ TEST(GameRunTest, ScriptedTapClearsTheFirstBoardAndLoadsTheNext) {
     ASSERT_EQ(hayfield::RunGame(cl, "hayfield"), 0);
     std::ifstream in(cl.trace);
     std::string line;
-    int scenes = 0, clears = 0, moves = 0;
+    int scenes = 0, unloads = 0, clears = 0, moves = 0;
     std::string lastLevel;
     while (std::getline(in, line)) {
         auto e = nlohmann::json::parse(line);
         std::string ev = e.value("event", "");
         scenes += ev == "SceneLoaded";
+        unloads += ev == "SceneUnloaded";
         clears += ev == "OnClearMessage";
         moves += ev == "OnMove";
         if (ev == "LevelBuilt") lastLevel = e.value("file", "");
@@ -42,6 +43,7 @@ TEST(GameRunTest, ScriptedTapClearsTheFirstBoardAndLoadsTheNext) {
     EXPECT_EQ(moves, 1);
     EXPECT_EQ(clears, 1);
     EXPECT_EQ(scenes, 2);
+    EXPECT_EQ(unloads, 1);
     EXPECT_NE(lastLevel.find("Levels/02"), std::string::npos);
     std::filesystem::remove_all(dir);
 }
