@@ -33,6 +33,7 @@ const char* CommandLineHelp() {
            "  --taps \"A,C,B\"         tap these movers in turn, each once the board is still; exit 0 on\n"
            "                         the clear, 1 when it does not come within --frames\n"
            "  --size WxH             window / render size in pixels (default 540x960)\n"
+           "  --safe-area X,Y,W,H    simulate a notch: the safe area in pixels, origin bottom left\n"
            "  --seed N               seed of the random generator (default: from the clock)\n"
            "  --data-dir DIR         folder of the stored settings and logs\n"
            "  --assets DIR           asset root (default: found next to the binary or in the source tree)\n"
@@ -96,6 +97,22 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 error = fmt::format("--size: '{}' is not WIDTHxHEIGHT (16..8192 each)", v);
                 return std::nullopt;
             }
+        } else if (a == "--safe-area") {
+            if (!value(v)) return std::nullopt;
+            std::vector<std::string> parts;
+            for (size_t from = 0;;) {
+                size_t comma = v.find(',', from);
+                parts.push_back(v.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+                if (comma == std::string::npos) break;
+                from = comma + 1;
+            }
+            bool ok = parts.size() == 4;
+            for (size_t i = 0; ok && i < 4; ++i) ok = ParseFloat(parts[i], c.safeArea[i]) && c.safeArea[i] >= 0;
+            if (!ok || c.safeArea[2] <= 0 || c.safeArea[3] <= 0) {
+                error = fmt::format("--safe-area: '{}' is not x,y,w,h in pixels (w and h > 0)", v);
+                return std::nullopt;
+            }
+            c.hasSafeArea = true;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
             int s = 0;
@@ -142,6 +159,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         }
     }
     if (c.headless && c.frames < 0) c.frames = 600;
+    if (c.hasSafeArea && (c.safeArea[0] + c.safeArea[2] > static_cast<float>(c.width) ||
+                          c.safeArea[1] + c.safeArea[3] > static_cast<float>(c.height))) {
+        error = fmt::format("--safe-area: {},{},{},{} does not lie inside the {}x{} screen", c.safeArea[0], c.safeArea[1],
+                            c.safeArea[2], c.safeArea[3], c.width, c.height);
+        return std::nullopt;
+    }
     return c;
 }
 

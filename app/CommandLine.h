@@ -16,6 +16,8 @@ struct CommandLine {
     float step = 1.0f / 60.0f;   // headless frame step, seconds
     std::string scene = "Ingame";
     int width = 540, height = 960;
+    bool hasSafeArea = false;     // --safe-area x,y,w,h: pixels, origin bottom left (a simulated notch)
+    float safeArea[4] = {0, 0, 0, 0};
     unsigned seed = 0;
     bool seedGiven = false;
     std::string dataDir;

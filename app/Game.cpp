@@ -166,6 +166,10 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
     def.runtime.frameStep = cl.step;
     def.runtime.width = cl.width;
     def.runtime.height = cl.height;
+    if (cl.hasSafeArea) {
+        def.hasSafeArea = true;
+        def.safeArea = {cl.safeArea[0], cl.safeArea[1], cl.safeArea[2], cl.safeArea[3]};
+    }
     def.runtime.seed = cl.seed;
     def.runtime.seedGiven = cl.seedGiven;
     def.runtime.mute = cl.mute || cl.headless;

@@ -18,7 +18,9 @@ public:
     static Rect safeArea();
     static void SetSize(int w, int h);
     static void SetSafeArea(Rect r);
+    // Pixels per inch: the display's where the window can read it, else 160 (a phone's baseline).
     static float dpi();
+    static void SetDpi(float dpi);
 };
 
 }  // namespace engine

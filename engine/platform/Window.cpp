@@ -64,6 +64,12 @@ void Window::UpdateDrawableSize() {
     auto* w = static_cast<SDL_Window*>(_window);
     SDL_GL_GetDrawableSize(w, &_drawW, &_drawH);
     SDL_GetWindowSize(w, &_winW, &_winH);
+    // Pixels per inch of the drawable: the display's figure, scaled where the drawable is denser
+    // than the window's points. Displays that report none keep the default.
+    float ddpi = 0;
+    int display = SDL_GetWindowDisplayIndex(w);
+    if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+        Screen::SetDpi(ddpi * (_winW > 0 ? static_cast<float>(_drawW) / static_cast<float>(_winW) : 1.0f));
 }
 
 bool Window::MakeCurrent() {
