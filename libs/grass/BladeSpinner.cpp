@@ -9,7 +9,7 @@
 namespace grass {
 
 void BladeSpinner::Reflect(engine::TypeBuilder<BladeSpinner>& b) {
-    b.Field("_axis", &BladeSpinner::_axis).Field("_speed", &BladeSpinner::_speed, 1080.0f).Field("_spinUpTime", &BladeSpinner::_spinUpTime, 0.15f);
+    b.Field("_axis", &BladeSpinner::_axis).Field("_speed", &BladeSpinner::_speed, 1080.0f).Field("_spinUpTime", &BladeSpinner::_spinUpTime, 0.0f);
 }
 
 void BladeSpinner::OnEnable() { _current = _spinUpTime > 0 ? 0.0f : _speed; }

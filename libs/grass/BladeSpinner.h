@@ -1,6 +1,6 @@
 #pragma once
-// BladeSpinner: spins its object about a local axis while enabled, reaching full speed over
-// spinUpTime (0: at once). Disabled, it stops where it is.
+// BladeSpinner: spins its object about a local axis at a fixed speed while enabled; a spinUpTime
+// above 0 (off by default) eases it up to that speed. Disabled, it stops where it is.
 #include "engine/core/Component.h"
 #include "engine/core/math/Vector3.h"
 
@@ -27,7 +27,7 @@ public:
 private:
     engine::Vector3 _axis{0, 1, 0};
     float _speed = 1080;
-    float _spinUpTime = 0.15f;
+    float _spinUpTime = 0;
     float _current = 0;
 };
 

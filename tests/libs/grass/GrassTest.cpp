@@ -69,7 +69,6 @@ TEST_F(GrassTest, CutsAreQueryableInWorldSpace) {
 
 TEST_F(GrassTest, BladeSpinsOnlyWhileEnabled) {
     auto* blade = GameObject::Create("Blade")->AddComponent<BladeSpinner>();
-    blade->SetSpinUpTime(0);
     blade->SetSpeed(90);
     blade->SetAxis({0, 0, 1});
     blade->SetEnabled(false);
