@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,32 @@ struct Probe : Component {
     void OnDisable() override { g_calls.push_back(tag + ".OnDisable"); }
     void OnDestroy() override { g_calls.push_back(tag + ".OnDestroy"); }
 };
+
+// Logs "<frame>:<callback>" so a table can say in which frame each call came.
+void NoteInFrame(const char* what) { g_calls.push_back(std::to_string(Time::frameCount()) + ":" + what); }
+
+struct FrameProbe : Component {
+    void Awake() override { NoteInFrame("Awake"); }
+    void OnEnable() override { NoteInFrame("OnEnable"); }
+    void Start() override { NoteInFrame("Start"); }
+    void Update() override { NoteInFrame("Update"); }
+    void LateUpdate() override { NoteInFrame("LateUpdate"); }
+};
+
+// Runs `spawn` from one of its own callbacks.
+struct Spawner : Component {
+    enum When { InStart, InUpdate, InLateUpdate } when = InUpdate;
+    std::function<void()> spawn;
+    void Start() override { if (when == InStart) spawn(); }
+    void Update() override { if (when == InUpdate) spawn(); }
+    void LateUpdate() override { if (when == InLateUpdate) spawn(); }
+};
+
+std::string Joined(const std::vector<std::string>& v) {
+    std::string r;
+    for (const auto& s : v) r += (r.empty() ? "" : " ") + s;
+    return r;
+}
 
 struct Thrower : Component {
     int updates = 0;
@@ -90,6 +118,56 @@ TEST_F(LifecycleTest, BatchDelaysAwakeUntilEveryComponentExists) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Awake", "b.Awake", "a.OnEnable", "b.OnEnable"}));
 }
 
+// An object made mid-frame wakes at once; it starts and updates in the first update pass that
+// begins after its creation: the same frame from a hook before Update, the next one otherwise.
+TEST_F(LifecycleTest, ObjectsMadeDuringAFrameStartInTheNextUpdatePass) {
+    struct Row {
+        const char* where;
+        Spawner::When component;  // used when `hook` is Count
+        FramePhase hook;
+        const char* calls;
+    } rows[] = {
+        {"another's Start", Spawner::InStart, FramePhase::Count,
+         "1:Awake 1:OnEnable 1:made 2:Start 2:Update 2:LateUpdate"},
+        {"another's Update", Spawner::InUpdate, FramePhase::Count,
+         "1:Awake 1:OnEnable 1:made 2:Start 2:Update 2:LateUpdate"},
+        {"another's LateUpdate", Spawner::InLateUpdate, FramePhase::Count,
+         "1:Awake 1:OnEnable 1:made 2:Start 2:Update 2:LateUpdate"},
+        {"a BeginFrame hook", Spawner::InUpdate, FramePhase::BeginFrame,
+         "1:Awake 1:OnEnable 1:made 1:Start 1:Update 1:LateUpdate 2:Update 2:LateUpdate"},
+        // The first fixed step at 1/60 s frames comes in frame 2.
+        {"a fixed step", Spawner::InUpdate, FramePhase::FixedStep,
+         "2:Awake 2:OnEnable 2:made 2:Start 2:Update 2:LateUpdate"},
+        {"an AfterUpdate hook", Spawner::InUpdate, FramePhase::AfterUpdate,
+         "1:Awake 1:OnEnable 1:made 2:Start 2:Update 2:LateUpdate"},
+        {"an EndOfFrame hook", Spawner::InUpdate, FramePhase::EndOfFrame,
+         "1:Awake 1:OnEnable 1:made 2:Start 2:Update 2:LateUpdate"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.where);
+        runtime.reset();
+        runtime = std::make_unique<Runtime>(hftest::HeadlessOptions());
+        g_calls.clear();
+        bool made = false;
+        auto spawnOnce = [&made] {
+            if (made) return;
+            made = true;
+            GameObject::Create("made")->AddComponent<FrameProbe>();
+            NoteInFrame("made");
+        };
+        if (row.hook == FramePhase::Count) {
+            auto* s = GameObject::Create("spawner")->AddComponent<Spawner>();
+            s->when = row.component;
+            s->spawn = spawnOnce;
+        } else {
+            runtime->AddHook(row.hook, spawnOnce);
+        }
+        Frames(2);
+        EXPECT_EQ(Joined(g_calls), row.calls);
+        runtime.reset();  // before `made` goes out of scope
+    }
+}
+
 TEST_F(LifecycleTest, AnExceptionInUpdateIsLoggedAndTheLoopGoesOn) {
     Log::Capture log;
     auto* t = GameObject::Create("t")->AddComponent<Thrower>();
@@ -115,6 +193,50 @@ TEST_F(LifecycleTest, SceneLoadsOncePerFrameAndKeepsPersistentObjects) {
     EXPECT_FALSE(old);
     EXPECT_EQ(keep->scene(), SceneManager::dontDestroyOnLoadScene());
     EXPECT_NE(SceneManager::activeScene()->Find("fresh"), nullptr);
+}
+
+// Unloading listeners run while the old scene is whole: after the frame's LateUpdate for a
+// deferred load, at once for an immediate one; the kept objects are not part of it.
+TEST_F(LifecycleTest, UnloadingListenersSeeTheOldSceneBeforeItGoes) {
+    SceneManager::RegisterScene("UnloadNext", [](const std::string&, Scene& s) {
+        GameObject::Create("fresh", &s);
+        return true;
+    });
+    Ref<GameObject> keep(GameObject::Create("keep"));
+    Object::DontDestroyOnLoad(keep.get());
+    Ref<GameObject> old(GameObject::Create("old"));
+    old->AddComponent<Probe>("old");
+    int id = SceneManager::AddUnloadingListener([&](Scene& s) {
+        std::string note = "unloading " + s.name();
+        if (s.Find("old") && old) note += " +old";
+        if (s.Find("fresh")) note += " +fresh";
+        if (s.Find("keep")) note += " +keep";
+        if (keep && keep->scene() == SceneManager::dontDestroyOnLoadScene()) note += " (kept)";
+        g_calls.push_back(note);
+    });
+    Frames(1);
+    g_calls.clear();
+
+    SceneManager::LoadScene("UnloadNext");
+    EXPECT_TRUE(g_calls.empty());
+    Frames(1);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"old.Update", "old.LateUpdate", "unloading Untitled +old (kept)",
+                                                 "old.OnDisable", "old.OnDestroy"}));
+    EXPECT_FALSE(old);
+    EXPECT_TRUE(keep);
+
+    g_calls.clear();
+    ASSERT_TRUE(SceneManager::LoadSceneImmediate("UnloadNext"));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"unloading UnloadNext +fresh (kept)"}));
+
+    g_calls.clear();
+    SceneManager::RemoveUnloadingListener(id);
+    ASSERT_TRUE(SceneManager::LoadSceneImmediate("UnloadNext"));
+    SceneManager::LoadScene("UnloadNext");
+    Frames(1);
+    EXPECT_TRUE(g_calls.empty());
+    EXPECT_TRUE(keep);
+    EXPECT_EQ(keep->scene(), SceneManager::dontDestroyOnLoadScene());
 }
 
 TEST_F(LifecycleTest, RefusedSceneKeepsTheCurrentOne) {
