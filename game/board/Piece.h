@@ -1,5 +1,6 @@
 #pragma once
 // Piece: a patch of grass. A driving mover picks it up once: its sprites fade and it stays cut.
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -17,6 +18,10 @@ public:
     // Starts the per-frame grass update, then initialises the grass mesh.
     void Init();
     bool IsPickedUp() const { return _isPickedUp; }
+    // Names of required references that are missing.
+    std::vector<std::string> MissingParts() const {
+        return _meshExtrusion ? std::vector<std::string>{} : std::vector<std::string>{"_meshExtrusion"};
+    }
     float GetWidth() const { return _width; }
     void OnPickUp();
     void Assemble(std::vector<engine::Ref<engine::SpriteRenderer>> sprites, grass::GrassMesh* mesh, float width) {

@@ -23,6 +23,17 @@ std::vector<std::string> PuzzleBoard::MissingParts() const {
     return missing;
 }
 
+std::vector<std::string> PuzzleBoard::ProblemsBeforeInit() const {
+    std::vector<std::string> problems;
+    auto add = [&](const engine::Component* c, const std::vector<std::string>& fields) {
+        for (const std::string& f : fields) problems.push_back(c->gameObject()->name() + ": " + f + ": missing");
+    };
+    add(this, MissingParts());
+    for (const Mover* m : gameObject()->GetComponentsInChildren<Mover>()) add(m, m->MissingParts());
+    for (const Piece* p : gameObject()->GetComponentsInChildren<Piece>()) add(p, p->MissingParts());
+    return problems;
+}
+
 void PuzzleBoard::Init() {
     vcam::VirtualCamera* cam = _camera.operator->();
     _defaultFov = cam->fieldOfView();

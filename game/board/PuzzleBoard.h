@@ -1,6 +1,7 @@
 #pragma once
 // PuzzleBoard: one level. Fits its camera to the screen, initialises its pieces and movers and
 // announces the clear when the last mover is solved.
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -33,6 +34,9 @@ public:
     vcam::VirtualCamera* boardCamera() const { return _camera.get(); }
     // Names of required references that are missing (empty when the board is complete).
     std::vector<std::string> MissingParts() const;
+    // What Init would trip over, as "object: field: missing" for the board and the active movers
+    // and pieces below it; empty when it can start.
+    std::vector<std::string> ProblemsBeforeInit() const;
 
     void Update() override;
 

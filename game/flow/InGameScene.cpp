@@ -70,6 +70,12 @@ void InGameScene::Init() {
         SetEvent();
         return;
     }
+    // A board written by hand may lack a part its Init needs: say which instead of failing inside.
+    if (auto problems = _puzzleBoard->ProblemsBeforeInit(); !problems.empty()) {
+        Fail(fmt::format("InGameScene: board '{}' cannot start:\n{}", _puzzleBoard->gameObject()->name(), problems.front()));
+        SetEvent();
+        return;
+    }
     _puzzleBoard->Init();
     SetEvent();
 }

@@ -32,11 +32,7 @@ bool LevelSource::Build() {
         engine::GameObject::Batch batch;
         if (BuildLevel(*level, board, errors)) {
             // A board or mover without a part it needs is refused here, not midway through Init.
-            for (const std::string& f : board->MissingParts())
-                errors.push_back(fmt::format("{}: {}: {}: missing", _levelFile, name(), f));
-            for (Mover* m : LevelMovers(board))
-                for (const std::string& f : m->MissingParts())
-                    errors.push_back(fmt::format("{}: {}: {}: missing", _levelFile, m->name(), f));
+            for (const std::string& p : board->ProblemsBeforeInit()) errors.push_back(fmt::format("{}: {}", _levelFile, p));
         }
     }
     if (!errors.empty()) {

@@ -52,12 +52,13 @@ protected:
         json boards = json::array();
         for (int i = 0; i < 3; ++i) {
             std::string file = i == 0 ? b0File : std::string("board") + char('A' + i) + ".level";
+            json components = {{{"type", "PuzzleBoard"}}};
+            if (!file.empty())  // an empty name: a board written by hand, without a level
+                components.push_back({{"type", "LevelSource"}, {"fields", {{"_levelFile", (dir / file).string()}}}});
             boards.push_back({{"id", "b" + std::to_string(i)},
                               {"name", "Board" + std::to_string(i)},
                               {"active", i == active},
-                              {"components",
-                               {{{"type", "PuzzleBoard"}},
-                                {{"type", "LevelSource"}, {"fields", {{"_levelFile", (dir / file).string()}}}}}}});
+                              {"components", components}});
         }
         json doc = {{"objects",
                      {{{"name", "Setup"}, {"components", {{{"type", "SceneSetup"}, {"fields", {{"_hud", false}}}}}}},
@@ -207,6 +208,8 @@ TEST_F(InGameSceneTest, StartProblemsAreLoggedAndShownAndTheGameRunsOn) {
         {"refused level", true, {"b0", "b1"}, -1, 0, "broken.level",
          "InGameScene: level '" + (dir / "broken.level").string() + "' could not be built:\nline 2: map cell 'x' is not one of . _ ^ > v <",
          "", 0},
+        {"hand-written board without its parts", true, {"b0"}, -1, 0, "",
+         "InGameScene: board 'Board0' cannot start:\nBoard0: _camera: missing", "", 0},
         {"index past the end wraps", true, {"b0", "b1", "b2"}, -1, 4, "boardA.level", "", "Board B", 1},
         {"negative index wraps", true, {"b0", "b1", "b2"}, -1, -1, "boardA.level", "", "Board C", 2},
     };
