@@ -216,11 +216,13 @@ std::optional<LevelData> ParseLevel(const std::string& text, const std::string& 
             continue;
         }
         nlohmann::json* target = nullptr;
+        nlohmann::json* lines = nullptr;
         if (o.id == "*") {
             target = &level.moverDefaults;
+            lines = &level.moverDefaultLines;
         } else {
             for (auto& m : level.movers)
-                if (m.id == o.id) target = &m.overrides;
+                if (m.id == o.id) target = &m.overrides, lines = &m.overrideLines;
             if (!target) {
                 fail(o.line, fmt::format("there is no mover {} on the map", o.id));
                 continue;
@@ -232,6 +234,7 @@ std::optional<LevelData> ParseLevel(const std::string& text, const std::string& 
                 continue;
             }
             (*target)[o.words[i]] = ParseValue(o.words[i + 1]);
+            (*lines)[o.words[i]] = o.line;
         }
     }
     for (auto& [line, id] : moveIts) {

@@ -29,6 +29,7 @@ struct LevelMover {
     int x = 0, z = 0;          // cell; x from the left, z from the bottom row
     char facing = 'N';         // N E S W
     nlohmann::json overrides = nlohmann::json::object();  // field name -> value
+    nlohmann::json overrideLines = nlohmann::json::object();  // field name -> line it was set on
     bool moveIt = false;       // its driver can step out and complain (the move-it key)
     int line = 0;
 };
@@ -50,7 +51,8 @@ struct LevelData {
     float cameraPitch = 58.0f;          // degrees down from the horizon
     float cameraFov = 40.0f;
     float cameraMargin = 1.0f;          // extra cells around the board in view
-    nlohmann::json moverDefaults = nlohmann::json::object();
+    nlohmann::json moverDefaults = nlohmann::json::object();      // from "movers:" lines
+    nlohmann::json moverDefaultLines = nlohmann::json::object();  // field name -> line
 
     bool HasGrass(int x, int z) const;
     // The world position of a cell's centre (the board is centred on the origin).

@@ -56,11 +56,14 @@ const nlohmann::json& LevelMoveItDefaults() {
 
 namespace {
 
-bool SetFields(engine::Component* c, const nlohmann::json& fields, const std::string& file, int line,
-               const std::string& what, std::vector<std::string>& errors) {
+// `lines` (field name -> line) names the line each setting came from; `line` stands in for the rest.
+bool SetFields(engine::Component* c, const nlohmann::json& fields, const std::string& file, int fallbackLine,
+               const std::string& what, std::vector<std::string>& errors,
+               const nlohmann::json& lines = nlohmann::json::object()) {
     const engine::TypeInfo* info = engine::TypeInfo::Of(c);
     bool ok = true;
     for (auto& [name, value] : fields.items()) {
+        const int line = lines.value(name, fallbackLine);
         const engine::FieldInfo* f = info ? info->FindField(name) : nullptr;
         if (!f) {
             errors.push_back(fmt::format("{}:{}: {}: no setting named {}", file, line, what, name));
@@ -206,8 +209,11 @@ bool BuildLevel(const LevelData& level, PuzzleBoard* board, std::vector<std::str
             templates::EnableMoveIt(go);
             SetFields(mover, LevelMoveItDefaults(), level.file, lm.line, what, errors);
         }
-        SetFields(mover, level.moverDefaults, level.file, lm.line, what, errors);
-        SetFields(mover, lm.overrides, level.file, lm.line, what, errors);
+        // A bad "movers:" setting is reported once, at its own line, not once per mover.
+        std::vector<std::string> shared;
+        SetFields(mover, level.moverDefaults, level.file, lm.line, "movers", shared, level.moverDefaultLines);
+        if (i == 0) errors.insert(errors.end(), shared.begin(), shared.end());
+        SetFields(mover, lm.overrides, level.file, lm.line, what, errors, lm.overrideLines);
     }
 
     for (const LevelRoad& r : level.roads) {

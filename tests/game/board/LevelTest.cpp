@@ -95,13 +95,15 @@ TEST_F(LevelBuildTest, SmallLevelExpandsToMoversGrassRoadAndExits) {
     EXPECT_TRUE(board->MissingParts().empty());
 }
 
-TEST_F(LevelBuildTest, UnknownSettingRefusesTheLevel) {
+// Bad settings refuse the level, each named at the line that wrote it (a "movers:" one once).
+TEST_F(LevelBuildTest, BadSettingsRefuseTheLevelAtTheirOwnLines) {
     std::vector<std::string> errors;
-    auto level = ParseLevel("map:\n  ^\nmover A: _noSuchThing 1\n", "x.level", errors);
+    auto level = ParseLevel("map:\n  ^ ^\nmover A: _noSuchThing 1\nmovers: _moveSpeed fast\n", "x.level", errors);
     ASSERT_TRUE(level);
     engine::GameObject* go = engine::GameObject::Create("Board");
     auto* board = go->AddComponent<PuzzleBoard>();
     EXPECT_FALSE(BuildLevel(*level, board, errors));
-    ASSERT_FALSE(errors.empty());
-    EXPECT_NE(errors.front().find("x.level:2: mover A: no setting named _noSuchThing"), std::string::npos) << errors.front();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].rfind("x.level:4: movers: _moveSpeed:", 0), 0u) << errors[0];
+    EXPECT_EQ(errors[1], "x.level:3: mover A: no setting named _noSuchThing");
 }
