@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -10,8 +11,16 @@ namespace hayfield {
 
 bool LevelData::HasGrass(int x, int z) const {
     if (z < 0 || z >= depth || x < 0 || x >= width) return false;
-    char c = cells[static_cast<size_t>(z)][static_cast<size_t>(x)];
-    return c != '_';
+    switch (grass) {
+        case GrassCover::All: return true;
+        case GrassCover::None: return false;
+        case GrassCover::Rects:
+            for (const GrassRect& r : grassRects)
+                if (x >= r.x0 && x <= r.x1 && z >= r.z0 && z <= r.z1) return true;
+            return false;
+        case GrassCover::Map: break;
+    }
+    return cells[static_cast<size_t>(z)][static_cast<size_t>(x)] != '_';
 }
 
 engine::Vector3 LevelData::CellCenter(float x, float z) const {
@@ -82,6 +91,7 @@ std::optional<LevelData> ParseLevel(const std::string& text, const std::string& 
     };
     std::vector<PendingOverride> overrides;
     std::vector<std::pair<int, std::string>> moveIts;
+    int grassLine = 0;
     int mapLine = 0;
     while (std::getline(in, raw)) {
         ++lineNo;
@@ -117,6 +127,32 @@ std::optional<LevelData> ParseLevel(const std::string& text, const std::string& 
                     continue;
                 }
                 level.open += w;
+            }
+        } else if (key == "grass") {
+            // grass: all | none | x0 z0 x1 z1, x0 z0 x1 z1 ...
+            level.grassRects.clear();
+            if (value == "all") {
+                level.grass = GrassCover::All;
+            } else if (value == "none") {
+                level.grass = GrassCover::None;
+            } else {
+                level.grass = GrassCover::Rects;
+                grassLine = lineNo;
+                std::stringstream groups(value);
+                std::string group;
+                while (std::getline(groups, group, ',')) {
+                    auto n = Words(Trim(group));
+                    float v[4];
+                    bool ok = n.size() == 4;
+                    for (size_t i = 0; ok && i < 4; ++i) ok = ToFloat(n[i], v[i]) && v[i] == std::floor(v[i]);
+                    if (!ok) {
+                        fail(lineNo, fmt::format("grass: \"{}\" is not a rectangle \"x0 z0 x1 z1\" of whole cells "
+                                                 "(or say all or none)", Trim(group)));
+                        continue;
+                    }
+                    level.grassRects.push_back({static_cast<int>(std::min(v[0], v[2])), static_cast<int>(std::min(v[1], v[3])),
+                                                static_cast<int>(std::max(v[0], v[2])), static_cast<int>(std::max(v[1], v[3]))});
+                }
             }
         } else if (key == "piece width") {
             if (words.size() != 1 || !ToFloat(words[0], level.pieceWidth) || level.pieceWidth < 0)
@@ -169,7 +205,7 @@ std::optional<LevelData> ParseLevel(const std::string& text, const std::string& 
             }
             overrides.push_back({lineNo, id, words});
         } else {
-            fail(lineNo, fmt::format("unknown key \"{}\" (name, map, open, road, mover X, movers, moveit, piece width, camera)", key));
+            fail(lineNo, fmt::format("unknown key \"{}\" (name, map, grass, open, road, mover X, movers, moveit, piece width, camera)", key));
         }
     }
     if (mapRows.empty()) {
@@ -237,6 +273,10 @@ std::optional<LevelData> ParseLevel(const std::string& text, const std::string& 
             (*lines)[o.words[i]] = o.line;
         }
     }
+    for (const GrassRect& r : level.grassRects)
+        if (r.x0 < 0 || r.z0 < 0 || r.x1 >= level.width || r.z1 >= level.depth)
+            fail(grassLine, fmt::format("grass: {} {} {} {} reaches outside the {} x {} board", r.x0, r.z0, r.x1, r.z1,
+                                        level.width, level.depth));
     for (auto& [line, id] : moveIts) {
         auto it = std::find_if(level.movers.begin(), level.movers.end(), [&](const LevelMover& m) { return m.id == id; });
         if (it == level.movers.end())

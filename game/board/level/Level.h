@@ -8,6 +8,7 @@
 //     > . . . .
 //   open: N E
 //   road: 5 1 -> 7 1 -> 8 4
+//   grass: 0 0 4 1, 2 2 2 5
 //   mover B: _moveSpeed 6
 //   moveit: B
 //
@@ -39,11 +40,21 @@ struct LevelRoad {
     int line = 0;
 };
 
+// Where grass grows: as the map's cells say ('.' grass, '_' bare), everywhere, nowhere, or only
+// inside rectangles of cells ("grass:" line).
+enum class GrassCover { Map, All, None, Rects };
+
+struct GrassRect {
+    int x0, z0, x1, z1;  // cells, inclusive
+};
+
 struct LevelData {
     std::string file;
     std::string name;
     int width = 0, depth = 0;           // cells
     std::vector<std::string> cells;     // depth rows, row 0 the bottom row
+    GrassCover grass = GrassCover::Map;
+    std::vector<GrassRect> grassRects;  // GrassCover::Rects
     std::vector<LevelMover> movers;
     std::vector<LevelRoad> roads;
     std::string open;                   // edges with an exit beyond them: any of N E S W

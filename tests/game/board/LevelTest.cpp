@@ -25,6 +25,8 @@ TEST(LevelParse, BadFilesAreRefusedWithFileLineAndReason) {
         {"map:\n  ^\nmovers: speed 3\n", "bad.level:3: \"speed\" is not a mover field (they start with _)"},
         {"map:\n  ^\ncamera: pitch 5\n", "bad.level:3: camera: \"pitch 5\" is not a setting"},
         {"map:\n  ^\n\nhedges: all\n", "bad.level:4: unknown key \"hedges\""},
+        {"map:\n  ^\ngrass: 0 0 1\n", "bad.level:3: grass: \"0 0 1\" is not a rectangle"},
+        {"map:\n  ^ .\ngrass: 0 0 2 0\n", "bad.level:3: grass: 0 0 2 0 reaches outside the 2 x 1 board"},
         {"map:\n  ^\nmoveit: A Z\n", "bad.level:3: moveit: there is no mover Z on the map"},
         {"map:\n  ^\npiece width: wide\n", "bad.level:3: piece width: expected one number >= 0"},
     };
@@ -38,6 +40,28 @@ TEST(LevelParse, BadFilesAreRefusedWithFileLineAndReason) {
     EXPECT_FALSE(LoadLevelFile("/nonexistent/x.level", errors));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "/nonexistent/x.level: cannot be read");
+}
+
+TEST(LevelParse, GrassCoverFromTheMapEverywhereNowhereOrInRectangles) {
+    // A 3 x 2 board: the map has bare cells at (1, 1) and (2, 0).
+    const std::string map = "map:\n  ^ _ .\n  . . _\n";
+    struct Case { const char* grass; const char* expected; } cases[] = {
+        // HasGrass row by row, bottom row (z 0) first: x 0..2
+        {"", "110" "101"},
+        {"grass: all\n", "111" "111"},
+        {"grass: none\n", "000" "000"},
+        {"grass: 0 0 1 0, 2 1 2 1\n", "110" "001"},
+        {"grass: 2 1 0 0\n", "111" "111"},  // corners in any order
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> errors;
+        auto level = ParseLevel(map + c.grass, "g.level", errors);
+        ASSERT_TRUE(level) << (errors.empty() ? "" : errors.front());
+        std::string got;
+        for (int z = 0; z < 2; ++z)
+            for (int x = 0; x < 3; ++x) got += level->HasGrass(x, z) ? '1' : '0';
+        EXPECT_EQ(got, c.expected) << c.grass;
+    }
 }
 
 TEST(LevelParse, MapRowsCommentsAndSettings) {
