@@ -190,11 +190,18 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
     }
     bool started = true;
     std::unique_ptr<TapReplay> replay;
+    // A level played by an input script also ends with the clear's verdict (0 cleared, 1 not).
+    bool scriptedLevel = !cl.level.empty() && !cl.inputScript.empty() && cl.taps.empty();
+    bool scriptCleared = false;
+    rx::Disposable scriptClearSub;
     def.onStart = [&] {
         if (!cl.taps.empty()) {
             replay = std::make_unique<TapReplay>(cl.taps);
             engine::Runtime::Get().AddHook(engine::FramePhase::AfterUpdate, [&replay] { replay->Step(); });
         }
+        if (scriptedLevel)
+            scriptClearSub = rx::MessageBroker::Default().Receive<OnClearMessage>().Subscribe(
+                [&scriptCleared](const OnClearMessage&) { scriptCleared = true; });
         if (!cl.inputScript.empty()) {
             std::string err;
             auto script = engine::InputScript::LoadFile(cl.inputScript, err);
@@ -239,6 +246,11 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
     int rc = app.Run();
     engine::Trace::Close();
     if (!started) return 1;
+    if (scriptedLevel) {
+        scriptClearSub.Dispose();
+        std::fprintf(stderr, "hayfield: %s\n", scriptCleared ? "the board cleared" : "the board did not clear");
+        return scriptCleared ? 0 : 1;
+    }
     if (replay) {
         bool ok = replay->cleared() && !replay->failed();
         replay.reset();  // while the runtime that holds its subscription still stands

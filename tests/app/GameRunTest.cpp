@@ -81,3 +81,26 @@ TEST(GameRunTest, PhysicsDebugListsTheCollidersOnceAtStart) {
     EXPECT_TRUE(pieceTrigger);
     std::filesystem::remove_all(dir);
 }
+
+// A level played by an input script ends with the verdict: 0 when the board cleared, 1 when not.
+TEST(GameRunTest, AScriptedLevelExitsWithTheClearsVerdict) {
+    auto dir = std::filesystem::temp_directory_path() / ("hf-script-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    struct Case { const char* script; int rc; } cases[] = {
+        {R"([{"frame": 20, "type": "tap", "nx": 0.5, "ny": 0.5}])", 0},  // the first level's one mover
+        {R"([{"frame": 20, "type": "tap", "nx": 0.05, "ny": 0.05}])", 1},  // a tap on nothing
+    };
+    for (const auto& c : cases) {
+        hayfield::CommandLine cl;
+        cl.headless = true;
+        cl.noRender = true;
+        cl.frames = 240;
+        cl.assets = hftest::AssetRoot();
+        cl.dataDir = (dir / "data").string();
+        cl.level = cl.assets + "/Levels/01-first-drive.level";
+        cl.inputScript = (dir / "taps.json").string();
+        std::ofstream(cl.inputScript) << c.script;
+        EXPECT_EQ(hayfield::RunGame(cl, "hayfield"), c.rc) << c.script;
+    }
+    std::filesystem::remove_all(dir);
+}
