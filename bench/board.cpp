@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/Headless.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "game/board/Mover.h"
@@ -16,35 +17,12 @@
 
 using namespace engine;
 
-extern "C" void* __libc_malloc(size_t);
-static long g_allocs = 0;
-extern "C" void* malloc(size_t n) {
-    ++g_allocs;
-    return __libc_malloc(n);
-}
-
 namespace {
-
-std::string Assets() {
-    const char* a = std::getenv("HF_ASSETS");
-    return a ? a : "assets";
-}
-
-std::unique_ptr<Runtime> MakeRuntime() {
-    RuntimeOptions o;
-    o.headless = true;
-    o.render = false;
-    o.dataDir = ":memory:";
-    o.seedGiven = true;
-    o.seed = 1;
-    o.assetRoot = Assets();
-    return std::make_unique<Runtime>(o);
-}
 
 const hayfield::LevelData& BigLevel() {
     static const hayfield::LevelData level = [] {
         std::vector<std::string> errors;
-        auto l = hayfield::LoadLevelFile(Assets() + "/Levels/20-last-bale.level", errors);
+        auto l = hayfield::LoadLevelFile(hfbench::Assets() + "/Levels/20-last-bale.level", errors);
         if (!l) std::abort();
         return *l;
     }();
@@ -63,7 +41,7 @@ hayfield::PuzzleBoard* BuildBoard() {
 }
 
 void BM_BuildLevel(benchmark::State& state) {
-    auto rt = MakeRuntime();
+    auto rt = hfbench::HeadlessRuntime();
     for (auto _ : state) {
         hayfield::PuzzleBoard* board = BuildBoard();
         state.PauseTiming();
@@ -76,7 +54,7 @@ void BM_BuildLevel(benchmark::State& state) {
 BENCHMARK(BM_BuildLevel)->Unit(benchmark::kMillisecond);
 
 void BM_IdleBoardFrame(benchmark::State& state) {
-    auto rt = MakeRuntime();
+    auto rt = hfbench::HeadlessRuntime();
     BuildBoard();
     rt->StepFrames(30);
     long allocs = g_allocs;
@@ -87,9 +65,10 @@ BENCHMARK(BM_IdleBoardFrame)->Unit(benchmark::kMicrosecond);
 
 // Every mover tapped in one frame; the board is rebuilt (untimed) after four seconds of play.
 void BM_EveryMoverDrivingFrame(benchmark::State& state) {
-    auto rt = MakeRuntime();
+    auto rt = hfbench::HeadlessRuntime();
     hayfield::PuzzleBoard* board = nullptr;
     int frame = 0;
+    long allocs = 0;
     for (auto _ : state) {
         if (frame % 240 == 0) {
             state.PauseTiming();
@@ -100,9 +79,13 @@ void BM_EveryMoverDrivingFrame(benchmark::State& state) {
             for (hayfield::Mover* m : board->movers()) m->Move();
             state.ResumeTiming();
         }
+        long before = g_allocs;
         rt->Step();
+        allocs += g_allocs - before;
         ++frame;
     }
+    // Bales, trails and sounds are made as they come: this is not zero by design.
+    state.counters["allocs/frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_EveryMoverDrivingFrame)->Unit(benchmark::kMicrosecond);
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/Headless.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/BoxCollider.h"
@@ -16,28 +17,9 @@
 
 using namespace engine;
 
-// Every heap allocation of the process (operator new and Bullet both end here).
-extern "C" void* __libc_malloc(size_t);
-static long g_allocs = 0;
-extern "C" void* malloc(size_t n) {
-    ++g_allocs;
-    return __libc_malloc(n);
-}
-
 namespace {
 
 constexpr int COLS = 40, ROWS = 50;  // 2,000 pieces
-
-std::unique_ptr<Runtime> MakeRuntime() {
-    RuntimeOptions o;
-    o.headless = true;
-    o.dataDir = ":memory:";
-    o.seedGiven = true;
-    o.seed = 1;
-    const char* assets = std::getenv("HF_ASSETS");
-    if (assets) o.assetRoot = assets;
-    return std::make_unique<Runtime>(o);
-}
 
 void MakeBoard() {
     auto* board = GameObject::Create("board");
@@ -53,7 +35,7 @@ void MakeBoard() {
 }
 
 void BM_RaycastAllAlongARow(benchmark::State& state) {
-    auto rt = MakeRuntime();
+    auto rt = hfbench::HeadlessRuntime();
     MakeBoard();
     for (int i = 0; i < 100; ++i) PhysicsWorld::current().Step(0.02f);  // the broadphase settles
     std::vector<RaycastHit> hits;
@@ -67,7 +49,7 @@ void BM_RaycastAllAlongARow(benchmark::State& state) {
 BENCHMARK(BM_RaycastAllAlongARow)->Unit(benchmark::kMicrosecond);
 
 void BM_FixedStepKinematicMoversOverPieces(benchmark::State& state) {
-    auto rt = MakeRuntime();
+    auto rt = hfbench::HeadlessRuntime();
     MakeBoard();
     std::vector<Transform*> movers;
     for (int i = 0; i < 50; ++i) {

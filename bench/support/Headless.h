@@ -1,0 +1,37 @@
+#pragma once
+// Shared by benchmark programs: a headless runtime without drawing, and a count of every heap
+// allocation of the process (operator new and the libraries' own mallocs all end in malloc).
+// Include it in one source file per program: it defines malloc.
+#include <cstddef>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/core/Runtime.h"
+
+extern "C" void* __libc_malloc(size_t);
+inline long g_allocs = 0;
+extern "C" void* malloc(size_t n) {
+    ++g_allocs;
+    return __libc_malloc(n);
+}
+
+namespace hfbench {
+
+inline std::string Assets() {
+    const char* a = std::getenv("HF_ASSETS");
+    return a ? a : "assets";
+}
+
+inline std::unique_ptr<engine::Runtime> HeadlessRuntime() {
+    engine::RuntimeOptions o;
+    o.headless = true;
+    o.render = false;
+    o.dataDir = ":memory:";
+    o.seedGiven = true;
+    o.seed = 1;
+    o.assetRoot = Assets();
+    return std::make_unique<engine::Runtime>(o);
+}
+
+}  // namespace hfbench
