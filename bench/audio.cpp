@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/Headless.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -23,18 +24,10 @@ std::shared_ptr<engine::AudioClip> Tone(float seconds) {
     return engine::AudioClip::Create("tone", std::move(s), 1, 22050);
 }
 
-engine::RuntimeOptions Headless() {
-    engine::RuntimeOptions o;
-    o.headless = true;
-    o.dataDir = ":memory:";
-    o.seedGiven = true;
-    o.seed = 1;
-    return o;
-}
 
 // A whole headless frame with 64 looping sources whose pitch and volume change every frame.
 void BM_Frame64Sources(benchmark::State& state) {
-    engine::Runtime rt(Headless());
+    engine::Runtime rt(hfbench::HeadlessOptions());
     auto clip = Tone(0.5f);
     std::vector<engine::AudioSource*> sources;
     for (int i = 0; i < SOURCES; ++i) {
@@ -60,7 +53,7 @@ BENCHMARK(BM_Frame64Sources);
 
 // The audio system's own step over 64 voices, of which short clips end and are played again.
 void BM_Advance64Voices(benchmark::State& state) {
-    engine::Runtime rt(Headless());
+    engine::Runtime rt(hfbench::HeadlessOptions());
     engine::AudioSystem& audio = engine::AudioSystem::Get();
     auto clip = Tone(0.1f);
     std::vector<engine::VoiceId> voices(SOURCES);
@@ -75,7 +68,7 @@ BENCHMARK(BM_Advance64Voices);
 
 // 64 cue tracks through the cue-sheet library: play, pause and resume churn with limits checked.
 void BM_Cue64Tracks(benchmark::State& state) {
-    engine::Runtime rt(Headless());
+    engine::Runtime rt(hfbench::HeadlessOptions());
     auto sheet = std::make_shared<cuesheet::CueSheet>();
     sheet->name = "Bench";
     cuesheet::Cue cue;

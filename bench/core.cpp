@@ -3,13 +3,12 @@
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <random>
 
+#include "bench/support/Headless.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -17,23 +16,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/serialize/TypeRegistry.h"
 
-namespace {
 
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-// Counts every heap allocation of the process (shared libraries included).
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -54,11 +37,8 @@ public:
 };
 
 engine::RuntimeOptions Options(const std::string& assets) {
-    engine::RuntimeOptions o;
+    engine::RuntimeOptions o = hfbench::HeadlessOptions();
     o.assetRoot = assets;
-    o.dataDir = ":memory:";
-    o.seedGiven = true;
-    o.seed = 1;
     return o;
 }
 
@@ -121,12 +101,12 @@ void BM_AllocationsPerSteadyFrame(benchmark::State& state) {
     BuildSteadyScene(1000);
     rt.StepFrames(3);
     long frames = 0;
-    long before = g_allocations.load();
+    long before = g_allocs;
     for (auto _ : state) {
         rt.Step();
         ++frames;
     }
-    long allocations = g_allocations.load() - before;
+    long allocations = g_allocs - before;
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
 }
 BENCHMARK(BM_AllocationsPerSteadyFrame)->Unit(benchmark::kMicrosecond);
@@ -140,12 +120,12 @@ void BM_AllocationsPerFrameWithAWideHook(benchmark::State& state) {
     rt.AddHook(engine::FramePhase::AfterUpdate, [a, b, c, d] { benchmark::DoNotOptimize(a + b + c + d); });
     rt.StepFrames(3);
     long frames = 0;
-    long before = g_allocations.load();
+    long before = g_allocs;
     for (auto _ : state) {
         rt.Step();
         ++frames;
     }
-    long allocations = g_allocations.load() - before;
+    long allocations = g_allocs - before;
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
 }
 BENCHMARK(BM_AllocationsPerFrameWithAWideHook)->Unit(benchmark::kMicrosecond);

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "bench/support/Headless.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "libs/grass/GrassMesh.h"
@@ -11,16 +12,9 @@
 namespace {
 
 struct World {
-    World() : runtime(Options()) {
+    World() : runtime(hfbench::HeadlessOptions()) {
         grass = engine::GameObject::Create("Grass")->AddComponent<grass::GrassMesh>();
         grass->Init();
-    }
-    static engine::RuntimeOptions Options() {
-        engine::RuntimeOptions o;
-        o.dataDir = ":memory:";
-        o.seedGiven = true;
-        o.seed = 1;
-        return o;
     }
     engine::Runtime runtime;
     grass::GrassMesh* grass;

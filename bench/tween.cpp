@@ -4,12 +4,11 @@
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "bench/support/Headless.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
@@ -18,21 +17,12 @@
 
 namespace {
 
-std::atomic<long> g_allocs{0};
-
-engine::RuntimeOptions Options() {
-    engine::RuntimeOptions o;
-    o.headless = true;
-    o.dataDir = ":memory:";
-    o.seed = 1;
-    o.seedGiven = true;
-    return o;
-}
+using hfbench::HeadlessOptions;
 
 // Transforms tweening back and forth forever: the steady state of a busy board.
 void BM_RunningTweensPerFrame(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    engine::Runtime rt(Options());
+    engine::Runtime rt(HeadlessOptions());
     for (int i = 0; i < n; ++i) {
         auto* t = engine::GameObject::Create("t")->transform();
         if (i % 2 == 0)
@@ -41,30 +31,30 @@ void BM_RunningTweensPerFrame(benchmark::State& state) {
             tween::ScaleY(t, 0.1f, 1).SetRelative().SetLoops(-1, tween::LoopType::Yoyo);
     }
     rt.StepFrames(2);
-    long before = g_allocs.load();
+    long before = g_allocs;
     long frames = 0;
     for (auto _ : state) {
         rt.Step();
         ++frames;
     }
-    state.counters["allocs/frame"] = static_cast<double>(g_allocs.load() - before) / static_cast<double>(frames);
+    state.counters["allocs/frame"] = static_cast<double>(g_allocs - before) / static_cast<double>(frames);
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_RunningTweensPerFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Starting a short move on a transform, with pool slots already made.
 void BM_TweenStart(benchmark::State& state) {
-    engine::Runtime rt(Options());
+    engine::Runtime rt(HeadlessOptions());
     auto* t = engine::GameObject::Create("t")->transform();
     long before = 0, starts = 0;
     for (auto _ : state) {
         state.PauseTiming();
         rt.Step();  // slots of ended tweens come back after an update
-        before -= g_allocs.load();
+        before -= g_allocs;
         state.ResumeTiming();
         for (int i = 0; i < 100; ++i) tween::Move(t, {1, 0, 0}, 0.0001f).SetEase(tween::Ease::Linear);
         state.PauseTiming();
-        before += g_allocs.load();
+        before += g_allocs;
         starts += 100;
         rt.Step();
         state.ResumeTiming();
@@ -78,28 +68,18 @@ struct Ping {
 };
 
 void BM_BrokerPublishTo100(benchmark::State& state) {
-    engine::Runtime rt(Options());
+    engine::Runtime rt(HeadlessOptions());
     auto& broker = rx::MessageBroker::Default();
     long sum = 0;
     std::vector<rx::Disposable> subs;
     for (int i = 0; i < 100; ++i) subs.push_back(broker.Receive<Ping>().Subscribe([&sum](const Ping& p) { sum += p.value; }));
-    long before = g_allocs.load();
+    long before = g_allocs;
     for (auto _ : state) broker.Publish(Ping{1});
     state.counters["allocs/publish"] =
-        static_cast<double>(g_allocs.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(g_allocs - before) / static_cast<double>(state.iterations());
     benchmark::DoNotOptimize(sum);
 }
 BENCHMARK(BM_BrokerPublishTo100);
 
 }  // namespace
 
-void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }

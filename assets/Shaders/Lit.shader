@@ -47,8 +47,8 @@ void main() {
     vec3 ambient = mix(hf_AmbientGround.rgb, hf_AmbientSky.rgb, n.y * 0.5 + 0.5);
     float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0) * _RimColor.a;
     vec3 h = normalize(l + v);
-    float spec = pow(max(dot(n, h), 0.0), 24.0) * _Shininess * shadow;
+    float highlight = pow(max(dot(n, h), 0.0), 24.0) * _Shininess * shadow;
     vec3 c = albedo.rgb * (ambient * 0.62 + hf_LightColor.rgb * diffuse * 0.62)
-           + _RimColor.rgb * rim + hf_LightColor.rgb * spec * 0.35;
+           + _RimColor.rgb * rim + hf_LightColor.rgb * highlight * 0.35;
     o_Color = vec4(c, albedo.a);
 }

@@ -23,7 +23,8 @@ inline std::string Assets() {
     return a ? a : "assets";
 }
 
-inline std::unique_ptr<engine::Runtime> HeadlessRuntime() {
+// Headless, no drawing, settings in memory, a fixed seed.
+inline engine::RuntimeOptions HeadlessOptions() {
     engine::RuntimeOptions o;
     o.headless = true;
     o.render = false;
@@ -31,7 +32,9 @@ inline std::unique_ptr<engine::Runtime> HeadlessRuntime() {
     o.seedGiven = true;
     o.seed = 1;
     o.assetRoot = Assets();
-    return std::make_unique<engine::Runtime>(o);
+    return o;
 }
+
+inline std::unique_ptr<engine::Runtime> HeadlessRuntime() { return std::make_unique<engine::Runtime>(HeadlessOptions()); }
 
 }  // namespace hfbench

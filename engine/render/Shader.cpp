@@ -9,6 +9,7 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/detail/GL.h"
+#include "engine/render/detail/GLProgram.h"
 
 namespace engine {
 
@@ -88,23 +89,6 @@ float hf_Shadow(vec3 worldPos, vec3 normal) {
 std::string Trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
     return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
-}
-
-unsigned CompileStage(GLenum type, const std::string& src, std::string& log) {
-    GLuint s = glCreateShader(type);
-    const char* p = src.c_str();
-    glShaderSource(s, 1, &p, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char buf[4096];
-        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-        log = buf;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
 }
 
 }  // namespace
@@ -344,28 +328,11 @@ Shader::Compiled& Shader::GetCompiled(int pass, bool instanced) {
     if (c.program || c.failed || !Graphics::active()) return c;
     const ShaderPass& p = _passes[static_cast<size_t>(pass)];
     std::string defs = std::string("#version 300 es\n") + (instanced ? "#define HF_INSTANCING 1\n" : "");
-    std::string log;
-    GLuint vs = CompileStage(GL_VERTEX_SHADER, defs + "#define VERTEX 1\n" + PRELUDE + p.vertex, log);
-    GLuint fs = vs ? CompileStage(GL_FRAGMENT_SHADER, defs + "#define FRAGMENT 1\n" + PRELUDE + p.fragment, log) : 0;
-    if (!vs || !fs) {
-        Log::Errorf("Shader \"{}\" pass {} ({}): {}", _name, pass, vs ? "fragment" : "vertex", log);
-        if (vs) glDeleteShader(vs);
-        c.failed = true;
-        return c;
-    }
-    GLuint prog = glCreateProgram();
-    glAttachShader(prog, vs);
-    glAttachShader(prog, fs);
-    glLinkProgram(prog);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(prog, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char buf[4096];
-        glGetProgramInfoLog(prog, sizeof buf, nullptr, buf);
-        Log::Errorf("Shader \"{}\" pass {}: link: {}", _name, pass, buf);
-        glDeleteProgram(prog);
+    std::string error;
+    GLuint prog = detail::LinkProgram(defs + "#define VERTEX 1\n" + PRELUDE + p.vertex,
+                                      defs + "#define FRAGMENT 1\n" + PRELUDE + p.fragment, error);
+    if (!prog) {
+        Log::Errorf("Shader \"{}\" pass {}: {}", _name, pass, error);
         c.failed = true;
         return c;
     }

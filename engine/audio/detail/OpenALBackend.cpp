@@ -167,8 +167,8 @@ std::unique_ptr<AudioBackend> CreateOpenALBackend(const std::string& device, int
         error = "the audio output device refused a context";
         return nullptr;
     }
-    const ALCchar* spec = alcGetString(dev, ALC_DEVICE_SPECIFIER);
-    return std::make_unique<OpenALBackend>(dev, ctx, maxSources, spec ? spec : "default");
+    const ALCchar* deviceName = alcGetString(dev, ALC_DEVICE_SPECIFIER);
+    return std::make_unique<OpenALBackend>(dev, ctx, maxSources, deviceName ? deviceName : "default");
 }
 
 }  // namespace engine::detail

@@ -7,6 +7,7 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/Texture.h"
 #include "engine/render/detail/GL.h"
+#include "engine/render/detail/GLProgram.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/detail/UISystem.h"
 
@@ -20,23 +21,6 @@ bool ReadText(const std::string& path, std::string& out) {
     ss << f.rdbuf();
     out = ss.str();
     return true;
-}
-
-GLuint Compile(GLenum type, const std::string& src, const std::string& name) {
-    GLuint s = glCreateShader(type);
-    const char* p = src.c_str();
-    glShaderSource(s, 1, &p, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Log::Errorf("UI shader {}: {}", name, log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
 }
 
 // GL state the UI pass changes, put back afterwards so the renderer finds what it left.
@@ -118,26 +102,10 @@ bool UIRenderer::Prepare() {
             _failed = true;
             return false;
         }
-        GLuint v = Compile(GL_VERTEX_SHADER, vs, "ui.vert"), f = Compile(GL_FRAGMENT_SHADER, fs, "ui.frag");
-        if (!v || !f) {
-            if (v) glDeleteShader(v);
-            if (f) glDeleteShader(f);
-            _failed = true;
-            return false;
-        }
-        GLuint p = glCreateProgram();
-        glAttachShader(p, v);
-        glAttachShader(p, f);
-        glLinkProgram(p);
-        glDeleteShader(v);
-        glDeleteShader(f);
-        GLint ok = 0;
-        glGetProgramiv(p, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char log[2048] = {};
-            glGetProgramInfoLog(p, sizeof log, nullptr, log);
-            Log::Errorf("UI shader: link failed: {}", log);
-            glDeleteProgram(p);
+        std::string error;
+        GLuint p = LinkProgram(vs, fs, error);
+        if (!p) {
+            Log::Errorf("UI shader (ui.vert / ui.frag): {}; the UI is not drawn", error);
             _failed = true;
             return false;
         }
