@@ -639,6 +639,16 @@ size_t PhysicsWorldImpl::pairCount() const {
 
 namespace {
 
+// A broadphase entry is a lone collider or a body; a body stands for its solid colliders.
+template <class F>
+void VisitColliders(const btBroadphaseProxy* proxy, F&& visit) {
+    PhysObject* p = Owner(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    if (p->kind == PhysObject::Kind::Collider)
+        visit(*static_cast<ColliderProxy*>(p));
+    else
+        for (ColliderProxy* cp : static_cast<BodyProxy*>(p)->solids) visit(*cp);
+}
+
 struct RayWalk final : btBroadphaseRayCallback {
     Vector3 origin, dir;
     float maxDistance;
@@ -652,11 +662,7 @@ struct RayWalk final : btBroadphaseRayCallback {
         if (cp.world.Ray(origin, dir, maxDistance, t, n)) out->push_back({cp.collider, origin + dir * t, n, t});
     }
     bool process(const btBroadphaseProxy* proxy) override {
-        PhysObject* p = Owner(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        if (p->kind == PhysObject::Kind::Collider)
-            Test(*static_cast<ColliderProxy*>(p));
-        else
-            for (ColliderProxy* cp : static_cast<BodyProxy*>(p)->solids) Test(*cp);
+        VisitColliders(proxy, [this](ColliderProxy& cp) { Test(cp); });
         return true;
     }
 };
@@ -672,11 +678,7 @@ struct SphereWalk final : btBroadphaseAabbCallback {
             out->push_back(cp.collider);
     }
     bool process(const btBroadphaseProxy* proxy) override {
-        PhysObject* p = Owner(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        if (p->kind == PhysObject::Kind::Collider)
-            Test(*static_cast<ColliderProxy*>(p));
-        else
-            for (ColliderProxy* cp : static_cast<BodyProxy*>(p)->solids) Test(*cp);
+        VisitColliders(proxy, [this](ColliderProxy& cp) { Test(cp); });
         return true;
     }
 };
