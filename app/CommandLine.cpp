@@ -44,6 +44,7 @@ const char* CommandLineHelp() {
            "                         exit 0 when the board clears, 1 when it does not)\n"
            "  --no-render            headless without any GL context\n"
            "  --mute                 no sound in the window\n"
+           "  --dev                  developer mode: developer keys, buttons and the debug overlay\n"
            "  --physics-debug        list every collider of the scene with its layer once at start\n"
            "                         (log lines and a PhysicsColliders trace event)\n"
            "  --help                 this text\n";
@@ -70,6 +71,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             c.physicsDebug = true;
         } else if (a == "--mute") {
             c.mute = true;
+        } else if (a == "--dev") {
+            c.dev = true;
         } else if (a == "--help" || a == "-h") {
             c.help = true;
         } else if (a == "--frames") {

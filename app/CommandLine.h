@@ -11,6 +11,7 @@ struct CommandLine {
     bool noRender = false;       // headless without GL, even for a screenshot request
     bool mute = false;
     bool physicsDebug = false;   // list the scene's colliders and layers once at start
+    bool dev = false;            // developer mode (also on by default in development builds)
     bool help = false;
     int frames = -1;             // headless: frames to run (default 600); windowed: quit after N
     float step = 1.0f / 60.0f;   // headless frame step, seconds

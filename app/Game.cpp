@@ -173,6 +173,11 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
     def.runtime.seed = cl.seed;
     def.runtime.seedGiven = cl.seedGiven;
     def.runtime.mute = cl.mute || cl.headless;
+#ifdef HF_DEVELOPMENT_BUILD
+    def.runtime.developerMode = true;
+#else
+    def.runtime.developerMode = cl.dev;
+#endif
     def.runtime.dataDir = cl.dataDir;
     def.runtime.assetRoot = cl.assets.empty() ? engine::Resources::FindAssetRoot(argv0.c_str()) : cl.assets;
     if (def.runtime.assetRoot.empty()) {

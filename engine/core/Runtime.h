@@ -30,6 +30,8 @@ struct RuntimeOptions {
     bool seedGiven = false;
     bool mute = false;
     int width = 540, height = 960;
+    // Developer keys, buttons and overlays. On with --dev, and by default in development builds.
+    bool developerMode = false;
 };
 
 class Runtime {
