@@ -128,7 +128,15 @@ void UserMouseRecorder::StopRecording() {
     _mouseRecorder->StopRecording();
     NelInput::InjectInputStrategy(DefaultInputStrategy());
     std::string folder = RecordFolder();
-    std::string path = folder.empty() ? std::string() : folder + RecordFileName(_clock ? _clock() : LocalNow());
+    std::string path;
+    if (!folder.empty()) {
+        // Two recordings stopped within one second must not overwrite each other.
+        std::string name = RecordFileName(_clock ? _clock() : LocalNow());
+        path = folder + name;
+        std::error_code ec;
+        for (int n = 2; fs::exists(path, ec); ++n)
+            path = folder + name.substr(0, name.size() - 5) + "_" + std::to_string(n) + ".json";
+    }
     _config->RecordsData = _mouseRecorder->Save(path);
     _lastRecordPath = _config->RecordsData ? path : std::string();
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/core/FindObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
@@ -81,6 +82,26 @@ TEST_F(ControllerTest, QRecordsAtItsSpeedAndSavesANamedDocumentInTheDataFolder) 
     ASSERT_TRUE(r->config()->RecordsData);
     EXPECT_EQ(r->config()->RecordsData->path(), want.string());
     EXPECT_EQ(UserMouseRecorder::NewestRecordFile(), want.string());
+
+    // A second recording stopped in the same second gets a name of its own.
+    Tap(KeyCode::Q);
+    Tap(KeyCode::Q);
+    EXPECT_EQ(fs::path(r->lastRecordPath()).filename(), "UserMouseRecord_20240305140709_2.json");
+    EXPECT_TRUE(fs::exists(want));
+    EXPECT_EQ(UserMouseRecorder::NewestRecordFile(), r->lastRecordPath());
+}
+
+TEST_F(ControllerTest, TheShippedScenesCarryTheRecorderWithItsSettings) {
+    for (const char* scene : {"Ingame", "RecorderDemo"}) {
+        ASSERT_TRUE(engine::SceneManager::LoadSceneImmediate(scene)) << scene;
+        auto* r = engine::FindObjectOfType<UserMouseRecorder>();
+        ASSERT_TRUE(r) << scene;
+        EXPECT_TRUE(r->enabled()) << scene;
+        ASSERT_TRUE(r->config()) << scene;
+        EXPECT_EQ(r->config()->MouseRecordingSpeed(), 1.0f);
+        EXPECT_EQ(r->config()->MouseSimulateSpeed(), 1.0f);
+    }
+    EXPECT_TRUE(engine::FindObjectOfType<Demo>());
 }
 
 TEST_F(ControllerTest, QDuringAReplayStartsANewRecordingAndPDuringARecordingReplaysIt) {
@@ -204,6 +225,29 @@ TEST_F(ControllerTest, TheDemoDropsACubeAtEachReplayedPressForOneSecond) {
     EXPECT_NEAR(seen[1].x, 400, 0.5f);
     EXPECT_NEAR(seen[1].y, 700, 0.5f);
     EXPECT_TRUE(cubes().empty());  // each lasted 1 s of game time
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RecorderSettings, SpeedsReadFromJsonAndAnythingElseIsRefused) {
+    std::string error;
+    auto c = UserMouseRecorderConfigData::Parse(R"({"MouseRecordingSpeed": 0.5, "MouseSimulateSpeed": 2})", "cfg", error);
+    ASSERT_TRUE(c) << error;
+    EXPECT_EQ(c->MouseRecordingSpeed(), 0.5f);
+    EXPECT_EQ(c->MouseSimulateSpeed(), 2.0f);
+    EXPECT_FALSE(c->RecordsData);
+    const std::pair<const char*, const char*> bad[] = {
+        {"{", "cfg: not valid JSON"},
+        {R"({"MouseRecordingSpeed": 0})", "cfg: MouseRecordingSpeed: expected a time scale above 0, got 0"},
+        {R"({"MouseSimulateSpeed": "fast"})", "cfg: MouseSimulateSpeed: expected a time scale above 0"},
+        {R"({"RecordsData": "x.json"})", "cfg: unknown key \"RecordsData\""},
+    };
+    for (auto [text, says] : bad) {
+        EXPECT_FALSE(UserMouseRecorderConfigData::Parse(text, "cfg", error)) << text;
+        EXPECT_NE(error.find(says), std::string::npos) << error;
+    }
 }
 
 }  // namespace
