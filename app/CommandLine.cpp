@@ -48,8 +48,11 @@ const char* CommandLineHelp() {
            "  --dev                  developer mode: developer keys, buttons and the debug overlay\n"
            "  --physics-debug        list every collider of the scene with its layer once at start\n"
            "                         (log lines and a PhysicsColliders trace event)\n"
+           "  --version              print the version\n"
            "  --help                 this text\n";
 }
+
+const char* VersionText() { return "hayfield " HF_VERSION "\n"; }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
     CommandLine c;
@@ -76,6 +79,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             c.dev = true;
         } else if (a == "--help" || a == "-h") {
             c.help = true;
+        } else if (a == "--version") {
+            c.version = true;
         } else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
             if (!ParseInt(v, c.frames) || c.frames < 0) {
