@@ -2,19 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "libs/rx/Observables.h"
 
 namespace hayfield {
-
-int SceneUnloadWatch::Add(std::function<void()> fn) {
-    return engine::SceneManager::AddUnloadingListener([fn = std::move(fn)](engine::Scene&) { fn(); });
-}
-void SceneUnloadWatch::Stop() {
-    if (_id != 0) engine::SceneManager::RemoveUnloadingListener(_id);
-    _id = 0;
-}
 
 void MouseClickRecorderInputStrategy::StartRecording() {
     _records.clear();

@@ -6,6 +6,7 @@
 
 #include "game/input/IInputStrategy.h"
 #include "game/input/MouseRecords.h"
+#include "game/input/SceneUnloadWatch.h"
 #include "libs/rx/Disposable.h"
 
 namespace hayfield {
@@ -14,24 +15,6 @@ namespace hayfield {
 class NotImplementedError : public std::logic_error {
 public:
     using std::logic_error::logic_error;
-};
-
-// Ends a recorder's recording and replay when any scene unloads.
-class SceneUnloadWatch {
-public:
-    SceneUnloadWatch() = default;
-    SceneUnloadWatch(const SceneUnloadWatch&) = delete;
-    SceneUnloadWatch& operator=(const SceneUnloadWatch&) = delete;
-    ~SceneUnloadWatch() { Stop(); }
-    template <class F>
-    void Start(F&& onUnload) {
-        if (_id == 0) _id = Add(std::forward<F>(onUnload));
-    }
-    void Stop();
-
-private:
-    static int Add(std::function<void()> fn);
-    int _id = 0;
 };
 
 class MouseClickRecorderInputStrategy : public IInputStrategy {

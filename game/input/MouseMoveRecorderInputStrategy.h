@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/input/IInputStrategy.h"
-#include "game/input/MouseClickRecorderInputStrategy.h"
+#include "game/input/SceneUnloadWatch.h"
 #include "game/input/MouseRecords.h"
 #include "libs/rx/Disposable.h"
 
