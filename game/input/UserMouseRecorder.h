@@ -3,7 +3,8 @@
 // mode only. Q starts / stops a recording, P starts / stops a replay (read through NelInput).
 // While one runs the facade reads through the recorder and the time scale is the configured speed.
 // A finished recording is saved as <data folder>/Assets/External/Nel/UserMouseRecorder/Data/
-// UserMouseRecord_<yyyyMMddHHmmss>.json (local time). The developer panel gets the same actions.
+// UserMouseRecord_<yyyyMMddHHmmss>.json (local time; _2, _3... when taken). The developer panel
+// gets the same actions.
 #include <ctime>
 #include <functional>
 #include <memory>
