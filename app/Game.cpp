@@ -21,6 +21,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
+#include "engine/video/VideoCapture.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "game/board/Messages.h"
@@ -182,7 +183,7 @@ private:
 int RunGame(const CommandLine& cl, const std::string& argv0) {
     engine::ApplicationDef def;
     def.runtime.headless = cl.headless;
-    def.runtime.render = !cl.headless || (!cl.screenshot.empty() && !cl.noRender);
+    def.runtime.render = !cl.headless || (!cl.screenshot.empty() && !cl.noRender) || !cl.video.empty();
     def.runtime.frameStep = cl.step;
     def.runtime.width = cl.width;
     def.runtime.height = cl.height;
@@ -212,6 +213,24 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
     if (!cl.trace.empty() && !engine::Trace::Open(cl.trace)) {
         std::fprintf(stderr, "hayfield: cannot write the trace file %s\n", cl.trace.c_str());
         return 1;
+    }
+    // A capture runs on the video's clock, so N frames are N / fps seconds of game whatever the
+    // machine's speed; the file is opened first so a refused name costs no run.
+    std::unique_ptr<engine::VideoCapture> video;
+    bool videoFailed = false;
+    if (!cl.video.empty()) {
+        video = std::make_unique<engine::VideoCapture>();
+        if (!video->Open(cl.video, cl.width, cl.height, cl.videoFps)) {
+            std::fprintf(stderr, "hayfield: cannot write the video %s: %s\n", cl.video.c_str(), video->error().c_str());
+            return 3;
+        }
+        def.runtime.frameStep = 1.0f / static_cast<float>(cl.videoFps);
+        def.fixedStepInWindow = true;
+        def.onFrameRendered = [&video, &videoFailed] {
+            if (video->CaptureFrame()) return true;
+            videoFailed = true;
+            return false;
+        };
     }
     bool started = true;
     bool inputRefused = false;  // exit 3: the input script or recording cannot be used
@@ -272,6 +291,14 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
     }
     int rc = app.Run();
     engine::Trace::Close();
+    if (video) {
+        if (!videoFailed && !video->Finish()) videoFailed = true;
+        if (videoFailed) {
+            std::fprintf(stderr, "hayfield: cannot write the video %s: %s\n", cl.video.c_str(), video->error().c_str());
+            return 3;
+        }
+        std::fprintf(stderr, "hayfield: wrote %s (%d frames at %d fps)\n", cl.video.c_str(), video->framesWritten(), cl.videoFps);
+    }
     if (inputRefused) return 3;
     if (!started) return 1;
     if (scriptedLevel) {

@@ -59,13 +59,13 @@ Application::~Application() {
 
 bool Application::StepFrame() {
     if (!_ok) return false;
-    if (_window) {
+    if (_window && !_def.fixedStepInWindow) {
         double now = Now();
         float delta = static_cast<float>(std::min(now - _lastTime, 0.1));
         _lastTime = now;
         _runtime->Step(delta > 0 ? delta : 1e-4f);
     } else {
-        _runtime->Step();
+        _runtime->Step(_window ? _def.runtime.frameStep : -1.0f);
     }
     ++_frames;
     bool end = _runtime->quitRequested() || (_def.frames > 0 && _frames >= _def.frames);
@@ -75,6 +75,7 @@ bool Application::StepFrame() {
         _shotFailed = !Screenshot::Capture(_def.screenshotPath);
         if (!_shotFailed) Log::Infof("Screenshot written to {} after frame {}", _def.screenshotPath, _frames);
     }
+    if (_def.onFrameRendered && !_def.onFrameRendered()) end = true;
     if (_context) _context->Present();
     if (_window && !end) {
         int fps = Time::targetFrameRate();

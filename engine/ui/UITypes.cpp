@@ -1,6 +1,7 @@
 // Scene fields of the UI components, so scenes and templates can build a UI by name.
 #include "engine/core/Resources.h"
 #include "engine/core/serialize/TypeRegistry.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -74,6 +75,7 @@ void SafeArea::Reflect(TypeBuilder<SafeArea>& b) {
 
 void Image::Reflect(TypeBuilder<Image>& b) {
     b.Property("color", &Image::color, &Image::SetColor)
+        .Property("sprite", &Image::sprite, &Image::SetSprite)
         .Property("raycastTarget", &Image::raycastTarget, &Image::SetRaycastTarget)
         .Property("preserveAspect", &Image::preserveAspect, &Image::SetPreserveAspect);
     StyleField(b, "cornerRadius", &ImageStyle::cornerRadius);
