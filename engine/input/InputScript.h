@@ -30,6 +30,8 @@ public:
     // is read). The runtime keeps it.
     void Install() const;
     const std::vector<Entry>& entries() const { return _entries; }
+    // Whether the current runtime has been given a script.
+    static bool installed();
     bool finished() const;
 
 private:

@@ -2,6 +2,9 @@
 
 #include "engine/core/FindObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/input/InputScript.h"
+#include "game/board/Messages.h"
+#include "libs/rx/MessageBroker.h"
 #include "engine/render/Camera.h"
 #include "game/board/PuzzleBoard.h"
 #include "game/promo/CrashMovieHandler.h"
@@ -45,6 +48,26 @@ TEST_F(PromoSceneTest, ShiftRunsTheCameraScriptOverTheCrashCameraBoard) {
     Tap(engine::KeyCode::LeftShift);
     EXPECT_EQ(live(), "CrashCamera");
     EXPECT_EQ(c->currentIndex(), 3);
+}
+
+// Headless and without input of its own, the scene plays its take (the first tap at 1 s); an
+// input script given to the run wins.
+TEST_F(PromoSceneTest, AHeadlessRunWithoutInputPlaysTheShippedTake) {
+    for (bool given : {false, true}) {
+        TearDown();
+        SetUp();
+        int moves = 0;
+        rx::MessageBroker::Default().Receive<OnMove>().Subscribe([&](const OnMove&) { ++moves; });
+        if (given) {
+            std::string err;
+            auto script = engine::InputScript::Parse("[]", "none.json", err);
+            ASSERT_TRUE(script) << err;
+            script->Install();
+        }
+        ASSERT_TRUE(engine::SceneManager::LoadSceneImmediate("Promo"));
+        Seconds(1.1f);
+        EXPECT_EQ(moves, given ? 0 : 1) << (given ? "with a script" : "without input");
+    }
 }
 
 }  // namespace
