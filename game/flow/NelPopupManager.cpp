@@ -44,7 +44,7 @@ GameObject* BuildPopup(engine::Scene& scene, GameObject* parent, const PopupLook
     Stretch(veil);
     veil->AddComponent<engine::Image>()->SetColor(engine::Color(0.05f, 0.08f, 0.15f, 0.6f));
     GameObject* panelGo = UiObject("Panel", scene, veil);
-    Place(panelGo, {0.5f, 0.5f}, {0, 0}, {860, 700});
+    Place(panelGo, {0.5f, 0.5f}, {0, 0}, {860, 640});
     auto* panel = panelGo->AddComponent<engine::Image>();
     panel->SetStyle(engine::Image::PanelStyle());
     panel->SetColor(engine::Color::Hex(0xFFF6E0));
@@ -52,7 +52,7 @@ GameObject* BuildPopup(engine::Scene& scene, GameObject* parent, const PopupLook
     Place(titleGo, {0.5f, 1}, {0, -70}, {760, 170});
     TitleText(titleGo, look.title, 124, look.titleOutline);
     GameObject* lineGo = UiObject("Line", scene, panelGo);
-    Place(lineGo, {0.5f, 1}, {0, -270}, {720, 90});
+    Place(lineGo, {0.5f, 1}, {0, -262}, {720, 90});
     auto* line = lineGo->AddComponent<engine::Text>();
     line->SetText(look.subtitle);
     line->SetFontSize(56);
@@ -60,7 +60,7 @@ GameObject* BuildPopup(engine::Scene& scene, GameObject* parent, const PopupLook
     line->SetColor(engine::Color::Hex(0x2b3a67));
     line->SetRaycastTarget(false);
     button = HudButton("Button", look.button, look.buttonFace, {460, 140}, 72, scene, panelGo);
-    Place(button->gameObject(), {0.5f, 0}, {0, 70}, {460, 140});
+    Place(button->gameObject(), {0.5f, 0}, {0, 64}, {460, 140});
     return veil;
 }
 
