@@ -11,17 +11,12 @@
 
 namespace hayfield {
 
-#if defined(__APPLE__) && TARGET_OS_IOS
-// The iOS platform layer's generators (UIKit feedback generators).
-std::unique_ptr<HapticGenerators> MakePlatformHapticGenerators();
-#endif
-
 std::unique_ptr<IVibrate> VibratorFactory::GetVibrator() {
     std::unique_ptr<IVibrate> v;
 #if defined(__ANDROID__)
     v = std::make_unique<EmptyVibrator>();
 #elif defined(__APPLE__) && TARGET_OS_IOS
-    v = std::make_unique<iOSVibrator>(MakePlatformHapticGenerators());
+    v = std::make_unique<iOSVibrator>(engine::HapticGenerators::CreateForDevice());
 #else
     bool headless = engine::Runtime::exists() && engine::Runtime::Get().options().headless;
     std::unique_ptr<engine::Rumble> device = headless ? nullptr : engine::Rumble::OpenFirst();

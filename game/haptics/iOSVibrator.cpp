@@ -11,8 +11,8 @@ void iOSVibrator::Initialize() {
 void iOSVibrator::Vibrate(VibrateType type) {
     if (!_generators || !_ready) return;
     switch (type) {
-        case VibrateType::Medium: _generators->ImpactOccurred(HapticGenerators::Impact::Medium); return;
-        case VibrateType::Heavy: _generators->ImpactOccurred(HapticGenerators::Impact::Heavy); return;
+        case VibrateType::Medium: _generators->ImpactOccurred(engine::HapticGenerators::Impact::Medium); return;
+        case VibrateType::Heavy: _generators->ImpactOccurred(engine::HapticGenerators::Impact::Heavy); return;
         case VibrateType::Selection: break;
     }
     _generators->SelectionChanged();

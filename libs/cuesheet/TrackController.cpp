@@ -58,6 +58,11 @@ void TrackController::SetVolume(float volume) {
     r.audio->SetVolume(r.track->voice, r.library->Gain(*r.track));
 }
 
+float TrackController::gain() const {
+    auto r = Resolve(_library, _id);
+    return r ? r.audio->volume(r.track->voice) : 0.0f;
+}
+
 float TrackController::volume() const {
     auto r = Resolve(_library, _id);
     return r ? r.track->volume : 0.0f;

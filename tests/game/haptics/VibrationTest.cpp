@@ -14,7 +14,7 @@
 
 namespace {
 
-using hayfield::HapticGenerators;
+using engine::HapticGenerators;
 using hayfield::VibrateType;
 
 struct RecordingGenerators : HapticGenerators {
