@@ -6,6 +6,8 @@
 #include "engine/core/serialize/TypeRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
+#include "game/audio/NelAudioManager.h"
+#include "game/framework/GlobalAudioPath.h"
 
 namespace hayfield {
 
@@ -21,6 +23,8 @@ void ResultPopup::Start() {
 }
 
 void ResultPopup::OnButton() {
+    // The effect source is kept across the reload, so the click is heard whole.
+    if (NelAudioManager* audio = NelAudioManager::I()) audio->PlaySE(GlobalAudioPath::SE::COMMONBTN);
     if (engine::Scene* active = engine::SceneManager::activeScene()) engine::SceneManager::LoadScene(active->name());
     gameObject()->SetActive(false);
 }

@@ -8,7 +8,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/audio/NelAudioManager.h"
 #include "game/flow/HudStyle.h"
+#include "game/framework/GlobalAudioPath.h"
+#include "game/haptics/NelVibrateManager.h"
 
 namespace hayfield {
 
@@ -32,12 +35,31 @@ void SettingsPanel::SetViews(Button* open, GameObject* panel, Button* close, con
     }
 }
 
+namespace {
+void ButtonSound() {
+    if (NelAudioManager* audio = NelAudioManager::I()) audio->PlaySE(GlobalAudioPath::SE::COMMONBTN);
+}
+
+// The player hears or feels what was just switched on.
+void Flip(SettingSwitch s) {
+    bool on = !SettingSwitches::IsOn(s);
+    SettingSwitches::Set(s, on);
+    ButtonSound();
+    if (s == SettingSwitch::Vibration && on) NelVibrateManager::VibrateIfPresent(VibrateType::Selection);
+}
+}  // namespace
+
 void SettingsPanel::Start() {
-    if (_openBtn) _listeners[0] = _openBtn->onClick().AddListener([this] { isOpen() ? Close() : Open(); });
-    if (_closeBtn) _listeners[1] = _closeBtn->onClick().AddListener([this] { Close(); });
+    if (_openBtn) _listeners[0] = _openBtn->onClick().AddListener([this] {
+        ButtonSound();
+        isOpen() ? Close() : Open();
+    });
+    if (_closeBtn) _listeners[1] = _closeBtn->onClick().AddListener([this] {
+        ButtonSound();
+        Close();
+    });
     for (SettingSwitch s : SWITCHES)
-        if (Button* b = switchButton(s))
-            _listeners[2 + Index(s)] = b->onClick().AddListener([s] { SettingSwitches::Set(s, !SettingSwitches::IsOn(s)); });
+        if (Button* b = switchButton(s)) _listeners[2 + Index(s)] = b->onClick().AddListener([s] { Flip(s); });
     // Another switch user (the developer panel, a test) keeps the labels true too.
     _switchListener = engine::Runtime::Get().Service<SettingSwitches>().AddListener([this](SettingSwitch, bool) { Refresh(); });
     Refresh();
