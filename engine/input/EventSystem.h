@@ -71,7 +71,6 @@ private:
     std::vector<Raycaster*> _raycasters;
     Ref<GameObject> _pressed;
     PointerEventData _pressData;
-    int _hook = 0;
 };
 
 }  // namespace engine
