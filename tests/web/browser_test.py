@@ -164,8 +164,11 @@ def main():
     ap.add_argument("--shots", help="folder for the screenshots taken on the way")
     opts = ap.parse_args()
 
-    handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=opts.web_dir)
-    handler.log_message = lambda *a: None
+    class Quiet(http.server.SimpleHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+
+    handler = functools.partial(Quiet, directory=opts.web_dir)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     url = f"http://127.0.0.1:{server.server_address[1]}/index.html?trace=1"
