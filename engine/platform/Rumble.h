@@ -20,7 +20,7 @@ public:
 
 private:
     Rumble(void* device, std::string name) : _device(device), _name(std::move(name)) {}
-    void* _device;
+    [[maybe_unused]] void* _device;  // the platform's handle (none in the browser)
     std::string _name;
 };
 
