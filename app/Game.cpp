@@ -21,7 +21,9 @@
 #include "engine/input/InputScript.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
+#ifdef HF_VIDEO_CAPTURE
 #include "engine/video/VideoCapture.h"
+#endif
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "game/board/Messages.h"
@@ -29,6 +31,7 @@
 #include "game/board/PuzzleBoard.h"
 #include "game/board/level/LevelBuilder.h"
 #include "game/board/level/LevelSource.h"
+#include "game/flow/AppEquipment.h"
 #include "game/flow/InGameScene.h"
 #include "game/flow/SceneSetup.h"
 #include "game/input/RecordingDocument.h"
@@ -39,6 +42,19 @@
 namespace hayfield {
 
 namespace {
+#ifdef HF_VIDEO_CAPTURE
+using VideoCapture = engine::VideoCapture;
+#else
+// Builds without the video module (the browser) refuse --video.
+struct VideoCapture {
+    bool Open(const std::string&, int, int, int) { return false; }
+    bool CaptureFrame() { return false; }
+    bool Finish() { return false; }
+    std::string error() const { return "this build has no video capture"; }
+    int framesWritten() const { return 0; }
+};
+#endif
+
 // A scene that plays one level file: the usual furniture and a single board.
 bool BuildSingleLevelScene(const std::string& levelPath, engine::Scene& scene) {
     engine::GameObject* setup = engine::GameObject::Create("Setup", &scene);
@@ -54,6 +70,7 @@ bool BuildSingleLevelScene(const std::string& levelPath, engine::Scene& scene) {
     recorder->AddComponent<UserMouseRecorder>()->SetConfig(
         engine::Resources::Load<UserMouseRecorderConfigData>(USER_MOUSE_RECORDER_CONFIG));
     recorder->SetActive(true);
+    BuildAppEquipment(scene);
     return true;
 }
 
@@ -216,10 +233,10 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
     }
     // A capture runs on the video's clock, so N frames are N / fps seconds of game whatever the
     // machine's speed; the file is opened first so a refused name costs no run.
-    std::unique_ptr<engine::VideoCapture> video;
+    std::unique_ptr<VideoCapture> video;
     bool videoFailed = false;
     if (!cl.video.empty()) {
-        video = std::make_unique<engine::VideoCapture>();
+        video = std::make_unique<VideoCapture>();
         if (!video->Open(cl.video, cl.width, cl.height, cl.videoFps)) {
             std::fprintf(stderr, "hayfield: cannot write the video %s: %s\n", cl.video.c_str(), video->error().c_str());
             return 3;
