@@ -16,6 +16,7 @@ struct State {
     std::vector<InputEvent> queue;
     Vector2 pointer;
     std::array<bool, BUTTONS> held{}, down{}, up{};
+    std::array<Vector2, BUTTONS> downAt{}, upAt{};
     std::bitset<KEYS> keyHeld, keyDown, keyUp;
     std::vector<Touch> touches;
 };
@@ -40,6 +41,10 @@ Vector2 Input::mousePosition() { return S().pointer; }
 bool Input::GetMouseButton(int b) { return b >= 0 && b < BUTTONS && S().held[static_cast<size_t>(b)]; }
 bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < BUTTONS && S().down[static_cast<size_t>(b)]; }
 bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < BUTTONS && S().up[static_cast<size_t>(b)]; }
+Vector2 Input::GetMouseButtonDownPosition(int b) {
+    return b >= 0 && b < BUTTONS ? S().downAt[static_cast<size_t>(b)] : Vector2{};
+}
+Vector2 Input::GetMouseButtonUpPosition(int b) { return b >= 0 && b < BUTTONS ? S().upAt[static_cast<size_t>(b)] : Vector2{}; }
 bool Input::GetKey(KeyCode k) { return S().keyHeld.test(static_cast<size_t>(k)); }
 bool Input::GetKeyDown(KeyCode k) { return S().keyDown.test(static_cast<size_t>(k)); }
 bool Input::GetKeyUp(KeyCode k) { return S().keyUp.test(static_cast<size_t>(k)); }
@@ -65,13 +70,19 @@ void Input::BeginFrame() {
             case InputEvent::Kind::PointerMove: s.pointer = e.position; break;
             case InputEvent::Kind::PointerDown:
                 s.pointer = e.position;
-                if (!s.held[b]) s.down[b] = true;
+                if (!s.held[b] && !s.down[b]) {
+                    s.down[b] = true;
+                    s.downAt[b] = e.position;
+                }
                 s.held[b] = true;
                 if (b == 0) began = true;
                 break;
             case InputEvent::Kind::PointerUp:
                 s.pointer = e.position;
-                if (s.held[b]) s.up[b] = true;
+                if (s.held[b] && !s.up[b]) {
+                    s.up[b] = true;
+                    s.upAt[b] = e.position;
+                }
                 s.held[b] = false;
                 if (b == 0) ended = true;
                 break;
@@ -93,8 +104,10 @@ void Input::BeginFrame() {
     if (began || ended || wasTouching || s.held[0]) {
         Touch t;
         t.position = s.pointer;
-        if (began && !wasTouching)
+        if (began && !wasTouching) {
             t.phase = Touch::Phase::Began;
+            t.position = s.downAt[0];
+        }
         else if (ended || !s.held[0])
             t.phase = Touch::Phase::Ended;
         else
