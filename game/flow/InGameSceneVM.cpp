@@ -15,7 +15,12 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SafeArea.h"
 #include "engine/ui/Text.h"
+#include "engine/core/Runtime.h"
+#include "game/flow/BoardBand.h"
+#include "engine/render/Texture2D.h"
+#include "game/flow/Icons.h"
 #include "game/flow/NormalStageService.h"
+#include "game/flow/UiBuild.h"
 
 namespace hayfield {
 
@@ -24,18 +29,28 @@ using engine::GameObject;
 using engine::RectTransform;
 using engine::Text;
 using engine::Vector2;
+using ui::Place;
+using ui::UiObject;
+
+namespace {
+// Clear and reset only change the number: to a player they would read as skip and restart, and
+// one key would wipe their progress. They belong to developers.
+bool DeveloperMode() { return engine::Runtime::Get().options().developerMode; }
+}  // namespace
 
 void InGameSceneVM::Reflect(engine::TypeBuilder<InGameSceneVM>& b) {
     b.Field("_stageLevel", &InGameSceneVM::_stageLevel)
         .Field("_clearBtn", &InGameSceneVM::_clearBtn)
-        .Field("_resetBtn", &InGameSceneVM::_resetBtn);
+        .Field("_resetBtn", &InGameSceneVM::_resetBtn)
+        .Field("_restartBtn", &InGameSceneVM::_restartBtn);
 }
 HF_REGISTER_COMPONENT(InGameSceneVM)
 
-void InGameSceneVM::SetViews(Text* stageLevel, Button* clearBtn, Button* resetBtn) {
+void InGameSceneVM::SetViews(Text* stageLevel, Button* clearBtn, Button* resetBtn, Button* restartBtn) {
     _stageLevel = stageLevel;
     _clearBtn = clearBtn;
     _resetBtn = resetBtn;
+    _restartBtn = restartBtn;
 }
 
 void InGameSceneVM::Start() { Init(std::make_shared<InGameSceneModel>()); }
@@ -46,8 +61,12 @@ void InGameSceneVM::Init(std::shared_ptr<InGameSceneModel> prop) {
 }
 
 void InGameSceneVM::SetEvent() {
-    if (_clearBtn) _clearListener = _clearBtn->onClick().AddListener([this] { ClearGame(); });
-    if (_resetBtn) _resetListener = _resetBtn->onClick().AddListener([this] { ResetStageLevel(); });
+    const bool dev = DeveloperMode();
+    for (Button* b : {_clearBtn.get(), _resetBtn.get()})
+        if (b) b->gameObject()->SetActive(dev);
+    if (_clearBtn && dev) _clearListener = _clearBtn->onClick().AddListener([this] { ClearGame(); });
+    if (_resetBtn && dev) _resetListener = _resetBtn->onClick().AddListener([this] { ResetStageLevel(); });
+    if (_restartBtn) _restartListener = _restartBtn->onClick().AddListener([this] { Reload(); });
     _keysLive = true;
 }
 
@@ -59,7 +78,8 @@ void InGameSceneVM::OnDestroy() {
     // The buttons may go first in the same teardown; their Refs then read empty.
     if (_clearBtn && _clearListener) _clearBtn->onClick().RemoveListener(_clearListener);
     if (_resetBtn && _resetListener) _resetBtn->onClick().RemoveListener(_resetListener);
-    _clearListener = _resetListener = 0;
+    if (_restartBtn && _restartListener) _restartBtn->onClick().RemoveListener(_restartListener);
+    _clearListener = _resetListener = _restartListener = 0;
     _keysLive = false;
     VM::OnDestroy();
 }
@@ -76,7 +96,7 @@ void InGameSceneVM::ResetStageLevel() {
 
 void InGameSceneVM::KeyConfig() {
     if (engine::Input::GetKeyDown(engine::KeyCode::R)) Reload();
-    if (engine::Input::GetKeyDown(engine::KeyCode::A)) {
+    if (DeveloperMode() && engine::Input::GetKeyDown(engine::KeyCode::A)) {
         NormalStageService::I().ResetTotalCount();
         Reload();
     }
@@ -85,23 +105,6 @@ void InGameSceneVM::KeyConfig() {
 void InGameSceneVM::Reload() { engine::SceneManager::LoadScene(engine::SceneManager::activeScene()->name()); }
 
 namespace {
-
-GameObject* UiObject(const std::string& name, engine::Scene& scene, GameObject* parent) {
-    GameObject* go = GameObject::Create(name, &scene);
-    if (parent) go->transform()->SetParent(parent->transform(), false);
-    go->AddComponent<RectTransform>();
-    return go;
-}
-
-RectTransform* Place(GameObject* go, Vector2 anchor, Vector2 position, Vector2 size) {
-    auto* rt = go->GetComponent<RectTransform>();
-    rt->SetAnchorMin(anchor);
-    rt->SetAnchorMax(anchor);
-    rt->SetPivot(anchor);
-    rt->SetAnchoredPosition(position);
-    rt->SetSizeDelta(size);
-    return rt;
-}
 
 // A small rounded button that stays out of the board's way: half-transparent until pressed.
 Button* SmallButton(const std::string& name, const std::string& label, engine::Color face, Vector2 anchor,
@@ -154,12 +157,27 @@ InGameSceneVM* BuildInGameHud(engine::Scene& scene) {
     level->SetBestFit(true, 60);
     level->SetStyle(Text::TitleStyle());
     level->SetRaycastTarget(false);  // taps on the board behind the label still reach it
+    levelGo->AddComponent<KeepBoardClear>();
 
     Button* clear = SmallButton("ClearButton", "CLEAR", engine::Color(0.30f, 0.78f, 0.40f, 0.8f), {0, 0}, {32, 32}, scene, safe);
     Button* reset = SmallButton("ResetButton", "RESET", engine::Color(0.95f, 0.55f, 0.25f, 0.8f), {1, 0}, {-32, 32}, scene, safe);
 
+    // Restart, for players: a round icon button in the title's row, clear of the label's text.
+    GameObject* restartGo = UiObject("RestartButton", scene, safe);
+    Place(restartGo, {1, 1}, {-30, -88}, {132, 132});
+    auto* face = restartGo->AddComponent<engine::Image>();
+    face->SetStyle(engine::Image::ButtonStyle(66));
+    face->SetColor(engine::Color(0.26f, 0.62f, 0.95f, 0.92f));
+    auto* restart = restartGo->AddComponent<Button>();
+    restartGo->AddComponent<KeepBoardClear>();
+    GameObject* iconGo = UiObject("Icon", scene, restartGo);
+    ui::Stretch(iconGo, {26, 28}, {-26, -24});
+    auto* icon = iconGo->AddComponent<engine::Image>();
+    icon->SetTexture(icons::Restart());
+    icon->SetRaycastTarget(false);
+
     auto* vm = root->AddComponent<InGameSceneVM>();
-    vm->SetViews(level, clear, reset);
+    vm->SetViews(level, clear, reset, restart);
     return vm;
 }
 

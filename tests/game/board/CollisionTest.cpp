@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
+#include "game/board/MoverFlash.h"
 #include "game/board/Piece.h"
 #include "libs/grass/BladeSpinner.h"
 #include "libs/vcam/VirtualCamera.h"
@@ -70,6 +71,24 @@ TEST_F(CollisionTest, HitStepKicksUpAndBackStopsTheToolsAndPlaysTheHitSounds) {
     EXPECT_TRUE(body->isKinematic());
     EXPECT_FALSE(trail->enabled());
     EXPECT_EQ(trace.Count("OnRevert"), 1);
+}
+
+// The blocker blinks white for a moment so the player sees who stood in the way; the bumper does not.
+TEST_F(CollisionTest, TheBlockerFlashesBrieflyAtTheBump) {
+    PuzzleBoard* board = BuildBoard(kLane);
+    auto* blocker = MoverById(board, "A")->GetComponent<MoverFlash>();
+    auto* bumper = MoverById(board, "B")->GetComponent<MoverFlash>();
+    ASSERT_TRUE(blocker && bumper);
+    ASSERT_TRUE(DriveIntoHit(MoverById(board, "B")));
+    float peak = 0;
+    for (int i = 0; i < 12; ++i) {
+        Frames(1);
+        peak = std::max(peak, blocker->amount());
+    }
+    EXPECT_GT(peak, 0.5f);
+    EXPECT_EQ(bumper->amount(), 0.0f);
+    RunFor(0.5f);
+    EXPECT_EQ(blocker->amount(), 0.0f);
 }
 
 TEST_F(CollisionTest, SecondHitSoundPlaysOnlyAboveZero) {
