@@ -9,6 +9,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
 #include "game/board/MoverFlash.h"
+#include "game/board/level/Level.h"
 #include "game/board/Piece.h"
 #include "libs/grass/BladeSpinner.h"
 #include "libs/vcam/VirtualCamera.h"
@@ -228,4 +229,32 @@ TEST_F(MoveItTest, NothingPlaysWithoutACameraOrWithTheDriverAway) {
     EXPECT_FALSE(cam->gameObject()->activeSelf());
     EXPECT_NEAR(Vector3::Distance(plain->transform()->Find("MoveItBoy")->localPosition(), home), 0.0f, 1e-5f);
     EXPECT_EQ(plain->transform()->Find("MoveItCamera"), nullptr);
+}
+
+// Level 2 teaches the bump: the mover behind bumps into the one in front on a first try. Its hop
+// stays lively but lands on the board (4 x 4 cells, the centre at the origin) before it glides home.
+TEST_F(CollisionTest, TheSecondLevelsBumpLandsOnTheBoard) {
+    std::vector<std::string> errors;
+    auto level = LoadLevelFile(hftest::AssetRoot() + "/Levels/02-two-lanes.level", errors);
+    ASSERT_TRUE(level) << (errors.empty() ? "" : errors.front());
+    engine::GameObject* go = engine::GameObject::Create("Board");
+    auto* board = go->AddComponent<PuzzleBoard>();
+    {
+        engine::GameObject::Batch batch;
+        ASSERT_TRUE(BuildLevel(*level, board, errors));
+    }
+    board->Init();
+    Mover* b = MoverById(board, "B");
+    ASSERT_TRUE(DriveIntoHit(b));
+    float farthest = 0, highest = 0;
+    const Vector3 home = b->defaultPosition();
+    while (b->isHit() && RunFor(1.0f / 60)) {
+        Vector3 p = b->transform()->position();
+        EXPECT_LE(std::max(std::fabs(p.x), std::fabs(p.z)), 2.0f - 0.3f) << "off the board at " << p.z;
+        farthest = std::max(farthest, Vector3::Distance({p.x, 0, p.z}, {home.x, 0, home.z}));
+        highest = std::max(highest, p.y - home.y);
+    }
+    EXPECT_GT(farthest, 0.5f);  // still a real hop back
+    EXPECT_GT(highest, 0.1f);
+    EXPECT_TRUE(RunFor(3, [&] { return Vector3::Distance(b->transform()->position(), home) < 0.05f; }));
 }
