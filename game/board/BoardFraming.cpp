@@ -31,7 +31,11 @@ std::vector<Vector3> FramingPoints(const PuzzleBoard& board) {
     engine::GameObject* root = board.gameObject();
     // The field itself, so the player sees the whole lawn, not a cut-off piece of it.
     if (engine::Transform* soil = root->transform()->Find("World/Soil")) {
-        if (auto* r = soil->gameObject()->GetComponent<engine::MeshRenderer>()) AddBoxCorners(r->bounds(), points);
+        if (auto* r = soil->gameObject()->GetComponent<engine::MeshRenderer>()) {
+            engine::Bounds field = r->bounds();
+            field.extents += Vector3{0.3f, 0, 0.3f};  // and the hedge around it
+            AddBoxCorners(field, points);
+        }
     } else {
         for (Piece* p : root->GetComponentsInChildren<Piece>()) {
             Vector3 c = p->transform()->position();

@@ -41,8 +41,8 @@ void FinishScreen::Show(int boards, std::function<void()> done) {
     engine::GameObject* body = ui::UiObject("Message", scene, panel);
     ui::Place(body, {0.5f, 1}, {0, -250}, {780, 230});
     auto* text = body->AddComponent<engine::Text>();
-    text->SetText(fmt::format("You have played all {} levels.\nThe grass grows back: play on!", boards));
-    text->SetFontSize(54);
+    text->SetText(fmt::format("You have played all {} levels.\nThe grass grows back. Play on!", boards));
+    text->SetFontSize(46);
     text->SetWrap(true);
     text->SetBestFit(true, 24);
     text->SetColor(engine::Color::Hex(0x3A3F4B));
