@@ -1,12 +1,16 @@
-// Every shipped level, on the screen shapes players have, shows every mover, road and barn inside
-// the safe area and below the title: checked through the main camera's projection.
+// The shipped in-game scene as a player gets it: every level framed on the screen shapes players
+// have (checked through the main camera's projection), resuming at the stored level, and a clear
+// that lets its fanfare finish.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
 
 #include <algorithm>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/FindObject.h"
+#include "engine/core/serialize/TypeRegistry.h"
+#include "game/flow/ClearBanner.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/Scene.h"
@@ -44,7 +48,7 @@ const Shape kShapes[] = {
     {"1920x1080 landscape", 1920, 1080, {0, 0, 1920, 1080}},
 };
 
-class FramingTest : public hftest::RuntimeTest {
+class ShippedSceneTest : public hftest::RuntimeTest {
 protected:
     void TearDown() override {
         Screen::SetSize(540, 960);
@@ -72,7 +76,7 @@ protected:
     }
 };
 
-TEST_F(FramingTest, EveryLevelShowsItsMoversRoadsAndBarnsInsideTheSafeAreaBelowTheTitle) {
+TEST_F(ShippedSceneTest, EveryLevelShowsItsMoversRoadsAndBarnsInsideTheSafeAreaBelowTheTitle) {
     InGameScene* flow = Play(1);
     ASSERT_NE(flow, nullptr);
     const int levels = flow->boardCount();
@@ -107,7 +111,7 @@ TEST_F(FramingTest, EveryLevelShowsItsMoversRoadsAndBarnsInsideTheSafeAreaBelowT
 
 namespace {
 // The shipped scene resumes where the player left: the stored level picks its board and label.
-TEST_F(FramingTest, TheShippedSceneResumesOnTheStoredLevelsBoardWithItsLabel) {
+TEST_F(ShippedSceneTest, TheShippedSceneResumesOnTheStoredLevelsBoardWithItsLabel) {
     InGameScene* flow = Play(7);
     ASSERT_NE(flow, nullptr);
     ASSERT_NE(flow->board(), nullptr);
@@ -117,5 +121,28 @@ TEST_F(FramingTest, TheShippedSceneResumesOnTheStoredLevelsBoardWithItsLabel) {
     flow = Play(boards + 1);
     EXPECT_EQ(flow->board()->gameObject()->name(), "Board01");
     EXPECT_EQ(engine::FindObjectOfType<hayfield::InGameSceneVM>()->stageLevel()->text(), fmt::format("LEVEL {}", boards + 1));
+}
+}  // namespace
+
+namespace {
+float FieldOf(engine::Component* c, const char* name) {
+    const auto* f = engine::TypeInfo::Of(c)->FindField(name);
+    return f ? f->write(c).get<float>() : -1;
+}
+
+// The fanfare plays to its end, then the banner shows for a moment, then the board changes.
+TEST_F(ShippedSceneTest, TheClearLetsTheFanfareFinishThenShowsTheBannerBeforeTheBoardChanges) {
+    InGameScene* flow = Play(1);
+    ASSERT_NE(flow, nullptr);
+    auto* banner = engine::FindObjectOfType<hayfield::ClearBanner>();
+    ASSERT_NE(banner, nullptr);
+    auto fanfare = engine::AudioClip::LoadResource("SE/level_clear");
+    ASSERT_NE(fanfare, nullptr);
+    const float soundAt = FieldOf(flow, "_clearEffectDelay");
+    const float bannerAt = FieldOf(banner, "_delay");
+    const float changeAt = soundAt + FieldOf(flow, "_nextStageDelay");
+    EXPECT_GE(bannerAt, soundAt + fanfare->length() - 0.05f);
+    EXPECT_GE(changeAt, bannerAt + 0.8f);
+    EXPECT_LE(changeAt, 5.0f);  // a celebration, not a wait
 }
 }  // namespace
