@@ -150,7 +150,8 @@ InGameSceneVM* BuildInGameHud(engine::Scene& scene) {
     safe->AddComponent<engine::SafeArea>();
 
     GameObject* levelGo = UiObject("StageLevel", scene, safe);
-    Place(levelGo, {0.5f, 1}, {0, -70}, {960, 180});
+    // Narrow enough that a long number shrinks the text before it meets the restart button.
+    Place(levelGo, {0.5f, 1}, {0, -70}, {640, 180});
     auto* level = levelGo->AddComponent<Text>();
     level->SetText(fmt::format(fmt::runtime(InGameSceneVM::LEVEL_FORMAT), 1));
     level->SetFontSize(132);
@@ -164,14 +165,14 @@ InGameSceneVM* BuildInGameHud(engine::Scene& scene) {
 
     // Restart, for players: a round icon button in the title's row, clear of the label's text.
     GameObject* restartGo = UiObject("RestartButton", scene, safe);
-    Place(restartGo, {1, 1}, {-30, -88}, {132, 132});
+    Place(restartGo, {1, 1}, {-24, -94}, {120, 120});
     auto* face = restartGo->AddComponent<engine::Image>();
-    face->SetStyle(engine::Image::ButtonStyle(66));
+    face->SetStyle(engine::Image::ButtonStyle(60));
     face->SetColor(engine::Color(0.26f, 0.62f, 0.95f, 0.92f));
     auto* restart = restartGo->AddComponent<Button>();
     restartGo->AddComponent<KeepBoardClear>();
     GameObject* iconGo = UiObject("Icon", scene, restartGo);
-    ui::Stretch(iconGo, {26, 28}, {-26, -24});
+    ui::Stretch(iconGo, {24, 26}, {-24, -22});
     auto* icon = iconGo->AddComponent<engine::Image>();
     icon->SetTexture(icons::Restart());
     icon->SetRaycastTarget(false);
