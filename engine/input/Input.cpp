@@ -44,7 +44,9 @@ bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < BUTTONS && S().up[sta
 Vector2 Input::GetMouseButtonDownPosition(int b) {
     return b >= 0 && b < BUTTONS ? S().downAt[static_cast<size_t>(b)] : Vector2{};
 }
-Vector2 Input::GetMouseButtonUpPosition(int b) { return b >= 0 && b < BUTTONS ? S().upAt[static_cast<size_t>(b)] : Vector2{}; }
+Vector2 Input::GetMouseButtonUpPosition(int b) {
+    return b >= 0 && b < BUTTONS ? S().upAt[static_cast<size_t>(b)] : Vector2{};
+}
 bool Input::GetKey(KeyCode k) { return S().keyHeld.test(static_cast<size_t>(k)); }
 bool Input::GetKeyDown(KeyCode k) { return S().keyDown.test(static_cast<size_t>(k)); }
 bool Input::GetKeyUp(KeyCode k) { return S().keyUp.test(static_cast<size_t>(k)); }

@@ -21,7 +21,8 @@ using engine::Vector3;
 namespace {
 void AddBoxCorners(const engine::Bounds& b, std::vector<Vector3>& out) {
     for (int i = 0; i < 8; ++i)
-        out.push_back(b.center + Vector3{i & 1 ? b.extents.x : -b.extents.x, i & 2 ? b.extents.y : -b.extents.y,
+        out.push_back(b.center + Vector3{i & 1 ? b.extents.x : -b.extents.x,
+                                         i & 2 ? b.extents.y : -b.extents.y,
                                          i & 4 ? b.extents.z : -b.extents.z});
 }
 }  // namespace
@@ -44,7 +45,8 @@ std::vector<Vector3> FramingPoints(const PuzzleBoard& board) {
         }
     }
     for (Mover* m : root->GetComponentsInChildren<Mover>())
-        for (engine::MeshRenderer* r : m->gameObject()->GetComponentsInChildren<engine::MeshRenderer>()) AddBoxCorners(r->bounds(), points);
+        for (engine::MeshRenderer* r : m->gameObject()->GetComponentsInChildren<engine::MeshRenderer>())
+            AddBoxCorners(r->bounds(), points);
     for (Road* road : root->GetComponentsInChildren<Road>())
         for (engine::MeshRenderer* r : road->gameObject()->GetComponentsInChildren<engine::MeshRenderer>()) {
             // A road's ribbon curves: its own vertices, not its box, say where it is.
@@ -62,7 +64,8 @@ std::vector<Vector3> FramingPoints(const PuzzleBoard& board) {
 
 Vector3 FitCameraPosition(const std::vector<Vector3>& points, engine::Quaternion rotation, float verticalFov,
                           float aspect, engine::Rect band) {
-    const Vector3 right = rotation * Vector3::right(), up = rotation * Vector3::up(), fwd = rotation * Vector3::forward();
+    const Vector3 right = rotation * Vector3::right(), up = rotation * Vector3::up(),
+                  fwd = rotation * Vector3::forward();
     const float tanV = std::tan(verticalFov * 0.5f * engine::Mathf::Deg2Rad), tanH = tanV * aspect;
     // A point p seen from c = cx*right + cy*up + cz*fwd sits at (p.right - cx) / (p.fwd - cz) across
     // the view; inside the band that ratio lies in [lo, hi]. For every point that bounds cx from

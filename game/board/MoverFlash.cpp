@@ -38,7 +38,8 @@ void MoverFlash::Flash() {
 
 void MoverFlash::Apply(float amount) {
     _amount = amount;
-    for (size_t i = 0; i < _own.size(); ++i) _own[i]->SetColor(engine::Color::Lerp(_paint[i], engine::Color::white(), amount));
+    for (size_t i = 0; i < _own.size(); ++i)
+        _own[i]->SetColor(engine::Color::Lerp(_paint[i], engine::Color::white(), amount));
 }
 
 }  // namespace hayfield

@@ -177,7 +177,8 @@ engine::GameObject* BuildMover(engine::Transform* parent, Color color) {
 
     std::vector<engine::MeshRenderer*> paint;
     for (const char* part : {"Body", "Hood", "Roof", "Cab"})
-        if (engine::Transform* p = m->Find(part)) paint.push_back(p->gameObject()->GetComponent<engine::MeshRenderer>());
+        if (engine::Transform* p = m->Find(part))
+            paint.push_back(p->gameObject()->GetComponent<engine::MeshRenderer>());
     root->AddComponent<MoverFlash>()->SetParts(paint);
 
     engine::GameObject* trailObj = look::Child(t, "Trail", {0, 0.02f, -0.1f});

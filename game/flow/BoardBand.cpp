@@ -9,7 +9,8 @@
 namespace hayfield {
 
 engine::Rect BoardBand() {
-    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    const float w = static_cast<float>(engine::Screen::width()),
+                h = static_cast<float>(engine::Screen::height());
     engine::Rect safe = engine::Screen::safeArea();
     if (safe.width <= 0 || safe.height <= 0) safe = {0, 0, w, h};
     float bottom = safe.y, top = safe.y + safe.height;
@@ -18,7 +19,8 @@ engine::Rect BoardBand() {
         if (!rt) continue;
         engine::Vector3 c[4];
         rt->GetWorldCorners(c);
-        float lo = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), hi = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+        float lo = std::min({c[0].y, c[1].y, c[2].y, c[3].y}),
+              hi = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
         if ((lo + hi) * 0.5f > h * 0.5f)
             top = std::min(top, lo);
         else

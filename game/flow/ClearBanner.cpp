@@ -55,7 +55,10 @@ void ClearBanner::Show(int levelNumber) {
     text->gameObject()->GetComponent<engine::RectTransform>()->SetOffsets({40, 24}, {-40, -20});
     _label = text;
     engine::Transform* t = ribbon->transform();
-    tween::Scale(t, 1.0f, _popDuration).From(engine::Vector3{0.2f, 0.2f, 1}).SetEase(tween::Ease::OutBack).SetLink(ribbon);
+    tween::Scale(t, 1.0f, _popDuration)
+        .From(engine::Vector3{0.2f, 0.2f, 1})
+        .SetEase(tween::Ease::OutBack)
+        .SetLink(ribbon);
 }
 
 }  // namespace hayfield

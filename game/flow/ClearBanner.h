@@ -8,7 +8,8 @@
 #include "engine/core/Ref.h"
 
 namespace engine {
-template <class T> class TypeBuilder;
+template <class T>
+class TypeBuilder;
 class GameObject;
 class Text;
 }  // namespace engine
@@ -26,7 +27,7 @@ public:
     engine::Text* label() const { return _label.get(); }
 
 private:
-    float _delay = 0;           // seconds from the clear to the banner
+    float _delay = 0;            // seconds from the clear to the banner
     float _popDuration = 0.35f;  // the ribbon's pop-in
     engine::Ref<engine::Text> _label;
     bool _shown = false;

@@ -14,7 +14,9 @@
 
 namespace hayfield {
 
-void FinishScreen::Reflect(engine::TypeBuilder<FinishScreen>& b) { b.Field("_autoContinue", &FinishScreen::_autoContinue); }
+void FinishScreen::Reflect(engine::TypeBuilder<FinishScreen>& b) {
+    b.Field("_autoContinue", &FinishScreen::_autoContinue);
+}
 
 void FinishScreen::Show(int boards, std::function<void()> done) {
     if (_shown) return;
@@ -55,7 +57,10 @@ void FinishScreen::Show(int boards, std::function<void()> done) {
     buttonFace->SetStyle(engine::Image::ButtonStyle(48));
     buttonFace->SetColor(engine::Color(0.30f, 0.78f, 0.40f, 1));
     auto* button = buttonGo->AddComponent<engine::Button>();
-    ui::TitleLabel(buttonGo, scene, "PLAY ON", 70)->gameObject()->GetComponent<engine::RectTransform>()->SetOffsets({20, 24}, {-20, -14});
+    ui::TitleLabel(buttonGo, scene, "PLAY ON", 70)
+        ->gameObject()
+        ->GetComponent<engine::RectTransform>()
+        ->SetOffsets({20, 24}, {-20, -14});
     button->onClick().AddListener([this] { Close(); });
     _button = button;
 

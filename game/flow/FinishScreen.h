@@ -7,7 +7,8 @@
 #include "engine/core/Ref.h"
 
 namespace engine {
-template <class T> class TypeBuilder;
+template <class T>
+class TypeBuilder;
 class Button;
 class Text;
 }  // namespace engine

@@ -55,45 +55,53 @@ std::shared_ptr<engine::Texture2D> Cached(std::weak_ptr<engine::Texture2D>& cach
 std::shared_ptr<engine::Texture2D> Restart() {
     static std::weak_ptr<engine::Texture2D> cache;
     return Cached(cache, [] {
-        return Paint(128, [](P p) {
-            const P c{0.5f, 0.5f};
-            P d{p.x - c.x, p.y - c.y};
-            // A ring open at the upper right, where the arrowhead points round the circle.
-            float ring = std::fabs(Len(d) - 0.3f) - 0.065f;
-            float angle = std::atan2(d.y, d.x);  // 0 at the right, counter-clockwise
-            if (angle > 0.25f && angle < 1.25f) ring = std::max(ring, 0.05f);
-            // Arrowhead: a triangle at the ring's end (angle 1.25), pointing clockwise.
-            const float a = 1.25f;
-            P tip{c.x + 0.3f * std::cos(a - 0.55f), c.y + 0.3f * std::sin(a - 0.55f)};
-            P base{c.x + 0.3f * std::cos(a + 0.05f), c.y + 0.3f * std::sin(a + 0.05f)};
-            P n{std::cos(a), std::sin(a)};  // across the ring at the base
-            P b1{base.x + n.x * 0.15f, base.y + n.y * 0.15f}, b2{base.x - n.x * 0.15f, base.y - n.y * 0.15f};
-            auto edge = [](P q, P u, P v) {
-                // Signed distance of q to the line u->v, positive to its right.
-                P e{v.x - u.x, v.y - u.y};
-                return ((q.x - u.x) * e.y - (q.y - u.y) * e.x) / Len(e);
-            };
-            P mid{(b1.x + b2.x + tip.x) / 3, (b1.y + b2.y + tip.y) / 3};
-            float inside = edge(mid, b1, tip) < 0 ? 1.0f : -1.0f;  // the winding's sign
-            float tri = std::max({inside * edge(p, b1, tip), inside * edge(p, tip, b2), inside * edge(p, b2, b1)});
-            return std::min(ring, tri);
-        }, engine::Color::white(), engine::Color::white(), 0);
+        return Paint(
+            128,
+            [](P p) {
+                const P c{0.5f, 0.5f};
+                P d{p.x - c.x, p.y - c.y};
+                // A ring open at the upper right, where the arrowhead points round the circle.
+                float ring = std::fabs(Len(d) - 0.3f) - 0.065f;
+                float angle = std::atan2(d.y, d.x);  // 0 at the right, counter-clockwise
+                if (angle > 0.25f && angle < 1.25f) ring = std::max(ring, 0.05f);
+                // Arrowhead: a triangle at the ring's end (angle 1.25), pointing clockwise.
+                const float a = 1.25f;
+                P tip{c.x + 0.3f * std::cos(a - 0.55f), c.y + 0.3f * std::sin(a - 0.55f)};
+                P base{c.x + 0.3f * std::cos(a + 0.05f), c.y + 0.3f * std::sin(a + 0.05f)};
+                P n{std::cos(a), std::sin(a)};  // across the ring at the base
+                P b1{base.x + n.x * 0.15f, base.y + n.y * 0.15f},
+                    b2{base.x - n.x * 0.15f, base.y - n.y * 0.15f};
+                auto edge = [](P q, P u, P v) {
+                    // Signed distance of q to the line u->v, positive to its right.
+                    P e{v.x - u.x, v.y - u.y};
+                    return ((q.x - u.x) * e.y - (q.y - u.y) * e.x) / Len(e);
+                };
+                P mid{(b1.x + b2.x + tip.x) / 3, (b1.y + b2.y + tip.y) / 3};
+                float inside = edge(mid, b1, tip) < 0 ? 1.0f : -1.0f;  // the winding's sign
+                float tri = std::max(
+                    {inside * edge(p, b1, tip), inside * edge(p, tip, b2), inside * edge(p, b2, b1)});
+                return std::min(ring, tri);
+            },
+            engine::Color::white(), engine::Color::white(), 0);
     });
 }
 
 std::shared_ptr<engine::Texture2D> Hand() {
     static std::weak_ptr<engine::Texture2D> cache;
     return Cached(cache, [] {
-        return Paint(128, [](P p) {
-            // Index finger up to the top centre, three folded fingers and a thumb on the palm.
-            float d = Capsule(p, {0.5f, 0.50f}, {0.5f, 0.9f}, 0.075f);
-            d = std::min(d, Capsule(p, {0.6f, 0.48f}, {0.6f, 0.56f}, 0.07f));
-            d = std::min(d, Capsule(p, {0.7f, 0.44f}, {0.7f, 0.5f}, 0.065f));
-            d = std::min(d, Capsule(p, {0.79f, 0.38f}, {0.79f, 0.43f}, 0.058f));
-            d = std::min(d, Capsule(p, {0.5f, 0.3f}, {0.33f, 0.46f}, 0.07f));
-            d = std::min(d, Capsule(p, {0.54f, 0.2f}, {0.68f, 0.24f}, 0.16f));
-            return d;
-        }, engine::Color::white(), engine::Color::Hex(0x2b3a67), 0.03f);
+        return Paint(
+            128,
+            [](P p) {
+                // Index finger up to the top centre, three folded fingers and a thumb on the palm.
+                float d = Capsule(p, {0.5f, 0.50f}, {0.5f, 0.9f}, 0.075f);
+                d = std::min(d, Capsule(p, {0.6f, 0.48f}, {0.6f, 0.56f}, 0.07f));
+                d = std::min(d, Capsule(p, {0.7f, 0.44f}, {0.7f, 0.5f}, 0.065f));
+                d = std::min(d, Capsule(p, {0.79f, 0.38f}, {0.79f, 0.43f}, 0.058f));
+                d = std::min(d, Capsule(p, {0.5f, 0.3f}, {0.33f, 0.46f}, 0.07f));
+                d = std::min(d, Capsule(p, {0.54f, 0.2f}, {0.68f, 0.24f}, 0.16f));
+                return d;
+            },
+            engine::Color::white(), engine::Color::Hex(0x2b3a67), 0.03f);
     });
 }
 

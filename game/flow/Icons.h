@@ -3,7 +3,9 @@
 // edge, tinted by the Image that shows them.
 #include <memory>
 
-namespace engine { class Texture2D; }
+namespace engine {
+class Texture2D;
+}
 
 namespace hayfield::icons {
 

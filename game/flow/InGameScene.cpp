@@ -118,7 +118,8 @@ void InGameScene::FrameBoard() {
     FramedFor now{wi, hi, safe.x, safe.y, safe.width, safe.height};
     if (now == _framedFor) return;
     _framedFor = now;
-    if (_framingPoints.empty()) _framingPoints = FramingPoints(*board);  // where everything stands at the start
+    // Where everything stands at the start: a mover on its way does not move the camera.
+    if (_framingPoints.empty()) _framingPoints = FramingPoints(*board);
 
     engine::Canvas::ForceUpdateCanvases();
     engine::Rect band = BoardBand();

@@ -9,6 +9,7 @@
 #include "engine/core/serialize/TypeRegistry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -17,7 +18,6 @@
 #include "game/board/Mover.h"
 #include "game/board/PuzzleBoard.h"
 #include "game/board/level/LevelBuilder.h"
-#include "engine/render/Texture2D.h"
 #include "game/flow/Icons.h"
 #include "game/flow/InGameScene.h"
 #include "game/flow/UiBuild.h"
@@ -79,7 +79,8 @@ void TapHint::LateUpdate() {
     if (!hint || !target || !cam) return;
     _time += engine::Time::deltaTime();
     engine::Vector3 aim = target->position();
-    if (auto* box = target->gameObject()->GetComponent<engine::BoxCollider>()) aim = target->TransformPoint(box->center());
+    if (auto* box = target->gameObject()->GetComponent<engine::BoxCollider>())
+        aim = target->TransformPoint(box->center());
     engine::Vector3 s = cam->WorldToScreenPoint(aim);
     auto* canvas = _canvas->GetComponent<engine::Canvas>();
     float scale = canvas ? canvas->scaleFactor() : 1.0f;
@@ -87,7 +88,8 @@ void TapHint::LateUpdate() {
     rt->SetAnchoredPosition({s.x / scale, s.y / scale});
     // The words go below the hand, or above the mover where the screen ends too soon.
     if (engine::Transform* label = hint->transform()->Find("Label"))
-        label->GetComponent<engine::RectTransform>()->SetAnchoredPosition({0, s.y / scale > 340 ? -230.0f : 200.0f});
+        label->GetComponent<engine::RectTransform>()->SetAnchoredPosition(
+            {0, s.y / scale > 340 ? -230.0f : 200.0f});
     // The hand taps: down to the mover and back, a little more than once a second.
     if (engine::Transform* hand = hint->transform()->Find("Hand")) {
         float press = 0.5f - 0.5f * std::cos(_time * 2 * 3.14159265f * 1.3f);

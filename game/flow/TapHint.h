@@ -5,7 +5,8 @@
 #include "engine/core/Ref.h"
 
 namespace engine {
-template <class T> class TypeBuilder;
+template <class T>
+class TypeBuilder;
 class GameObject;
 class Transform;
 }  // namespace engine

@@ -83,9 +83,12 @@ protected:
                       {{"name", "InGameScene"}, {"components", {{{"type", "InGameScene"}, {"fields", fields}}}}},
                       {{"name", "Boards"}, {"children", boards}}}}};
         if (player) {
-            doc["objects"].push_back({{"name", "ClearBanner"}, {"components", {{{"type", "ClearBanner"}, {"fields", {{"_delay", 1.5}}}}}}});
-            doc["objects"].push_back({{"id", "finish"}, {"name", "FinishScreen"}, {"components", {{{"type", "FinishScreen"}}}}});
-            doc["objects"].push_back({{"name", "TapHint"}, {"components", {{{"type", "TapHint"}}}}});
+            auto add = [&](const char* id, const char* type, json f) {
+                doc["objects"].push_back({{"id", id}, {"name", type}, {"components", {{{"type", type}, {"fields", f}}}}});
+            };
+            add("banner", "ClearBanner", {{"_delay", 1.5}});
+            add("finish", "FinishScreen", json::object());
+            add("hint", "TapHint", json::object());
         }
         engine::SceneManager::RegisterScene("FlowTest", [doc](const std::string&, engine::Scene& scene) {
             std::vector<std::string> errors;

@@ -1,28 +1,27 @@
 // The shipped in-game scene as a player gets it: every level framed on the screen shapes players
 // have (checked through the main camera's projection), resuming at the stored level, and a clear
 // that lets its fanfare finish.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/FindObject.h"
-#include "engine/core/serialize/TypeRegistry.h"
-#include "game/flow/ClearBanner.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
+#include "engine/core/serialize/TypeRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/board/BoardFraming.h"
 #include "game/board/PuzzleBoard.h"
 #include "game/board/level/LevelSource.h"
-#include "engine/ui/Text.h"
+#include "game/flow/ClearBanner.h"
 #include "game/flow/InGameScene.h"
 #include "game/flow/InGameSceneVM.h"
 #include "game/flow/NormalStageService.h"
@@ -88,7 +87,8 @@ TEST_F(ShippedSceneTest, EveryLevelShowsItsMoversRoadsAndBarnsInsideTheSafeAreaB
             InGameScene* f = Play(level);
             ASSERT_NE(f, nullptr);
             ASSERT_NE(f->board(), nullptr);
-            std::string where = fmt::format("{}, {}", shape.name, f->board()->GetComponent<hayfield::LevelSource>()->levelFile());
+            std::string where = fmt::format("{}, {}", shape.name,
+                                            f->board()->GetComponent<hayfield::LevelSource>()->levelFile());
             engine::Camera* cam = engine::Camera::main();
             ASSERT_NE(cam, nullptr);
             const float top = TitleBottom();
@@ -96,11 +96,12 @@ TEST_F(ShippedSceneTest, EveryLevelShowsItsMoversRoadsAndBarnsInsideTheSafeAreaB
             int outside = 0;
             for (const engine::Vector3& p : hayfield::FramingPoints(*f->board())) {
                 engine::Vector3 s = cam->WorldToScreenPoint(p);
-                bool in = s.z > 0 && s.x >= shape.safe.x && s.x <= shape.safe.x + shape.safe.width && s.y >= shape.safe.y && s.y <= top;
+                bool in = s.z > 0 && s.x >= shape.safe.x && s.x <= shape.safe.x + shape.safe.width &&
+                          s.y >= shape.safe.y && s.y <= top;
                 if (!in && outside++ == 0)
-                    ADD_FAILURE() << where << ": (" << p.x << ", " << p.y << ", " << p.z << ") shows at (" << s.x << ", " << s.y
-                                  << "), outside x " << shape.safe.x << ".." << shape.safe.x + shape.safe.width << ", y " << shape.safe.y
-                                  << ".." << top;
+                    ADD_FAILURE() << where << ": (" << p.x << ", " << p.y << ", " << p.z << ") shows at ("
+                                  << s.x << ", " << s.y << "), outside x " << shape.safe.x << ".."
+                                  << shape.safe.x + shape.safe.width << ", y " << shape.safe.y << ".." << top;
             }
             EXPECT_EQ(outside, 0) << where;
         }
@@ -115,12 +116,14 @@ TEST_F(ShippedSceneTest, TheShippedSceneResumesOnTheStoredLevelsBoardWithItsLabe
     InGameScene* flow = Play(7);
     ASSERT_NE(flow, nullptr);
     ASSERT_NE(flow->board(), nullptr);
-    EXPECT_NE(flow->board()->GetComponent<hayfield::LevelSource>()->levelFile().find("Levels/07"), std::string::npos);
+    EXPECT_NE(flow->board()->GetComponent<hayfield::LevelSource>()->levelFile().find("Levels/07"),
+              std::string::npos);
     EXPECT_EQ(engine::FindObjectOfType<hayfield::InGameSceneVM>()->stageLevel()->text(), "LEVEL 7");
     const int boards = flow->boardCount();
     flow = Play(boards + 1);
     EXPECT_EQ(flow->board()->gameObject()->name(), "Board01");
-    EXPECT_EQ(engine::FindObjectOfType<hayfield::InGameSceneVM>()->stageLevel()->text(), fmt::format("LEVEL {}", boards + 1));
+    EXPECT_EQ(engine::FindObjectOfType<hayfield::InGameSceneVM>()->stageLevel()->text(),
+              fmt::format("LEVEL {}", boards + 1));
 }
 }  // namespace
 
