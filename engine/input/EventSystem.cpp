@@ -83,7 +83,7 @@ GameObject* Deliver(GameObject* go, F&& call) {
 
 void EventSystem::Process() {
     if (Input::GetMouseButtonDown(0)) {
-        const Vector2 pos = Input::GetMouseButtonDownPosition(0);
+        const Vector2 pos = Input::buttonDownPosition(0);
         PointerEventData e;
         e.position = pos;
         e.pressPosition = pos;
@@ -108,7 +108,7 @@ void EventSystem::Process() {
         _pressData = e;
     }
     if (Input::GetMouseButtonUp(0)) {
-        const Vector2 pos = Input::GetMouseButtonUpPosition(0);
+        const Vector2 pos = Input::buttonUpPosition(0);
         GameObject* pressed = _pressed.get();
         _pressed.reset();
         if (!pressed) return;

@@ -41,11 +41,11 @@ Vector2 Input::mousePosition() { return S().pointer; }
 bool Input::GetMouseButton(int b) { return b >= 0 && b < BUTTONS && S().held[static_cast<size_t>(b)]; }
 bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < BUTTONS && S().down[static_cast<size_t>(b)]; }
 bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < BUTTONS && S().up[static_cast<size_t>(b)]; }
-Vector2 Input::GetMouseButtonDownPosition(int b) {
-    return b >= 0 && b < BUTTONS ? S().downAt[static_cast<size_t>(b)] : Vector2{};
+Vector2 Input::buttonDownPosition(int b) {
+    return b >= 0 && b < BUTTONS && S().down[static_cast<size_t>(b)] ? S().downAt[static_cast<size_t>(b)] : S().pointer;
 }
-Vector2 Input::GetMouseButtonUpPosition(int b) {
-    return b >= 0 && b < BUTTONS ? S().upAt[static_cast<size_t>(b)] : Vector2{};
+Vector2 Input::buttonUpPosition(int b) {
+    return b >= 0 && b < BUTTONS && S().up[static_cast<size_t>(b)] ? S().upAt[static_cast<size_t>(b)] : S().pointer;
 }
 bool Input::GetKey(KeyCode k) { return S().keyHeld.test(static_cast<size_t>(k)); }
 bool Input::GetKeyDown(KeyCode k) { return S().keyDown.test(static_cast<size_t>(k)); }
@@ -109,11 +109,11 @@ void Input::BeginFrame() {
         if (began && !wasTouching) {
             t.phase = Touch::Phase::Began;
             t.position = s.downAt[0];
-        }
-        else if (ended || !s.held[0])
+        } else if (ended || !s.held[0]) {
             t.phase = Touch::Phase::Ended;
-        else
+        } else {
             t.phase = (before == s.pointer) ? Touch::Phase::Stationary : Touch::Phase::Moved;
+        }
         if (s.held[0] || began || ended) s.touches.push_back(t);
     }
 }
