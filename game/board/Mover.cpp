@@ -23,6 +23,7 @@
 #include "game/board/Piece.h"
 #include "game/board/PieceDetector.h"
 #include "game/board/RoadGuide.h"
+#include "game/haptics/NelVibrateManager.h"
 #include "libs/grass/BladeSpinner.h"
 #include "libs/spline/SplineFollower.h"
 #include "libs/tween/Tweens.h"
@@ -336,6 +337,7 @@ void Mover::HitStep() {
     }
     if (_moveAudioController) _moveAudioController->Pause();
     PlayEffect(_collisionEffect);
+    NelVibrateManager::VibrateIfPresent(VibrateType::Medium);
     if (Mover* blocker = _blocker.get())
         if (auto* flash = blocker->GetComponent<MoverFlash>()) flash->Flash();
 }

@@ -11,7 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/board/Messages.h"
 #include "game/flow/InGameScene.h"
-#include "game/flow/UiBuild.h"
+#include "game/flow/HudStyle.h"
 #include "libs/rx/MessageBroker.h"
 #include "libs/tween/Tweens.h"
 
@@ -42,17 +42,18 @@ void ClearBanner::Start() {
 void ClearBanner::Show(int levelNumber) {
     engine::Scene& scene = *gameObject()->scene();
     // Above the HUD, below the finish screen; it takes no presses.
-    engine::GameObject* root = ui::Canvas("ClearBannerCanvas", scene, 15, false);
-    engine::GameObject* ribbon = ui::UiObject("Ribbon", scene, root);
-    ui::Place(ribbon, {0.5f, 0.5f}, {0, 120}, {1000, 230});
+    engine::GameObject* root = HudCanvas("ClearBannerCanvas", scene, nullptr, 15, false);
+    engine::GameObject* ribbon = UiObject("Ribbon", scene, root);
+    Place(ribbon, {0.5f, 0.5f}, {0, 120}, {1000, 230});
     auto* face = ribbon->AddComponent<engine::Image>();
     engine::ImageStyle look = engine::Image::PanelStyle(60);
     look.shadowColor = engine::Color(0, 0, 0, 0.25f);
     face->SetStyle(look);
     face->SetColor(engine::Color::Hex(0xFFB627));
     face->SetRaycastTarget(false);
-    engine::Text* text = ui::TitleLabel(ribbon, scene, fmt::format(fmt::runtime(FORMAT), levelNumber), 100);
-    text->gameObject()->GetComponent<engine::RectTransform>()->SetOffsets({40, 24}, {-40, -20});
+    engine::GameObject* labelGo = UiObject("Label", scene, ribbon);
+    Stretch(labelGo, {40, 24}, {-40, -20});
+    engine::Text* text = TitleText(labelGo, fmt::format(fmt::runtime(FORMAT), levelNumber), 100, engine::Text::TitleStyle().outlineColor);
     _label = text;
     engine::Transform* t = ribbon->transform();
     tween::Scale(t, 1.0f, _popDuration)

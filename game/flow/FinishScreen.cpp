@@ -9,7 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/flow/UiBuild.h"
+#include "game/flow/HudStyle.h"
 #include "libs/tween/Tweens.h"
 
 namespace hayfield {
@@ -24,24 +24,23 @@ void FinishScreen::Show(int boards, std::function<void()> done) {
     _done = std::move(done);
     engine::Scene& scene = *gameObject()->scene();
     // Over everything, and it takes the presses: the board waits behind it.
-    engine::GameObject* root = ui::Canvas("FinishCanvas", scene, 30, true);
-    engine::GameObject* dim = ui::UiObject("Dim", scene, root);
-    ui::Stretch(dim);
+    engine::GameObject* root = HudCanvas("FinishCanvas", scene, nullptr, 30, true);
+    engine::GameObject* dim = UiObject("Dim", scene, root);
+    Stretch(dim);
     dim->AddComponent<engine::Image>()->SetColor(engine::Color(0.09f, 0.16f, 0.28f, 0.55f));
 
-    engine::GameObject* panel = ui::UiObject("Panel", scene, root);
-    ui::Place(panel, {0.5f, 0.5f}, {0, 0}, {900, 760});
+    engine::GameObject* panel = UiObject("Panel", scene, root);
+    Place(panel, {0.5f, 0.5f}, {0, 0}, {900, 760});
     auto* face = panel->AddComponent<engine::Image>();
     face->SetStyle(engine::Image::PanelStyle(60));
     face->SetColor(engine::Color::Hex(0xFFF6E0));
 
-    engine::GameObject* title = ui::UiObject("Title", scene, panel);
-    ui::Place(title, {0.5f, 1}, {0, -60}, {800, 170});
-    engine::Text* titleText = ui::TitleLabel(title, scene, "ALL FIELDS MOWN!", 96);
-    titleText->SetStyle(engine::Text::TitleStyle(engine::Color::Hex(0x7B2D26)));
+    engine::GameObject* title = UiObject("Title", scene, panel);
+    Place(title, {0.5f, 1}, {0, -60}, {800, 170});
+    TitleText(title, "ALL FIELDS MOWN!", 96, engine::Color::Hex(0x7B2D26));
 
-    engine::GameObject* body = ui::UiObject("Message", scene, panel);
-    ui::Place(body, {0.5f, 1}, {0, -250}, {780, 230});
+    engine::GameObject* body = UiObject("Message", scene, panel);
+    Place(body, {0.5f, 1}, {0, -250}, {780, 230});
     auto* text = body->AddComponent<engine::Text>();
     text->SetText(fmt::format("You have played all {} levels.\nThe grass grows back. Play on!", boards));
     text->SetFontSize(46);
@@ -51,16 +50,15 @@ void FinishScreen::Show(int boards, std::function<void()> done) {
     text->SetRaycastTarget(false);
     _message = text;
 
-    engine::GameObject* buttonGo = ui::UiObject("PlayOnButton", scene, panel);
-    ui::Place(buttonGo, {0.5f, 0}, {0, 70}, {460, 150});
+    engine::GameObject* buttonGo = UiObject("PlayOnButton", scene, panel);
+    Place(buttonGo, {0.5f, 0}, {0, 70}, {460, 150});
     auto* buttonFace = buttonGo->AddComponent<engine::Image>();
     buttonFace->SetStyle(engine::Image::ButtonStyle(48));
     buttonFace->SetColor(engine::Color(0.30f, 0.78f, 0.40f, 1));
     auto* button = buttonGo->AddComponent<engine::Button>();
-    ui::TitleLabel(buttonGo, scene, "PLAY ON", 70)
-        ->gameObject()
-        ->GetComponent<engine::RectTransform>()
-        ->SetOffsets({20, 24}, {-20, -14});
+    engine::GameObject* caption = UiObject("Label", scene, buttonGo);
+    Stretch(caption, {20, 24}, {-20, -14});
+    TitleText(caption, "PLAY ON", 70, engine::Text::TitleStyle().outlineColor);
     button->onClick().AddListener([this] { Close(); });
     _button = button;
 

@@ -13,14 +13,14 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/SafeArea.h"
 #include "engine/ui/Text.h"
 #include "engine/core/Runtime.h"
-#include "game/flow/BoardBand.h"
 #include "engine/render/Texture2D.h"
+#include "game/flow/BoardBand.h"
+#include "game/flow/HudStyle.h"
 #include "game/flow/Icons.h"
 #include "game/flow/NormalStageService.h"
-#include "game/flow/UiBuild.h"
+#include "game/flow/SettingsPanel.h"
 
 namespace hayfield {
 
@@ -29,8 +29,6 @@ using engine::GameObject;
 using engine::RectTransform;
 using engine::Text;
 using engine::Vector2;
-using ui::Place;
-using ui::UiObject;
 
 namespace {
 // Clear and reset only change the number: to a player they would read as skip and restart, and
@@ -104,54 +102,13 @@ void InGameSceneVM::KeyConfig() {
 
 void InGameSceneVM::Reload() { engine::SceneManager::LoadScene(engine::SceneManager::activeScene()->name()); }
 
-namespace {
-
-// A small rounded button that stays out of the board's way: half-transparent until pressed.
-Button* SmallButton(const std::string& name, const std::string& label, engine::Color face, Vector2 anchor,
-                    Vector2 position, engine::Scene& scene, GameObject* parent) {
-    GameObject* go = UiObject(name, scene, parent);
-    Place(go, anchor, position, {190, 78});
-    auto* image = go->AddComponent<engine::Image>();
-    image->SetStyle(engine::Image::ButtonStyle(26));
-    image->SetColor(face);
-    auto* button = go->AddComponent<Button>();
-    GameObject* textGo = UiObject("Label", scene, go);
-    auto* rt = textGo->GetComponent<RectTransform>();
-    rt->SetAnchorMin({0, 0});
-    rt->SetAnchorMax({1, 1});
-    rt->SetOffsets({8, 10}, {-8, -4});
-    auto* text = textGo->AddComponent<Text>();
-    text->SetText(label);
-    text->SetFontSize(34);
-    text->SetBestFit(true, 18);
-    text->SetRaycastTarget(false);
-    engine::TextStyle style;
-    style.outlineWidth = 2;
-    style.outlineColor = engine::Color(0, 0, 0, 0.35f);
-    text->SetStyle(style);
-    return button;
-}
-
-}  // namespace
-
 InGameSceneVM* BuildInGameHud(engine::Scene& scene) {
-    GameObject* root = UiObject("HudCanvas", scene, nullptr);
-    root->AddComponent<engine::Canvas>()->SetSortingOrder(10);
-    auto* scaler = root->AddComponent<engine::CanvasScaler>();
-    scaler->SetReferenceResolution({1080, 1920});
-    scaler->SetMatchWidthOrHeight(0.5f);
-    root->AddComponent<engine::GraphicRaycaster>();
-
-    GameObject* safe = UiObject("SafeArea", scene, root);
-    auto* safeRt = safe->GetComponent<RectTransform>();
-    safeRt->SetAnchorMin({0, 0});
-    safeRt->SetAnchorMax({1, 1});
-    safeRt->SetOffsets({0, 0}, {0, 0});
-    safe->AddComponent<engine::SafeArea>();
+    GameObject* root = HudCanvas("HudCanvas", scene, nullptr, 10);
+    GameObject* safe = SafeAreaChild(scene, root);
 
     GameObject* levelGo = UiObject("StageLevel", scene, safe);
-    // Narrow enough that a long number shrinks the text before it meets the restart button.
-    Place(levelGo, {0.5f, 1}, {0, -70}, {640, 180});
+    // Narrow enough that a long number shrinks the text before it meets the buttons beside it.
+    Place(levelGo, {0.5f, 1}, {0, -InGameSceneVM::HUD_TOP_PADDING}, {640, 180});
     auto* level = levelGo->AddComponent<Text>();
     level->SetText(fmt::format(fmt::runtime(InGameSceneVM::LEVEL_FORMAT), 1));
     level->SetFontSize(132);
@@ -163,19 +120,22 @@ InGameSceneVM* BuildInGameHud(engine::Scene& scene) {
     Button* clear = SmallButton("ClearButton", "CLEAR", engine::Color(0.30f, 0.78f, 0.40f, 0.8f), {0, 0}, {32, 32}, scene, safe);
     Button* reset = SmallButton("ResetButton", "RESET", engine::Color(0.95f, 0.55f, 0.25f, 0.8f), {1, 0}, {-32, 32}, scene, safe);
 
-    // Restart, for players: a round icon button in the title's row, clear of the label's text.
+    // Restart, for players: a round icon button at the top left, in the title's row (the settings
+    // gear has the top right).
     GameObject* restartGo = UiObject("RestartButton", scene, safe);
-    Place(restartGo, {1, 1}, {-24, -94}, {120, 120});
+    Place(restartGo, {0, 1}, {32, -InGameSceneVM::HUD_TOP_PADDING}, {120, 120});
     auto* face = restartGo->AddComponent<engine::Image>();
-    face->SetStyle(engine::Image::ButtonStyle(60));
-    face->SetColor(engine::Color(0.26f, 0.62f, 0.95f, 0.92f));
+    face->SetStyle(engine::Image::ButtonStyle(40));
+    face->SetColor(engine::Color(0.26f, 0.62f, 0.95f, 0.9f));
     auto* restart = restartGo->AddComponent<Button>();
     restartGo->AddComponent<KeepBoardClear>();
     GameObject* iconGo = UiObject("Icon", scene, restartGo);
-    ui::Stretch(iconGo, {24, 26}, {-24, -22});
+    Stretch(iconGo, {22, 24}, {-22, -20});
     auto* icon = iconGo->AddComponent<engine::Image>();
     icon->SetTexture(icons::Restart());
     icon->SetRaycastTarget(false);
+
+    BuildSettingsPanel(scene, root, safe, InGameSceneVM::HUD_TOP_PADDING);
 
     auto* vm = root->AddComponent<InGameSceneVM>();
     vm->SetViews(level, clear, reset, restart);

@@ -20,7 +20,7 @@
 #include "game/board/level/LevelBuilder.h"
 #include "game/flow/Icons.h"
 #include "game/flow/InGameScene.h"
-#include "game/flow/UiBuild.h"
+#include "game/flow/HudStyle.h"
 #include "libs/rx/MessageBroker.h"
 
 namespace hayfield {
@@ -47,24 +47,25 @@ void TapHint::TryShow() {
 
 void TapHint::Build(Mover* target) {
     engine::Scene& scene = *gameObject()->scene();
-    engine::GameObject* root = ui::Canvas("TapHintCanvas", scene, 12, false);
-    engine::GameObject* hint = ui::UiObject("TapHint", scene, root);
-    ui::Place(hint, {0, 0}, {0, 0}, {1, 1});
+    engine::GameObject* root = HudCanvas("TapHintCanvas", scene, nullptr, 12, false);
+    engine::GameObject* hint = UiObject("TapHint", scene, root);
+    Place(hint, {0, 0}, {0, 0}, {1, 1});
 
-    engine::GameObject* hand = ui::UiObject("Hand", scene, hint);
-    ui::Place(hand, {0.5f, 1}, {30, -20}, kHandSize);  // the fingertip just below the target
+    engine::GameObject* hand = UiObject("Hand", scene, hint);
+    Place(hand, {0.5f, 1}, {30, -20}, kHandSize);  // the fingertip just below the target
     auto* handImage = hand->AddComponent<engine::Image>();
     handImage->SetTexture(icons::Hand());
     handImage->SetRaycastTarget(false);
 
-    engine::GameObject* label = ui::UiObject("Label", scene, hint);
-    ui::Place(label, {0.5f, 1}, {0, -230}, {640, 110});
+    engine::GameObject* label = UiObject("Label", scene, hint);
+    Place(label, {0.5f, 1}, {0, -230}, {640, 110});
     auto* bubble = label->AddComponent<engine::Image>();
     bubble->SetStyle(engine::Image::PanelStyle(50));
     bubble->SetColor(engine::Color(1, 1, 1, 0.92f));
     bubble->SetRaycastTarget(false);
-    engine::Text* text = ui::TitleLabel(label, scene, TEXT, 60);
-    text->gameObject()->GetComponent<engine::RectTransform>()->SetOffsets({24, 16}, {-24, -12});
+    engine::GameObject* words = UiObject("Words", scene, label);
+    Stretch(words, {24, 16}, {-24, -12});
+    TitleText(words, TEXT, 60, engine::Text::TitleStyle().outlineColor);
 
     _canvas = root;
     _hint = hint;
