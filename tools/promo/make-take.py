@@ -1,9 +1,8 @@
 #!/usr/bin/env python3
 """Writes assets/Data/Promo/PromoTake.json: a pointer recording (docs/recordings.md) of a play of
-the Promo scene's board, for rendering a promo video headless:
+the Promo scene's board, which the scene plays in a headless render given no input script:
 
-    hayfield --headless --scene Promo --size 1080x1920 --frames 600 --video promo.mp4 \
-             --input-script assets/Data/Promo/PromoTake.json
+    hayfield --headless --scene Promo --size 1080x1920 --frames 600 --video promo.mp4
 
 The back mover bumps into the middle one first, then the others drive out one by one and the back
 one follows. Tap points are where the crash camera shows the movers at 1080x1920; once a drive has
