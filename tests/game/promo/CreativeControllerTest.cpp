@@ -182,6 +182,27 @@ TEST_F(CreativeControllerTest, TheListIsAuthoredInSceneJson) {
     EXPECT_EQ(a.Reference()->GetComponent<vcam::VirtualCamera>()->priority(), 99);
 }
 
+// A copied subtree's script points at the copied camera; the original's records are left alone.
+TEST_F(CreativeControllerTest, ACopiedScriptFollowsTheCopyAndLeavesTheOriginalAlone) {
+    auto* root = engine::GameObject::Create("Rig");
+    auto* shot = engine::GameObject::Create("Shot");
+    shot->transform()->SetParent(root->transform(), false);
+    shot->AddComponent<vcam::VirtualCamera>();
+    auto* outside = engine::GameObject::Create("Outside");
+    auto* c = root->AddComponent<CreativeController>();
+    auto inner = std::make_shared<CRActionData>(CRActionType::Camera, 1);
+    inner->SetReference(shot);
+    auto outer = std::make_shared<CRActionData>(CRActionType::Animation, 2);
+    outer->SetReference(outside);
+    c->SetActionDataList({inner, outer});
+    engine::GameObject* copy = engine::Object::Instantiate(root);
+    auto* cc = copy->GetComponent<CreativeController>();
+    ASSERT_EQ(cc->actionDataList().size(), 2u);
+    EXPECT_EQ(cc->actionDataList()[0]->Reference(), copy->transform()->GetChild(0)->gameObject());
+    EXPECT_EQ(c->actionDataList()[0]->Reference(), shot);
+    EXPECT_EQ(cc->actionDataList()[1].get(), outer.get());  // nothing to follow: still shared
+}
+
 TEST_F(CreativeControllerTest, BadActionsInSceneJsonAreReportedByField) {
     struct Case {
         const char* action;
