@@ -8,7 +8,7 @@
 //   BM_FirstFrame/<level>                            context, scene and first frame, empty shader cache
 //
 // HF_BENCH_MSAA and HF_BENCH_SHADOW pick the sample count and the shadow map's size (default:
-// what the game's headless capture uses);
+// the headless capture's, CAPTURE_RENDER; PHONE_RENDER is 1 and 1024);
 // HF_RENDER_SHOT=file.png writes the first timed frame of each case as a picture.
 // bench/render-two-cores.sh runs the frame case on two renderer threads pinned to two cores.
 #include <benchmark/benchmark.h>
@@ -27,8 +27,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
-#include "engine/platform/Application.h"
 #include "engine/platform/GLContext.h"
+#include "engine/platform/RenderDefaults.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderSettings.h"
@@ -56,7 +56,7 @@ std::string Assets() {
 
 int Msaa() {
     const char* m = std::getenv("HF_BENCH_MSAA");
-    return m ? std::atoi(m) : ApplicationDef{}.msaa;
+    return m ? std::atoi(m) : CAPTURE_RENDER.msaa;
 }
 
 double ProcessCpu() {
@@ -102,7 +102,8 @@ struct Board {
         o.seedGiven = true;
         o.assetRoot = Assets();
         runtime = std::make_unique<Runtime>(o);
-        if (const char* shadow = std::getenv("HF_BENCH_SHADOW")) RenderSettings::SetShadowMapSize(std::atoi(shadow));
+        const char* shadow = std::getenv("HF_BENCH_SHADOW");
+        RenderSettings::SetShadowMapSize(shadow ? std::atoi(shadow) : CAPTURE_RENDER.shadowMapSize);
         std::string path = std::filesystem::absolute(LevelPath(level)).string();
         SceneManager::RegisterScene("BenchBoard", [path](const std::string&, Scene& scene) {
             GameObject::Create("Setup", &scene)->AddComponent<hayfield::SceneSetup>();
@@ -184,27 +185,52 @@ void BM_BoardLongRun(benchmark::State& state) {
 }
 BENCHMARK(BM_BoardLongRun)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+// range(1) 0: an empty data folder each time (nothing cached); 1: the program binaries a first
+// run left in the data folder. MESA_SHADER_CACHE_DISABLE=true keeps the driver's own cache out.
 void BM_FirstFrame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
+    const bool warm = state.range(1) != 0;
+    const auto root = std::filesystem::temp_directory_path() / fmt::format("hf-bench-first-{}", getpid());
+    auto startOnce = [&](const std::string& dir) {
+        Board b;
+        if (!b.Start(level, 540, 960, dir)) return false;
+        b.Frame();
+        b.Finish();
+        return true;
+    };
     int run = 0;
+    if (warm) {
+        std::filesystem::create_directories(root / "warm");
+        startOnce((root / "warm").string());
+    }
     for (auto _ : state) {
-        // A fresh data folder each time: no program binaries kept from an earlier run.
-        std::string dir = (std::filesystem::temp_directory_path() / fmt::format("hf-bench-first-{}-{}", getpid(), run++)).string();
+        std::string dir = warm ? (root / "warm").string() : (root / fmt::format("cold-{}", run++)).string();
         std::filesystem::create_directories(dir);
+        // Timed up to the end of the first frame; tearing down is not part of a start.
+        bool ok = false;
         {
             Board b;
-            if (!b.Start(level, 540, 960, dir)) {
-                state.SkipWithError("offscreen GL or the level is not available");
-                return;
+            ok = b.Start(level, 540, 960, dir);
+            if (ok) {
+                b.Frame();
+                b.Finish();
             }
-            b.Frame();
-            b.Finish();
             state.PauseTiming();
         }
-        std::filesystem::remove_all(dir);
+        if (!ok) {
+            state.SkipWithError("offscreen GL or the level is not available");
+            break;
+        }
+        if (!warm) std::filesystem::remove_all(dir);
         state.ResumeTiming();
     }
+    std::filesystem::remove_all(root);
 }
-BENCHMARK(BM_FirstFrame)->Arg(20)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_FirstFrame)
+    ->ArgNames({"level", "cached"})
+    ->ArgsProduct({{20, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 }  // namespace
