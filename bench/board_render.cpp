@@ -161,7 +161,8 @@ void BM_BoardFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BoardFrame)
     ->ArgNames({"level", "w", "h", "floor"})
-    ->ArgsProduct({{20, 1}, {540, 1080}, {960, 1920}, {0, 1}})
+    ->Args({20, 540, 960, 0})->Args({20, 540, 960, 1})->Args({20, 1080, 1920, 0})->Args({20, 1080, 1920, 1})
+    ->Args({1, 540, 960, 0})->Args({1, 540, 960, 1})->Args({1, 1080, 1920, 0})->Args({1, 1080, 1920, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime()
