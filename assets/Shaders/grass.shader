@@ -1,5 +1,5 @@
 // Shell grass: each instance is one shell of the stack (hf_InstanceData.x = its height 0..1,
-// .w = how far up the next shell is; a shell shades the blade up to halfway there).
+// .w = how far up the next shell is; a shell shades the blade a quarter of the way there).
 // The blade field comes from a small tileable texture (_Blades: r the blade surface's height,
 // g the blade's tint); a shell shows where the surface stands above it. Wind is worked out per
 // vertex and bends the upper shells; the cut mask (_CutMask.r) lowers the blades to stubble and
@@ -55,7 +55,7 @@ void main() {
     v_Mask = (a_Position.xz - _MaskRect.xy) * _MaskRect.zw;
     v_Shadow = hf_ShadowCoord(wp.xyz, vec3(0.0, 1.0, 0.0));
     v_H = h;
-    v_Top = h + hf_InstanceData.w * 0.5;
+    v_Top = h + hf_InstanceData.w * 0.25;
 
     gl_Position = hf_MatrixVP * wp;
 }
