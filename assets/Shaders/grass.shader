@@ -1,5 +1,4 @@
-// Shell grass: each instance is one shell of the stack (hf_InstanceData.x = its height 0..1,
-// .w = how far up the next shell is; a shell shades the blade a quarter of the way there).
+// Shell grass: each instance is one shell of the stack (hf_InstanceData.x = its height 0..1).
 // The blade field comes from a small tileable texture (_Blades: r the blade surface's height,
 // g the blade's tint); a shell shows where the surface stands above it. Wind is worked out per
 // vertex and bends the upper shells; the cut mask (_CutMask.r) lowers the blades to stubble and
@@ -28,7 +27,6 @@ VARYING vec2 v_Blade;
 VARYING vec2 v_Mask;
 VARYING vec3 v_Shadow;
 VARYING float v_H;
-VARYING float v_Top;
 uniform vec4 _BaseColor;
 uniform vec4 _TipColor;
 uniform vec4 _Params;
@@ -55,7 +53,6 @@ void main() {
     v_Mask = (a_Position.xz - _MaskRect.xy) * _MaskRect.zw;
     v_Shadow = hf_ShadowCoord(wp.xyz, vec3(0.0, 1.0, 0.0));
     v_H = h;
-    v_Top = h + hf_InstanceData.w * 0.25;
 
     gl_Position = hf_MatrixVP * wp;
 }
@@ -72,9 +69,10 @@ void main() {
 #ifdef HF_ALPHA_CLIP
     if (cover < 0.5) discard;
 #endif
-    // A shell stands for the blade up to the next shell: colour by the surface's height within
-    // that span, so a stack of few shells shades like one of many.
-    float top = min(surface, v_Top);
+    // Shaded by the height of the blade's surface, not of the shell: neighbouring patches drawn
+    // with different shell counts then keep one tone. A little below the surface, where the eye
+    // meets the blade from above, as a tall stack of shells would show it.
+    float top = surface * 0.7;
     float tint = blade.g;
     float lift = smoothstep(0.0, 0.06, top);  // 0 on bare ground between the blades
     vec3 grad = mix(_BaseColor.rgb, _TipColor.rgb, smoothstep(0.0, 1.0, top)) * mix(0.6, 1.05, smoothstep(0.0, 0.9, top));
