@@ -2,7 +2,7 @@
 // frame, and both together (what --video adds to every frame). The scene is stepped between
 // captures outside the timing, so every encoded frame is a new picture.
 // Reference (shared 15-core machine, llvmpipe, x264 veryfast with 4 threads): read-back ~21 ms,
-// encode ~17 ms, capture ~40 ms wall per frame; drawing the frame itself costs ~300 ms there.
+// encode ~15 ms, capture ~23-40 ms wall per frame (with the load); drawing a frame costs ~170 ms.
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
