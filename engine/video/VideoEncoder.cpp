@@ -78,6 +78,9 @@ bool VideoEncoder::Open(const std::string& path, const VideoSettings& settings) 
     State& s = *_s;
     s.settings = settings;
     std::filesystem::path final(path);
+    std::error_code ec;
+    if (final.filename().empty() || std::filesystem::is_directory(final, ec))
+        return Fail(path + " is a folder, not a file name");
     _tempPath = (final.parent_path() / ("." + final.filename().string() + ".part")).string();
 
     int e = avformat_alloc_output_context2(&s.format, nullptr, "mp4", _tempPath.c_str());

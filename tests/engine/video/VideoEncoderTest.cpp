@@ -96,6 +96,10 @@ TEST_F(VideoEncoderTest, RefusalsSayWhyAndLeaveNoFileUnderTheFinalName) {
     EXPECT_FALSE(missing.Open((dir / "no" / "such" / "x.mp4").string(), {.width = 32, .height = 32}));
     EXPECT_NE(missing.error().find("No such file or directory"), std::string::npos) << missing.error();
     EXPECT_NE(missing.error().find("x.mp4"), std::string::npos) << missing.error();
+    // A folder is not a file name.
+    VideoEncoder folder;
+    EXPECT_FALSE(folder.Open(dir.string(), {.width = 32, .height = 32}));
+    EXPECT_NE(folder.error().find("is a folder"), std::string::npos) << folder.error();
     // Nonsense settings.
     VideoEncoder tiny;
     EXPECT_FALSE(tiny.Open((dir / "t.mp4").string(), {.width = 1, .height = 1}));
