@@ -8,8 +8,10 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace engine {
 
@@ -22,8 +24,15 @@ struct VideoEncoder::State {
     AVPacket* packet = nullptr;
     SwsContext* sws = nullptr;
     bool headerWritten = false;
+    AVCodecContext* audio = nullptr;
+    AVStream* audioStream = nullptr;
+    AVFrame* audioFrame = nullptr;
+    std::vector<float> pending;  // interleaved stereo not yet encoded
+    int64_t audioPts = 0;
 
     ~State() {
+        av_frame_free(&audioFrame);
+        avcodec_free_context(&audio);
         sws_freeContext(sws);
         av_packet_free(&packet);
         av_frame_free(&frame);
@@ -114,6 +123,34 @@ bool VideoEncoder::Open(const std::string& path, const VideoSettings& settings) 
     s.stream->time_base = c->time_base;
     s.stream->avg_frame_rate = c->framerate;
 
+    if (settings.audioRate > 0) {
+        const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        if (!aac) return Fail("no AAC encoder in this FFmpeg");
+        s.audioStream = avformat_new_stream(s.format, nullptr);
+        s.audio = avcodec_alloc_context3(aac);
+        if (!s.audioStream || !s.audio) return Fail("out of memory setting up the audio encoder");
+        AVCodecContext* a = s.audio;
+        a->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        a->sample_rate = settings.audioRate;
+        av_channel_layout_default(&a->ch_layout, 2);
+        a->bit_rate = 160000;
+        a->time_base = AVRational{1, settings.audioRate};
+        if (s.format->oformat->flags & AVFMT_GLOBALHEADER) a->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        e = avcodec_open2(a, aac, nullptr);
+        if (e < 0) return Fail("cannot start the AAC encoder", e);
+        e = avcodec_parameters_from_context(s.audioStream->codecpar, a);
+        if (e < 0) return Fail("cannot describe the audio stream", e);
+        s.audioStream->time_base = a->time_base;
+        s.audioFrame = av_frame_alloc();
+        if (!s.audioFrame) return Fail("out of memory setting up the audio encoder");
+        s.audioFrame->format = a->sample_fmt;
+        s.audioFrame->nb_samples = a->frame_size > 0 ? a->frame_size : 1024;
+        s.audioFrame->sample_rate = a->sample_rate;
+        av_channel_layout_copy(&s.audioFrame->ch_layout, &a->ch_layout);
+        e = av_frame_get_buffer(s.audioFrame, 0);
+        if (e < 0) return Fail("cannot allocate an audio frame", e);
+    }
+
     s.frame = av_frame_alloc();
     s.packet = av_packet_alloc();
     if (!s.frame || !s.packet) return Fail("out of memory setting up the encoder");
@@ -130,14 +167,16 @@ bool VideoEncoder::Open(const std::string& path, const VideoSettings& settings) 
     return true;
 }
 
-bool VideoEncoder::Drain() {
+bool VideoEncoder::Drain(bool audio) {
     State& s = *_s;
+    AVCodecContext* c = audio ? s.audio : s.codec;
+    AVStream* st = audio ? s.audioStream : s.stream;
     for (;;) {
-        int e = avcodec_receive_packet(s.codec, s.packet);
+        int e = avcodec_receive_packet(c, s.packet);
         if (e == AVERROR(EAGAIN) || e == AVERROR_EOF) return true;
         if (e < 0) return Fail("the encoder failed", e);
-        av_packet_rescale_ts(s.packet, s.codec->time_base, s.stream->time_base);
-        s.packet->stream_index = s.stream->index;
+        av_packet_rescale_ts(s.packet, c->time_base, st->time_base);
+        s.packet->stream_index = st->index;
         e = av_interleaved_write_frame(s.format, s.packet);
         if (e < 0) return Fail("cannot write to " + _tempPath, e);
     }
@@ -163,7 +202,45 @@ bool VideoEncoder::WriteFrame(const uint8_t* rgba, int width, int height, int st
     e = avcodec_send_frame(s.codec, s.frame);
     if (e < 0) return Fail("the encoder refused a frame", e);
     ++_frames;
-    return Drain();
+    return Drain(false);
+}
+
+bool VideoEncoder::WriteAudio(const float* stereo, size_t frames) {
+    if (!isOpen()) {
+        if (_error.empty()) _error = "the video is not open";
+        return false;
+    }
+    if (!_s->audio) return true;
+    _s->pending.insert(_s->pending.end(), stereo, stereo + frames * 2);
+    return EncodeAudio(false);
+}
+
+// Full AAC frames from what is pending; with `last`, the remainder as a shorter frame (or padded
+// with silence where the encoder wants whole frames).
+bool VideoEncoder::EncodeAudio(bool last) {
+    State& s = *_s;
+    AVFrame* f = s.audioFrame;
+    const size_t full = static_cast<size_t>(s.audio->frame_size > 0 ? s.audio->frame_size : 1024);
+    bool small = s.audio->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME;
+    while (s.pending.size() >= full * 2 || (last && !s.pending.empty())) {
+        size_t n = std::min(full, s.pending.size() / 2);
+        int e = av_frame_make_writable(f);
+        if (e < 0) return Fail("cannot reuse the audio frame", e);
+        f->nb_samples = static_cast<int>(n < full && small ? n : full);
+        auto* l = reinterpret_cast<float*>(f->data[0]);
+        auto* r = reinterpret_cast<float*>(f->data[1]);
+        for (size_t i = 0; i < full; ++i) {
+            l[i] = i < n ? s.pending[2 * i] : 0.0f;
+            r[i] = i < n ? s.pending[2 * i + 1] : 0.0f;
+        }
+        s.pending.erase(s.pending.begin(), s.pending.begin() + static_cast<ptrdiff_t>(n * 2));
+        f->pts = s.audioPts;
+        s.audioPts += f->nb_samples;
+        e = avcodec_send_frame(s.audio, f);
+        if (e < 0) return Fail("the audio encoder refused a frame", e);
+        if (!Drain(true)) return false;
+    }
+    return true;
 }
 
 bool VideoEncoder::Finish() {
@@ -174,7 +251,13 @@ bool VideoEncoder::Finish() {
     State& s = *_s;
     int e = avcodec_send_frame(s.codec, nullptr);
     if (e < 0) return Fail("cannot flush the encoder", e);
-    if (!Drain()) return false;
+    if (!Drain(false)) return false;
+    if (s.audio) {
+        if (!EncodeAudio(true)) return false;
+        e = avcodec_send_frame(s.audio, nullptr);
+        if (e < 0) return Fail("cannot flush the audio encoder", e);
+        if (!Drain(true)) return false;
+    }
     e = av_write_trailer(s.format);
     if (e < 0) return Fail("cannot finish " + _tempPath, e);
     e = avio_closep(&s.format->pb);

@@ -1,7 +1,7 @@
 #pragma once
-// VideoEncoder: frames of RGBA pixels into an H.264 MP4 at a fixed frame rate. The file is written
-// under a temporary name beside the final one and renamed by Finish, so a failed or abandoned
-// capture never leaves a truncated video under the name asked for.
+// VideoEncoder: frames of RGBA pixels into an H.264 MP4 at a fixed frame rate, with an optional
+// AAC sound track. The file is written under a temporary name beside the final one and renamed
+// by Finish, so a failed or abandoned capture never leaves a truncated video under the name asked for.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +14,7 @@ struct VideoSettings {
     int crf = 20;                 // x264 quality: lower is better and larger
     std::string preset = "veryfast";
     int threads = 4;              // encoder threads (the machines are shared)
+    int audioRate = 0;            // > 0: an AAC stereo track at this sample rate
 };
 
 class VideoEncoder {
@@ -28,6 +29,8 @@ public:
     // One frame, rows bottom first (as GL reads the screen back), `stride` bytes apart; a frame
     // of another size than the video's is scaled to it.
     bool WriteFrame(const uint8_t* rgba, int width, int height, int stride);
+    // Interleaved stereo samples of the audio track, in order (kept until a full AAC frame is there).
+    bool WriteAudio(const float* stereo, size_t frames);
     // Drains the encoder, closes the file and gives it its name.
     bool Finish();
 
@@ -41,7 +44,8 @@ public:
 private:
     struct State;
     bool Fail(const std::string& what, int averror = 0);
-    bool Drain();
+    bool Drain(bool audio);
+    bool EncodeAudio(bool last);
     void Abandon();
 
     std::unique_ptr<State> _s;

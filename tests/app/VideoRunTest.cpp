@@ -59,6 +59,12 @@ TEST_F(VideoRunTest, APromoTakeIsCapturedFrameByFrameOnTheVideosClock) {
         if (e.value("event", "") == "OnMove") moveFrame = e.value("frame", -1);
     }
     EXPECT_EQ(moveFrame, 30);
+    // The sound track runs on the same clock: silent until the tap, the drive's sound from it on.
+    EXPECT_EQ(v.audioCodec, "aac");
+    EXPECT_EQ(v.audioRate, 48000);
+    EXPECT_NEAR(v.audioLeft.size() / 48000.0, 1.5, 0.03);
+    EXPECT_LT(v.Peak(0.0, 0.9), 0.001f);  // (AAC smears an onset a few ms backwards)
+    EXPECT_GT(v.Peak(1.0, 1.2), 0.05f);
 }
 
 TEST_F(VideoRunTest, AVideoThatCannotBeWrittenIsRefusedWithStatusThree) {

@@ -1,5 +1,8 @@
 #include "tests/support/VideoProbe.h"
 
+#include <algorithm>
+#include <cmath>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -7,6 +10,52 @@ extern "C" {
 }
 
 namespace hftest {
+
+float VideoProbe::Peak(double from, double to) const {
+    float peak = 0;
+    size_t a = static_cast<size_t>(std::max(0.0, from) * audioRate), b = static_cast<size_t>(std::max(0.0, to) * audioRate);
+    for (size_t i = a; i < b && i < audioLeft.size(); ++i) peak = std::max(peak, std::abs(audioLeft[i]));
+    return peak;
+}
+
+namespace {
+// Decodes every packet of the best audio stream into the left channel (planar or packed floats).
+void ReadAudio(const std::string& path, VideoProbe& p) {
+    AVFormatContext* fmt = nullptr;
+    if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0) return;
+    int stream = avformat_find_stream_info(fmt, nullptr) >= 0 ? av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) : -1;
+    if (stream < 0) {
+        avformat_close_input(&fmt);
+        return;
+    }
+    const AVCodec* codec = avcodec_find_decoder(fmt->streams[stream]->codecpar->codec_id);
+    AVCodecContext* dec = codec ? avcodec_alloc_context3(codec) : nullptr;
+    AVPacket* pkt = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    if (dec && avcodec_parameters_to_context(dec, fmt->streams[stream]->codecpar) >= 0 && avcodec_open2(dec, codec, nullptr) >= 0) {
+        p.audioCodec = codec->name;
+        p.audioRate = dec->sample_rate;
+        auto take = [&](AVPacket* packet) {
+            if (avcodec_send_packet(dec, packet) < 0) return;
+            while (avcodec_receive_frame(dec, frame) == 0) {
+                if (frame->format != AV_SAMPLE_FMT_FLTP && frame->format != AV_SAMPLE_FMT_FLT) continue;
+                const float* left = reinterpret_cast<const float*>(frame->data[0]);
+                int stride = frame->format == AV_SAMPLE_FMT_FLT ? frame->ch_layout.nb_channels : 1;
+                for (int i = 0; i < frame->nb_samples; ++i) p.audioLeft.push_back(left[i * stride]);
+            }
+        };
+        while (av_read_frame(fmt, pkt) >= 0) {
+            if (pkt->stream_index == stream) take(pkt);
+            av_packet_unref(pkt);
+        }
+        take(nullptr);
+    }
+    av_frame_free(&frame);
+    av_packet_free(&pkt);
+    avcodec_free_context(&dec);
+    avformat_close_input(&fmt);
+}
+}  // namespace
 
 VideoProbe ProbeVideo(const std::string& path) {
     VideoProbe p;
@@ -61,6 +110,7 @@ VideoProbe ProbeVideo(const std::string& path) {
     av_packet_free(&pkt);
     avcodec_free_context(&dec);
     avformat_close_input(&fmt);
+    if (p.ok) ReadAudio(path, p);
     return p;
 }
 

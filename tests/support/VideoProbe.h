@@ -16,6 +16,12 @@ struct VideoProbe {
     int frames = 0;                 // decoded
     double durationSeconds = 0;
     std::vector<uint8_t> firstRgb;  // width * height * 3, top row first
+    // The sound track, when there is one: its codec, rate and the decoded left channel.
+    std::string audioCodec;
+    int audioRate = 0;
+    std::vector<float> audioLeft;
+    // The loudest sample of the left channel between two times (seconds).
+    float Peak(double from, double to) const;
 };
 
 VideoProbe ProbeVideo(const std::string& path);

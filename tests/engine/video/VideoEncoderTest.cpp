@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -151,6 +152,32 @@ TEST_F(VideoCaptureTest, CapturesTheRenderedScreen) {
     EXPECT_NEAR(mid[1], 204, 12);
     EXPECT_LT(mid[0], 50);
     fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VideoEncoderTest, ASoundTrackIsWrittenBesideThePicturesForTheSameTime) {
+    std::string path = (dir / "sound.mp4").string();
+    VideoEncoder enc;
+    ASSERT_TRUE(enc.Open(path, {.width = 32, .height = 32, .fps = 30, .audioRate = 48000})) << enc.error();
+    auto px = Frame(32, 32);
+    std::vector<float> tone(1600 * 2);
+    for (size_t i = 0; i < 1600; ++i) tone[2 * i] = tone[2 * i + 1] = 0.5f * std::sin(i * 0.05f);
+    std::vector<float> silence(tone.size(), 0.0f);
+    for (int f = 0; f < 30; ++f) {  // half a second of silence, then half a second of tone
+        ASSERT_TRUE(enc.WriteFrame(px.data(), 32, 32, 32 * 4));
+        ASSERT_TRUE(enc.WriteAudio((f < 15 ? silence : tone).data(), 1600));
+    }
+    ASSERT_TRUE(enc.Finish()) << enc.error();
+    hftest::VideoProbe v = hftest::ProbeVideo(path);
+    ASSERT_TRUE(v.ok) << v.error;
+    EXPECT_EQ(v.frames, 30);
+    EXPECT_EQ(v.audioCodec, "aac");
+    EXPECT_NEAR(v.audioLeft.size() / 48000.0, 1.0, 0.03);
+    EXPECT_LT(v.Peak(0.0, 0.45), 0.01f);
+    EXPECT_GT(v.Peak(0.55, 0.95), 0.4f);
 }
 
 }  // namespace
