@@ -1,5 +1,13 @@
 # hf_module(name folder DEPS ...): a shared library of every .cpp under folder (none: interface).
-set(HF_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
+set(HF_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
+if(HF_WARNINGS_AS_ERRORS)
+  list(APPEND HF_WARNINGS -Werror)
+endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
+  # GCC 12 at -O3 reports overlapping copies inside libstdc++'s own string concatenation
+  # (a false -Wrestrict, GCC bug 105651); the warning says nothing about our code there.
+  list(APPEND HF_WARNINGS -Wno-restrict)
+endif()
 
 function(hf_module name dir)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})

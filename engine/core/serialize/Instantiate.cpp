@@ -35,8 +35,9 @@ GameObject* CopyNode(const GameObject* from, Scene* scene, Transform* parent, Co
         const TypeInfo* info = TypeInfo::Of(c.get());
         std::unique_ptr<Component> copy = info ? info->Create() : nullptr;
         if (!copy) {
+            const Component& original = *c;
             Log::Error(fmt::format("Instantiate: '{}' has a component of unregistered type {}; the copy goes without it",
-                                   from->name(), TypeLabel(std::type_index(typeid(*c)))));
+                                   from->name(), TypeLabel(std::type_index(typeid(original)))));
             continue;
         }
         for (const FieldInfo* f : info->AllFields()) f->copy(c.get(), copy.get());
