@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/core/Refusals.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Screenshot.h"
@@ -73,6 +74,7 @@ bool Application::StepFrame() {
         ((_def.screenshotFrame > 0 && _frames == _def.screenshotFrame) || (_def.screenshotFrame <= 0 && end))) {
         _shotDone = true;
         _shotFailed = !Screenshot::Capture(_def.screenshotPath);
+        if (_shotFailed) Refusals::Note(_def.screenshotPath, "the screenshot cannot be written");
         if (!_shotFailed) Log::Infof("Screenshot written to {} after frame {}", _def.screenshotPath, _frames);
     }
     if (_context) _context->Present();

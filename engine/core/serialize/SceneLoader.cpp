@@ -9,6 +9,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Refusals.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -386,6 +387,7 @@ std::shared_ptr<void> LoadPrefabAsset(const std::string&, const std::string& pat
     std::vector<std::string> errors;
     auto p = SceneLoader::LoadTemplate(path, errors);
     for (auto& e : errors) Log::Error(e);
+    if (!p) Refusals::Note(path + ".json", errors.empty() ? "refused" : errors.front());
     return p;
 }
 
@@ -458,6 +460,7 @@ bool SceneLoader::BuildScene(const std::string& name, Scene& scene) {
     else if (ReadJsonFile(Resources::assetRoot() + "/" + file, file, doc, errors))
         ok = Build(doc, file, scene, nullptr, errors);
     for (auto& e : errors) Log::Error(e);
+    if (!errors.empty()) Refusals::Note(file, errors.front());
     return ok && errors.empty();
 }
 
