@@ -35,9 +35,7 @@ struct Font::Face {
 namespace {
 constexpr int ATLAS_WIDTH = 1024;
 constexpr int ATLAS_MAX_HEIGHT = 2048;
-// Distance-field value at the glyph edge, and per pixel of distance at the bake size.
-constexpr unsigned char ON_EDGE = 128;
-constexpr float DIST_PER_PIXEL = 128.0f / Font::SDF_PADDING;
+// FreeType writes distance fields with 128 at the glyph edge and 128 / SDF_PADDING per pixel.
 // Where the bundled faces also live on a Debian machine, should the asset root lack them.
 constexpr const char* SYSTEM_FONT_DIR = "/usr/share/fonts/truetype/dejavu/";
 constexpr const char* SHIPPED_FONT = "Fonts/DejaVuSans.ttf";
