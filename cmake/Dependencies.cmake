@@ -28,8 +28,9 @@ add_library(hf_openal INTERFACE)
 target_link_libraries(hf_openal INTERFACE PkgConfig::OPENAL)
 
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 add_library(hf_sndfile INTERFACE)
-target_link_libraries(hf_sndfile INTERFACE PkgConfig::SNDFILE)
+target_link_libraries(hf_sndfile INTERFACE PkgConfig::SNDFILE PkgConfig::VORBISFILE)
 
 # stb is header-only; its implementation is compiled once inside the module that uses it.
 find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
 #include <sndfile.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Refusals.h"
 #include "engine/core/Resources.h"
+#include "engine/core/serialize/JsonInput.h"
 
 namespace engine {
 
@@ -39,93 +41,162 @@ const bool g_loader = [] {
 
 // Longer than any sound effect or music loop the game ships; a header claiming more is refused
 // before anything is allocated for it.
-constexpr sf_count_t MAX_SECONDS = 600;
+constexpr int64_t MAX_SECONDS = 600;
 constexpr int MAX_RATE = 192000;
+constexpr int MAX_CHANNELS = 8;
+constexpr size_t MAX_FILE_BYTES = 64u << 20;
+constexpr int64_t BLOCK = 4096;  // frames read at a time
 
-// Decodes an open file and closes it; `label` names it in messages.
-std::shared_ptr<AudioClip> Decode(SNDFILE* f, const SF_INFO& info, const std::string& label, const std::string& path) {
-    auto refuse = [&](const std::string& why) -> std::shared_ptr<AudioClip> {
-        sf_close(f);
-        Log::Warningf("audio clip {}: {}", label, why);
-        Refusals::Note(label, why);
-        return nullptr;
-    };
-    if (info.channels < 1 || info.channels > 8 || info.samplerate < 1 || info.samplerate > MAX_RATE || info.frames < 0)
-        return refuse(fmt::format("not a usable sound (channels {}, rate {})", info.channels, info.samplerate));
-    if (info.frames > MAX_SECONDS * info.samplerate)
-        return refuse(fmt::format("{} frames, longer than {} s", info.frames, MAX_SECONDS));
-    // Float reads let libsndfile do the format conversion; its own float-to-short path can wrap
-    // on hot floating-point files. Blocks, not the header's length: the data may be shorter.
-    const size_t ch = static_cast<size_t>(info.channels);
-    std::vector<float> raw;
-    std::vector<float> block(4096 * ch);
-    sf_count_t got = 0;
-    while (got < info.frames) {
-        sf_count_t n = sf_readf_float(f, block.data(), std::min<sf_count_t>(4096, info.frames - got));
-        if (n <= 0) break;
-        raw.insert(raw.end(), block.begin(), block.begin() + static_cast<long>(static_cast<size_t>(n) * ch));
-        got += n;
+// A clip's bytes, read through a cursor by libsndfile and libvorbisfile.
+struct MemoryFile {
+    const uint8_t* data;
+    int64_t size;
+    int64_t pos = 0;
+    size_t Read(void* ptr, size_t bytes) {
+        int64_t n = std::max<int64_t>(0, std::min<int64_t>(static_cast<int64_t>(bytes), size - pos));
+        if (n > 0) std::memcpy(ptr, data + pos, static_cast<size_t>(n));
+        pos += n;
+        return static_cast<size_t>(n);
+    }
+    int64_t Seek(int64_t offset, int whence) {
+        int64_t base = whence == SEEK_CUR ? pos : whence == SEEK_END ? size : 0;
+        if (offset > size || offset < -size || base + offset < 0 || base + offset > size) return -1;
+        return pos = base + offset;
+    }
+};
+
+// What a decoder found: interleaved float samples.
+struct Decoded {
+    std::vector<float> samples;
+    int channels = 0, rate = 0;
+    std::string error;
+};
+
+bool CheckFormat(int channels, long rate, int64_t frames, std::string& error) {
+    if (channels < 1 || channels > MAX_CHANNELS || rate < 1 || rate > MAX_RATE || frames < 0)
+        return error = fmt::format("not a usable sound (channels {}, rate {})", channels, rate), false;
+    if (frames > MAX_SECONDS * rate) return error = fmt::format("{} frames, longer than {} s", frames, MAX_SECONDS), false;
+    return true;
+}
+
+// WAV through libsndfile, kept to the one container the game ships sound effects in.
+Decoded DecodeWav(MemoryFile& mem) {
+    Decoded d;
+    SF_VIRTUAL_IO io{
+        [](void* u) -> sf_count_t { return static_cast<MemoryFile*>(u)->size; },
+        [](sf_count_t o, int whence, void* u) -> sf_count_t { return static_cast<MemoryFile*>(u)->Seek(o, whence); },
+        [](void* p, sf_count_t n, void* u) -> sf_count_t {
+            return static_cast<sf_count_t>(static_cast<MemoryFile*>(u)->Read(p, static_cast<size_t>(std::max<sf_count_t>(n, 0))));
+        },
+        [](const void*, sf_count_t, void*) -> sf_count_t { return 0; },
+        [](void* u) -> sf_count_t { return static_cast<MemoryFile*>(u)->pos; }};
+    SF_INFO info{};
+    SNDFILE* f = sf_open_virtual(&io, SFM_READ, &info, &mem);
+    if (!f) {
+        d.error = fmt::format("cannot read: {}", sf_strerror(nullptr));
+        return d;
+    }
+    if (CheckFormat(info.channels, info.samplerate, info.frames, d.error)) {
+        d.channels = info.channels;
+        d.rate = info.samplerate;
+        // Float reads let libsndfile do the format conversion; its own float-to-short path can
+        // wrap on hot floating-point files. Blocks, not the header's length: the data may be shorter.
+        std::vector<float> block(static_cast<size_t>(BLOCK * info.channels));
+        for (sf_count_t got = 0; got < info.frames;) {
+            sf_count_t n = sf_readf_float(f, block.data(), std::min<sf_count_t>(BLOCK, info.frames - got));
+            if (n <= 0) break;
+            d.samples.insert(d.samples.end(), block.begin(), block.begin() + static_cast<long>(n * info.channels));
+            got += n;
+        }
     }
     sf_close(f);
+    return d;
+}
 
+// Ogg Vorbis (the music) through libvorbisfile.
+Decoded DecodeVorbis(MemoryFile& mem) {
+    Decoded d;
+    ov_callbacks cb{
+        [](void* p, size_t size, size_t n, void* u) { return size ? static_cast<MemoryFile*>(u)->Read(p, size * n) / size : 0; },
+        [](void* u, ogg_int64_t o, int whence) { return static_cast<MemoryFile*>(u)->Seek(o, whence) < 0 ? -1 : 0; },
+        nullptr,
+        [](void* u) { return static_cast<long>(static_cast<MemoryFile*>(u)->pos); }};
+    OggVorbis_File vf;
+    if (ov_open_callbacks(&mem, &vf, nullptr, 0, cb) != 0) {
+        d.error = "cannot read: not a usable Ogg Vorbis stream";
+        return d;
+    }
+    const vorbis_info* vi = ov_info(&vf, -1);
+    ogg_int64_t frames = ov_pcm_total(&vf, -1);
+    if (vi && CheckFormat(vi->channels, vi->rate, frames < 0 ? 0 : frames, d.error)) {
+        d.channels = vi->channels;
+        d.rate = static_cast<int>(vi->rate);
+        const int64_t cap = MAX_SECONDS * vi->rate * vi->channels;
+        int section = 0;
+        float** pcm = nullptr;
+        while (static_cast<int64_t>(d.samples.size()) < cap) {
+            long n = ov_read_float(&vf, &pcm, static_cast<int>(BLOCK), &section);
+            if (n <= 0) break;
+            // Later links of a chained stream may differ; only the first one's layout is kept.
+            const vorbis_info* now = ov_info(&vf, section);
+            if (!now || now->channels != d.channels) break;
+            for (long i = 0; i < n; ++i)
+                for (int c = 0; c < d.channels; ++c) d.samples.push_back(pcm[c][i]);
+        }
+    } else if (!vi) {
+        d.error = "cannot read: no stream information";
+    }
+    ov_clear(&vf);
+    return d;
+}
+
+// Decodes a clip's bytes: WAV ("RIFF....WAVE") or Ogg ("OggS"), nothing else.
+std::shared_ptr<AudioClip> DecodeBytes(const uint8_t* bytes, size_t size, const std::string& label, const std::string& path) {
+    MemoryFile mem{bytes, static_cast<int64_t>(size)};
+    Decoded d;
+    if (bytes && size >= 12 && std::memcmp(bytes, "RIFF", 4) == 0 && std::memcmp(bytes + 8, "WAVE", 4) == 0)
+        d = DecodeWav(mem);
+    else if (bytes && size >= 4 && std::memcmp(bytes, "OggS", 4) == 0)
+        d = DecodeVorbis(mem);
+    else
+        d.error = "not a WAV or Ogg Vorbis file";
+    if (!d.error.empty()) {
+        Log::Warningf("audio clip {}: {}", label, d.error);
+        Refusals::Note(label, d.error);
+        return nullptr;
+    }
     // More than two channels are folded to mono; phones play these sounds in mono or stereo.
-    int outChannels = info.channels <= 2 ? info.channels : 1;
-    std::vector<int16_t> pcm(static_cast<size_t>(got) * static_cast<size_t>(outChannels));
+    const size_t ch = static_cast<size_t>(d.channels);
+    const size_t frames = d.samples.size() / ch;
+    int outChannels = d.channels <= 2 ? d.channels : 1;
+    std::vector<int16_t> pcm(frames * static_cast<size_t>(outChannels));
     auto toShort = [](float v) {
         if (!(v == v)) v = 0;  // NaN samples are silence
         v = std::clamp(v, -1.0f, 1.0f);
         return static_cast<int16_t>(v * 32767.0f);
     };
-    if (outChannels == info.channels) {
-        for (size_t i = 0; i < raw.size(); ++i) pcm[i] = toShort(raw[i]);
+    if (outChannels == d.channels) {
+        for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = toShort(d.samples[i]);
     } else {
-        for (sf_count_t fr = 0; fr < got; ++fr) {
+        for (size_t fr = 0; fr < frames; ++fr) {
             float sum = 0;
-            for (int c = 0; c < info.channels; ++c) sum += raw[static_cast<size_t>(fr * info.channels + c)];
-            pcm[static_cast<size_t>(fr)] = toShort(sum / static_cast<float>(info.channels));
+            for (size_t c = 0; c < ch; ++c) sum += d.samples[fr * ch + c];
+            pcm[fr] = toShort(sum / static_cast<float>(d.channels));
         }
     }
     std::string name = std::filesystem::path(label).stem().string();
-    return std::make_shared<AudioClip>(std::move(name), path, std::move(pcm), outChannels, info.samplerate);
+    return std::make_shared<AudioClip>(std::move(name), path, std::move(pcm), outChannels, d.rate);
 }
 
 std::shared_ptr<AudioClip> DecodeFile(const std::string& path) {
-    SF_INFO info{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    if (!f) {
-        std::string why = fmt::format("cannot read: {}", sf_strerror(nullptr));
-        Log::Warningf("audio clip {}: {}", path, why);
+    std::string bytes, why;
+    if (!json_input::ReadFileText(path, MAX_FILE_BYTES, bytes, why)) {
+        Log::Warningf("audio clip {}", why);
         Refusals::Note(path, why);
         return nullptr;
     }
-    return Decode(f, info, path, path);
+    return DecodeBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), path, path);
 }
-
-// libsndfile reads a clip in memory through these.
-struct MemoryFile {
-    const uint8_t* data;
-    sf_count_t size;
-    sf_count_t pos = 0;
-};
-sf_count_t MemLength(void* u) { return static_cast<MemoryFile*>(u)->size; }
-sf_count_t MemSeek(sf_count_t offset, int whence, void* u) {
-    auto* m = static_cast<MemoryFile*>(u);
-    sf_count_t base = whence == SEEK_CUR ? m->pos : whence == SEEK_END ? m->size : 0;
-    if (offset > m->size || offset < -m->size) return -1;
-    sf_count_t to = base + offset;
-    if (to < 0 || to > m->size) return -1;
-    m->pos = to;
-    return to;
-}
-sf_count_t MemRead(void* ptr, sf_count_t count, void* u) {
-    auto* m = static_cast<MemoryFile*>(u);
-    sf_count_t n = std::max<sf_count_t>(0, std::min(count, m->size - m->pos));
-    if (n > 0) std::memcpy(ptr, m->data + m->pos, static_cast<size_t>(n));
-    m->pos += n;
-    return n;
-}
-sf_count_t MemWrite(const void*, sf_count_t, void*) { return 0; }
-sf_count_t MemTell(void* u) { return static_cast<MemoryFile*>(u)->pos; }
 }  // namespace
 
 AudioClip::AudioClip(std::string name, std::string path, std::vector<int16_t> data, int channels, int frequency)
@@ -146,17 +217,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromMemory(const uint8_t* bytes, size_t size, const std::string& name) {
-    MemoryFile mem{bytes, static_cast<sf_count_t>(size)};
-    SF_VIRTUAL_IO io{MemLength, MemSeek, MemRead, MemWrite, MemTell};
-    SF_INFO info{};
-    SNDFILE* f = sf_open_virtual(&io, SFM_READ, &info, &mem);
-    if (!f) {
-        std::string why = fmt::format("cannot read: {}", sf_strerror(nullptr));
-        Log::Warningf("audio clip {}: {}", name, why);
-        Refusals::Note(name, why);
-        return nullptr;
-    }
-    return Decode(f, info, name, std::string());
+    return DecodeBytes(bytes, size, name, std::string());
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadResource(const std::string& resourcePath) {

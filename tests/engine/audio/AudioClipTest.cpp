@@ -4,6 +4,7 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -108,4 +109,20 @@ TEST(AudioClipMemory, LyingHeadersAndGarbageAreRefusedOrTrimmed) {
     EXPECT_EQ(AudioClip::FromMemory(junk.data(), junk.size(), "junk.wav"), nullptr);
     EXPECT_EQ(AudioClip::FromMemory(nullptr, 0, "empty.wav"), nullptr);
     EXPECT_TRUE(capture.Contains("junk.wav"));
+}
+
+// The shipped clips in both containers decode; other formats libsndfile knows are not taken.
+TEST(AudioClipMemory, ShippedWavAndOggDecodeAndOtherContainersAreRefused) {
+    const char* assets = std::getenv("HF_ASSETS");
+    std::string root = assets ? assets : "assets";
+    auto music = AudioClip::Load(root + "/Resources/BGM/home.ogg");
+    ASSERT_NE(music, nullptr);
+    EXPECT_GT(music->length(), 1.0f);
+    auto hit = AudioClip::Load(root + "/Resources/SE/hit.wav");
+    ASSERT_NE(hit, nullptr);
+    EXPECT_GT(hit->samples(), 100);
+    Log::Capture capture;
+    const char au[] = ".snd\0\0\0\x18\0\0\0\x10\0\0\0\x03\0\0\x1f\x40\0\0\0\x01 some samples here";
+    EXPECT_EQ(AudioClip::FromMemory(reinterpret_cast<const uint8_t*>(au), sizeof au, "clip.au"), nullptr);
+    EXPECT_TRUE(capture.Contains("not a WAV or Ogg Vorbis file"));
 }
