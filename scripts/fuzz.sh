@@ -42,7 +42,7 @@ if [ ! -f "$gen/done" ]; then
   touch "$gen/done"
 fi
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_odr_violation=0:abort_on_error=0}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export HF_ASSETS="$PWD/assets"
 

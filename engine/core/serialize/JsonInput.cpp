@@ -94,6 +94,11 @@ bool ReadFileText(const std::string& path, size_t maxBytes, std::string& out, st
         error = fmt::format("{}: is a folder, not a file", path);
         return false;
     }
+    // Devices and pipes could block or never end.
+    if (!fs::is_regular_file(path, ec)) {
+        error = fmt::format("{}: not a regular file", path);
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = fmt::format("{}: cannot be read", path);

@@ -78,6 +78,7 @@ TEST(LevelParse, OversizedLevelsAndFilesAreRefusedQuickly) {
     struct File { std::string path; std::string message; } files[] = {
         {"/nonexistent/x.level", "/nonexistent/x.level: no such file"},
         {dir.string(), dir.string() + ": is a folder, not a file"},
+        {"/dev/zero", "/dev/zero: not a regular file"},
         {(dir / "huge.level").string(), (dir / "huge.level").string() + ": larger than 65536 bytes"},
     };
     for (const auto& f : files) {
