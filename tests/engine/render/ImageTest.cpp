@@ -33,6 +33,7 @@ std::vector<uint8_t> SmallPng() {
 }
 
 void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    ASSERT_LE(at + 4, b.size());
     for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (24 - 8 * i));
 }
 
