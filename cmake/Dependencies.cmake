@@ -1,4 +1,9 @@
 # Outside libraries, all from Debian packages.
+if(EMSCRIPTEN)
+  # The browser build has its own set: emscripten's GL and OpenAL, libraries built for the web.
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(fmt REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
@@ -6,6 +11,13 @@ find_package(SQLite3 REQUIRED)
 find_package(Threads REQUIRED)
 find_package(Freetype REQUIRED)
 find_package(PNG REQUIRED)
+# Fonts and images from outside go through libraries that check what they read.
+add_library(hf_freetype INTERFACE)
+target_link_libraries(hf_freetype INTERFACE Freetype::Freetype)
+target_compile_definitions(hf_freetype INTERFACE HF_FONTS_FREETYPE)
+add_library(hf_png INTERFACE)
+target_link_libraries(hf_png INTERFACE PNG::PNG)
+target_compile_definitions(hf_png INTERFACE HF_IMAGES_LIBPNG)
 
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 add_library(hf_bullet INTERFACE)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game twice and runs every test in both builds; this is
 # what CI runs.
-#   build/       a Release build with GCC, as a user builds it
+#   build/       a Release build with GCC, as a user builds it (and its package)
 #   build-asan/  a clang build with AddressSanitizer + UndefinedBehaviorSanitizer that also links
 #                the fuzz targets and runs each briefly (a GCC sanitizer build where clang is missing)
 # Warnings are errors in both.
@@ -29,6 +29,7 @@ cmake --build build-asan -j "$JOBS"
 export ASAN_OPTIONS=abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build && ctest -j "$JOBS" --output-on-failure --timeout 600)
+bash scripts/check-package.sh build
 (cd build-asan && ctest -j "$JOBS" --output-on-failure --timeout 900)
 if ((fuzz)); then
   n=$(find build-asan/bin/fuzz -maxdepth 1 -type f -perm -u+x | wc -l)
@@ -37,4 +38,5 @@ if ((fuzz)); then
   rm -rf build-asan/fuzz/work
   FUZZ_BUILD=build-asan FUZZ_NO_BUILD=1 FUZZ_JOBS="$JOBS" bash scripts/fuzz.sh "$each"
 fi
-echo "all tests passed (Release and sanitizer builds)"
+bash scripts/web-test.sh
+echo "all tests passed (Release and sanitizer builds, fuzz smoke, the package, the browser build)"

@@ -1,13 +1,14 @@
 #include "engine/audio/AudioClip.h"
 
 #include <sndfile.h>
-#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <unordered_map>
 
+#include "engine/audio/detail/MemoryFile.h"
+#include "engine/audio/detail/VorbisDecode.h"
 #include "engine/core/Log.h"
 #include "engine/core/Refusals.h"
 #include "engine/core/Resources.h"
@@ -47,23 +48,7 @@ constexpr int MAX_CHANNELS = 8;
 constexpr size_t MAX_FILE_BYTES = 64u << 20;
 constexpr int64_t BLOCK = 4096;  // frames read at a time
 
-// A clip's bytes, read through a cursor by libsndfile and libvorbisfile.
-struct MemoryFile {
-    const uint8_t* data;
-    int64_t size;
-    int64_t pos = 0;
-    size_t Read(void* ptr, size_t bytes) {
-        int64_t n = std::max<int64_t>(0, std::min<int64_t>(static_cast<int64_t>(bytes), size - pos));
-        if (n > 0) std::memcpy(ptr, data + pos, static_cast<size_t>(n));
-        pos += n;
-        return static_cast<size_t>(n);
-    }
-    int64_t Seek(int64_t offset, int whence) {
-        int64_t base = whence == SEEK_CUR ? pos : whence == SEEK_END ? size : 0;
-        if (offset > size || offset < -size || base + offset < 0 || base + offset > size) return -1;
-        return pos = base + offset;
-    }
-};
+using detail::MemoryFile;
 
 // What a decoder found: interleaved float samples.
 struct Decoded {
@@ -113,40 +98,10 @@ Decoded DecodeWav(MemoryFile& mem) {
     return d;
 }
 
-// Ogg Vorbis (the music) through libvorbisfile.
-Decoded DecodeVorbis(MemoryFile& mem) {
+// Ogg Vorbis (the music): libvorbisfile on the desktop, stb_vorbis in the browser.
+Decoded DecodeOgg(const uint8_t* bytes, size_t size) {
     Decoded d;
-    ov_callbacks cb{
-        [](void* p, size_t size, size_t n, void* u) { return size ? static_cast<MemoryFile*>(u)->Read(p, size * n) / size : 0; },
-        [](void* u, ogg_int64_t o, int whence) { return static_cast<MemoryFile*>(u)->Seek(o, whence) < 0 ? -1 : 0; },
-        nullptr,
-        [](void* u) { return static_cast<long>(static_cast<MemoryFile*>(u)->pos); }};
-    OggVorbis_File vf;
-    if (ov_open_callbacks(&mem, &vf, nullptr, 0, cb) != 0) {
-        d.error = "cannot read: not a usable Ogg Vorbis stream";
-        return d;
-    }
-    const vorbis_info* vi = ov_info(&vf, -1);
-    ogg_int64_t frames = ov_pcm_total(&vf, -1);
-    if (vi && CheckFormat(vi->channels, vi->rate, frames < 0 ? 0 : frames, d.error)) {
-        d.channels = vi->channels;
-        d.rate = static_cast<int>(vi->rate);
-        const int64_t cap = MAX_SECONDS * vi->rate * vi->channels;
-        int section = 0;
-        float** pcm = nullptr;
-        while (static_cast<int64_t>(d.samples.size()) < cap) {
-            long n = ov_read_float(&vf, &pcm, static_cast<int>(BLOCK), &section);
-            if (n <= 0) break;
-            // Later links of a chained stream may differ; only the first one's layout is kept.
-            const vorbis_info* now = ov_info(&vf, section);
-            if (!now || now->channels != d.channels) break;
-            for (long i = 0; i < n; ++i)
-                for (int c = 0; c < d.channels; ++c) d.samples.push_back(pcm[c][i]);
-        }
-    } else if (!vi) {
-        d.error = "cannot read: no stream information";
-    }
-    ov_clear(&vf);
+    detail::VorbisDecode(bytes, size, CheckFormat, d.samples, d.channels, d.rate, d.error);
     return d;
 }
 
@@ -157,7 +112,7 @@ std::shared_ptr<AudioClip> DecodeBytes(const uint8_t* bytes, size_t size, const 
     if (bytes && size >= 12 && std::memcmp(bytes, "RIFF", 4) == 0 && std::memcmp(bytes + 8, "WAVE", 4) == 0)
         d = DecodeWav(mem);
     else if (bytes && size >= 4 && std::memcmp(bytes, "OggS", 4) == 0)
-        d = DecodeVorbis(mem);
+        d = DecodeOgg(bytes, size);
     else
         d.error = "not a WAV or Ogg Vorbis file";
     if (!d.error.empty()) {

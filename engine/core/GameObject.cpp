@@ -60,7 +60,7 @@ GameObject::Batch::~Batch() {
         Component* c = comp;  // a plain variable: lambdas cannot capture structured bindings everywhere
         if (!life->alive || c->_destroying || !c->gameObject()->activeInHierarchy() || c->_awoken) continue;
         c->_awoken = true;
-        Runtime::Guard("Awake", [c] { c->Awake(); });
+        Runtime::Guard("Awake", [c = c] { c->Awake(); });
     }
     for (auto& [c, life] : pending)
         if (life->alive && !c->_destroying && c->gameObject()->activeInHierarchy()) Activate(c);

@@ -111,9 +111,9 @@ GameObject* DocumentBuilder::BuildNode(const json& node, Scene& scene, Transform
         if (_objectCount == MAX_OBJECTS + 1) Fail(path, "-", fmt::format("more than {} objects in one document", MAX_OBJECTS));
         return nullptr;
     }
-    for (auto& item : node.items())
-        if (std::none_of(std::begin(KEYS), std::end(KEYS), [&](const char* key) { return item.key() == key; }))
-            Fail(path, item.key(), "unknown field");
+    for (auto& [k, v] : node.items())
+        if (std::none_of(std::begin(KEYS), std::end(KEYS), [&k = k](const char* key) { return k == key; }))
+            Fail(path, k, "unknown field");
 
     std::string id;
     if (node.contains("id")) {

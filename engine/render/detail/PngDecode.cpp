@@ -1,9 +1,18 @@
 #include "engine/render/detail/PngDecode.h"
 
 #include <fmt/format.h>
-#include <png.h>
 
 #include <cstring>
+
+#ifdef HF_IMAGES_LIBPNG
+#include <png.h>
+#else
+// The browser build reads only the images bundled with its page, with stb's PNG reader.
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#include <stb_image.h>
+#endif
 
 namespace engine::detail {
 
@@ -54,6 +63,7 @@ bool CheckLayout(const uint8_t* b, size_t n, std::string& why) {
 bool DecodePng(const uint8_t* bytes, size_t size, int& width, int& height, std::vector<uint8_t>& rgba, std::string& why) {
     if (!bytes || size == 0) return why = "not a PNG image", false;
     if (!CheckLayout(bytes, size, why)) return false;
+#ifdef HF_IMAGES_LIBPNG
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes, size)) {
@@ -74,6 +84,20 @@ bool DecodePng(const uint8_t* bytes, size_t size, int& width, int& height, std::
     height = static_cast<int>(image.height);
     rgba = std::move(out);
     return true;
+#else
+    int w = 0, h = 0, n = 0;
+    stbi_set_flip_vertically_on_load_thread(1);
+    uint8_t* data = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &n, 4);
+    if (!data) {
+        why = fmt::format("damaged PNG: {}", stbi_failure_reason() ? stbi_failure_reason() : "cannot decode");
+        return false;
+    }
+    rgba.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    stbi_image_free(data);
+    width = w;
+    height = h;
+    return true;
+#endif
 }
 
 }  // namespace engine::detail

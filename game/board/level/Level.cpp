@@ -310,9 +310,8 @@ std::optional<LevelData> ParseLevel(const std::string& text, const std::string& 
         if (r.x0 < 0 || r.z0 < 0 || r.x1 >= level.width || r.z1 >= level.depth)
             fail(grassLine, fmt::format("grass: {} {} {} {} reaches outside the {} x {} board", r.x0, r.z0, r.x1, r.z1,
                                         level.width, level.depth));
-    for (auto& [line, moveItId] : moveIts) {
-        const std::string& id = moveItId;
-        auto it = std::find_if(level.movers.begin(), level.movers.end(), [&](const LevelMover& m) { return m.id == id; });
+    for (auto& [line, id] : moveIts) {
+        auto it = std::find_if(level.movers.begin(), level.movers.end(), [&id = id](const LevelMover& m) { return m.id == id; });
         if (it == level.movers.end())
             fail(line, fmt::format("moveit: there is no mover {} on the map", id));
         else
