@@ -17,16 +17,20 @@ cmake --build build -j "$JOBS"
 
 san=(-DCMAKE_BUILD_TYPE=Debug -DHF_SANITIZE=ON -DHF_BUILD_BENCH=OFF -DHF_WARNINGS_AS_ERRORS=ON
      -DCMAKE_CXX_FLAGS_DEBUG="-g -O1")
+asan=abort_on_error=0
 if command -v clang++-14 >/dev/null; then
   CC=clang-14 CXX=clang++-14 cmake -S . -B build-asan -G Ninja "${san[@]}" -DHF_FUZZ=ON
   fuzz=1
 else
   cmake -S . -B build-asan -G Ninja "${san[@]}"
   fuzz=0
+  # GCC's AddressSanitizer reports the type registrations that every module's shared library
+  # holds as ODR violations; clang's (with its ODR indicators) does not.
+  asan=detect_odr_violation=0:$asan
 fi
 cmake --build build-asan -j "$JOBS"
 
-export ASAN_OPTIONS=abort_on_error=0
+export ASAN_OPTIONS=$asan
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build && ctest -j "$JOBS" --output-on-failure --timeout 600)
 bash scripts/check-package.sh build
