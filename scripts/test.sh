@@ -24,8 +24,8 @@ if command -v clang++-14 >/dev/null; then
 else
   cmake -S . -B build-asan -G Ninja "${san[@]}"
   fuzz=0
-  # GCC's AddressSanitizer reports the type registrations that every module's shared library
-  # holds as ODR violations; clang's (with its ODR indicators) does not.
+  # The GCC sanitizer build has always run with ODR reports off (globals seen from several of the
+  # modules' shared libraries); the clang build passes every test with them on.
   asan=detect_odr_violation=0:$asan
 fi
 cmake --build build-asan -j "$JOBS"
