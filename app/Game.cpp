@@ -13,6 +13,7 @@
 #include "engine/core/FindObject.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Refusals.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -42,6 +43,8 @@
 namespace hayfield {
 
 namespace {
+constexpr int EXIT_REFUSED = 3;
+
 #ifdef HF_VIDEO_CAPTURE
 using VideoCapture = engine::VideoCapture;
 #else
@@ -220,7 +223,7 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
     def.runtime.assetRoot = cl.assets.empty() ? engine::Resources::FindAssetRoot(argv0.c_str()) : cl.assets;
     if (def.runtime.assetRoot.empty()) {
         std::fprintf(stderr, "hayfield: no asset folder found; pass --assets DIR\n");
-        return 1;
+        return EXIT_REFUSED;
     }
     def.frames = cl.frames < 0 ? 0 : cl.frames;
     if (!cl.noRender) {
@@ -229,7 +232,7 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
     }
     if (!cl.trace.empty() && !engine::Trace::Open(cl.trace)) {
         std::fprintf(stderr, "hayfield: cannot write the trace file %s\n", cl.trace.c_str());
-        return 1;
+        return EXIT_REFUSED;
     }
     // A capture runs on the video's clock, so N frames are N / fps seconds of game whatever the
     // machine's speed; the file is opened first so a refused name costs no run.
@@ -239,7 +242,7 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
         video = std::make_unique<VideoCapture>();
         if (!video->Open(cl.video, cl.width, cl.height, cl.videoFps)) {
             std::fprintf(stderr, "hayfield: cannot write the video %s: %s\n", cl.video.c_str(), video->error().c_str());
-            return 3;
+            return EXIT_REFUSED;
         }
         def.runtime.frameStep = 1.0f / static_cast<float>(cl.videoFps);
         def.fixedStepInWindow = true;
@@ -250,7 +253,6 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
         };
     }
     bool started = true;
-    bool inputRefused = false;  // exit 3: the input script or recording cannot be used
     std::unique_ptr<TapReplay> replay;
     // A level played by an input script also ends with the clear's verdict (0 cleared, 1 not).
     bool scriptedLevel = !cl.level.empty() && !cl.inputScript.empty() && cl.taps.empty();
@@ -269,8 +271,8 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
             auto script = LoadInputScript(cl.inputScript, err);
             if (!script) {
                 engine::Log::Error(err);
+                engine::Refusals::Note(cl.inputScript, err);
                 started = false;
-                inputRefused = true;
                 engine::Runtime::Get().Quit();
                 return;
             }
@@ -281,7 +283,8 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
             engine::SceneManager::RegisterScene("Level", [path](const std::string&, engine::Scene& s) {
                 return BuildSingleLevelScene(path, s);
             });
-            started = engine::SceneManager::LoadSceneImmediate("Level");
+            // A refused level leaves nothing to play: end the run at once.
+            started = engine::SceneManager::LoadSceneImmediate("Level") && !engine::Refusals::Any();
         } else {
             auto names = engine::SceneManager::SceneNames();
             if (std::find(names.begin(), names.end(), cl.scene) == names.end()) {
@@ -312,11 +315,19 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
         if (!videoFailed && !video->Finish()) videoFailed = true;
         if (videoFailed) {
             std::fprintf(stderr, "hayfield: cannot write the video %s: %s\n", cl.video.c_str(), video->error().c_str());
-            return 3;
+            return EXIT_REFUSED;
         }
         std::fprintf(stderr, "hayfield: wrote %s (%d frames at %d fps)\n", cl.video.c_str(), video->framesWritten(), cl.videoFps);
     }
-    if (inputRefused) return 3;
+    // Refused input or output outranks every other verdict: the run did not test what was asked.
+    std::vector<engine::Refusals::Entry> refused = engine::Refusals::All();
+    if (!refused.empty()) {
+        replay.reset();
+        scriptClearSub.Dispose();
+        std::fprintf(stderr, "hayfield: refused %s%s\n", refused.front().file.c_str(),
+                     refused.size() > 1 ? fmt::format(" and {} more", refused.size() - 1).c_str() : "");
+        return EXIT_REFUSED;
+    }
     if (!started) return 1;
     if (scriptedLevel) {
         scriptClearSub.Dispose();
