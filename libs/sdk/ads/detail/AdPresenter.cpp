@@ -214,10 +214,11 @@ void AdPresenter::ShowFullScreen(AdKind kind, bool consent, bool ageRestricted) 
 }
 
 void AdPresenter::UpdateVideo(float secondsLeft, float played) {
-    if (_countdown) _countdown->SetText(secondsLeft > 0 ? fmt::format("{}", static_cast<int>(std::ceil(secondsLeft))) : "✓");
+    // Whole seconds left, without the clock's rounding turning 3.0001 into 4.
+    int whole = static_cast<int>(std::ceil(secondsLeft - 1e-3f));
+    if (_countdown) _countdown->SetText(secondsLeft > 0 ? fmt::format("{}", std::max(whole, 1)) : "✓");
     if (_status)
-        _status->SetText(secondsLeft > 0 ? fmt::format("Reward in {} s - closing now gives none",
-                                                       static_cast<int>(std::ceil(secondsLeft)))
+        _status->SetText(secondsLeft > 0 ? fmt::format("Reward in {} s - closing now gives none", std::max(whole, 1))
                                          : "Reward granted - close the ad");
     if (_progress) {
         auto* rt = _progress->rectTransform();
@@ -252,7 +253,7 @@ void AdPresenter::SetView(AdKind kind, const std::string& adUnitId, AdViewPositi
     Place(view, anchor, {0, 0}, size);
     Panel(view, banner ? NAVY : Color::Hex(0xf7f4ea), banner ? 0 : 24, true);
     if (banner) {
-        TestTag(view, {0, 0.5f}, {20, -38}, 0.9f);
+        TestTag(view, {0, 0.5f}, {20, 0}, 0.9f);
         Label(view, "Text", "Test banner  320 x 50", 52, Color::white(), {1, 0.5f}, {-30, 0}, {650, 100});
     } else {
         TestTag(view, {0, 1}, {24, -24}, 1.0f);
