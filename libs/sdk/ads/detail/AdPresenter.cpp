@@ -185,8 +185,9 @@ void AdPresenter::ShowFullScreen(AdKind kind, bool consent, bool ageRestricted) 
                       {0, 20}, {760, 340});
     big->SetStyle(Text::TitleStyle(rewarded ? Color::Hex(0x1c3f73) : Color::Hex(0x1f6b2a)));
     _countdown = rewarded ? engine::Ref<Text>(big) : engine::Ref<Text>();
-    Label(art, "Caption", rewarded ? "video plays" : "test creative", 40, Color(1, 1, 1, 0.85f), {0.5f, 0}, {0, 30},
-          {760, 60});
+    Text* caption = Label(art, "Caption", rewarded ? "video plays" : "test creative", 40, Color(1, 1, 1, 0.85f),
+                          {0.5f, 0}, {0, 30}, {760, 60});
+    _caption = rewarded ? engine::Ref<Text>(caption) : engine::Ref<Text>();
 
     if (rewarded) {
         GameObject* track = Node("ProgressTrack", panel);
@@ -216,6 +217,7 @@ void AdPresenter::ShowFullScreen(AdKind kind, bool consent, bool ageRestricted) 
 void AdPresenter::UpdateVideo(float secondsLeft, float played) {
     // Whole seconds left, without the clock's rounding turning 3.0001 into 4.
     int whole = static_cast<int>(std::ceil(secondsLeft - 1e-3f));
+    if (_caption) _caption->SetText(secondsLeft > 0 ? "video plays" : "video ended");
     if (_countdown) _countdown->SetText(secondsLeft > 0 ? fmt::format("{}", std::max(whole, 1)) : "✓");
     if (_status)
         _status->SetText(secondsLeft > 0 ? fmt::format("Reward in {} s - closing now gives none", std::max(whole, 1))
@@ -231,6 +233,7 @@ void AdPresenter::HideFullScreen() {
     if (_card) engine::Object::Destroy(_card.get());
     _card = {};
     _countdown = {};
+    _caption = {};
     _status = {};
     _progress = {};
 }

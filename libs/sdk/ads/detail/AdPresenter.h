@@ -38,6 +38,7 @@ private:
     engine::Ref<engine::GameObject> _safe;  // the root's safe-area child the views sit in
     engine::Ref<engine::GameObject> _card;
     engine::Ref<engine::Text> _countdown;
+    engine::Ref<engine::Text> _caption;
     engine::Ref<engine::Text> _status;
     engine::Ref<engine::Image> _progress;
     std::map<std::string, engine::Ref<engine::GameObject>> _views;  // by kind and unit id
