@@ -12,11 +12,11 @@ namespace hayfield {
 using sdk::ads::Mediation;
 
 namespace {
-
 constexpr float REWARD_FINISH_DELAY = 0.3f;
+}  // namespace
 
 // One request's outcome: whichever report comes first is the only one.
-struct Request {
+struct AdService::Request {
     AdService::Action successCB, failedCB;
     const char* kind;
     bool isSucceeded = false;
@@ -31,8 +31,6 @@ struct Request {
         if (cb) cb();
     }
 };
-
-}  // namespace
 
 AdService::AdService() : AdService(Rules{}) {}
 
@@ -69,6 +67,10 @@ void AdService::ShowFullScreenAd(Action successCB, Action failedCB) {
         request->Report(false);
         return;
     }
+    if (auto open = _openFullScreen.lock(); open && !open->reported) {
+        request->Report(false);
+        return;
+    }
     MAXInterstitialAd& unit = MAXInterStitialAdInstance;
     unit.WillShow = [this] { Mute(); };
     unit.OnClosed = [request] { request->Report(true); };
@@ -76,6 +78,7 @@ void AdService::ShowFullScreenAd(Action successCB, Action failedCB) {
     bool ready = unit.IsReady();
     unit.Show();
     if (!ready) request->Report(false);
+    else _openFullScreen = request;
 }
 
 void AdService::ShowRewardVideoAd(Action successCB, Action failedCB) {
@@ -93,7 +96,10 @@ void AdService::ShowRewardVideoAd(Action successCB, Action failedCB) {
         if (force) request->Report(true);
         else finish();
     };
-    if (!ShowMAXVideoAd(willShow, reward, failure, finish)) failure();
+    auto open = _openRewarded.lock();
+    bool busy = open && !open->reported && !open->finishing;
+    if (busy || !ShowMAXVideoAd(willShow, reward, failure, finish)) failure();
+    else _openRewarded = request;
 }
 
 bool AdService::ShowMAXVideoAd(Action willShowCB, Action successCB, Action failedCB, Action onClosedCB) {

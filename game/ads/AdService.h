@@ -4,7 +4,8 @@
 // video's events into exactly one success-or-failure report per request.
 //
 // Full-screen requests also report failedCB when no interstitial is ready or it fails to
-// display, so a caller is never left waiting; the unit's Show() still returns true then.
+// display, so a caller is never left waiting; the unit's Show() still returns true then. A request
+// made while an earlier request's ad is on screen fails without taking that ad's hooks.
 #include <functional>
 #include <memory>
 
@@ -67,12 +68,15 @@ public:
     bool CanShowFullScreenAd();
 
 private:
+    struct Request;
     bool ShowMAXVideoAd(Action willShowCB, Action successCB, Action failedCB, Action onClosedCB);
     void OnMaxInitialized();
 
     Rules _rules;
     bool _bootStarted = false;
     rx::Disposable _initializedSub;
+    // The requests whose ad is on screen, if any.
+    std::weak_ptr<Request> _openFullScreen, _openRewarded;
 };
 
 }  // namespace hayfield

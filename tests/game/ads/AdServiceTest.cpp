@@ -126,6 +126,32 @@ TEST_F(AdServiceTest, FullScreenRequestWithoutADisplayedAdFails) {
     }
 }
 
+// Mended: a second request while the first one's ad is on screen would take its hooks and leave
+// the first caller waiting for ever.
+TEST_F(AdServiceTest, ARequestWhileAnAdIsOnScreenFailsAndTheFirstStillReports) {
+    auto ads = Booted();
+    Outcome first, second;
+    ads->ShowFullScreenAd(first.Success(), first.Failed());
+    ads->ShowFullScreenAd(second.Success(), second.Failed());
+    EXPECT_EQ(second.failed, 1);
+    Seconds(1.5f);
+    EXPECT_EQ(first.success, 1);
+    Seconds(1.5f);  // the next interstitial loads
+    ads->ShowFullScreenAd(second.Success(), second.Failed());
+    Seconds(1.5f);
+    EXPECT_EQ(second.success, 1) << "a later request shows again";
+
+    Outcome video1, video2;
+    ads->ShowRewardVideoAd(video1.Success(), video1.Failed());
+    Seconds(1);
+    ads->ShowRewardVideoAd(video2.Success(), video2.Failed());
+    Seconds(0.35f);
+    EXPECT_EQ(video2.failed, 1);
+    Seconds(5.5f);
+    EXPECT_EQ(video1.success, 1);
+    EXPECT_EQ(video1.failed + video2.success, 0);
+}
+
 TEST_F(AdServiceTest, RewardedRequestBeforeInitialisationFailsAfterTheFinishStep) {
     AdService ads;
     Outcome o;
