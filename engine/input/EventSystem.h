@@ -20,6 +20,7 @@ struct RaycastResult {
 
 struct PointerEventData {
     int pointerId = 0;
+    int button = 0;         // 0 primary (left / the touch), 1 right, 2 middle
     Vector2 position;       // pixels, origin bottom left
     Vector2 pressPosition;
     GameObject* pointerPress = nullptr;  // object that took the down event
