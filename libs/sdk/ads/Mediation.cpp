@@ -87,6 +87,27 @@ void Record(const std::string& event, nlohmann::json fields, const std::string& 
 
 std::string Masked(const std::string& id) { return id.empty() ? "(empty)" : MaskSecret(id); }
 
+// A call or event about one ad unit: "<kind> <masked id> <what>", with `extra` trace fields.
+void RecordUnit(const std::string& event, AdKind kind, const std::string& id, const std::string& what,
+                const nlohmann::json& extra = nlohmann::json::object()) {
+    nlohmann::json fields = {{"kind", KindName(kind)}, {"unit", Masked(id)}};
+    fields.update(extra);
+    Record(event, std::move(fields), fmt::format("{} {} {}", KindName(kind), Masked(id), what));
+}
+
+void RecordFailure(const std::string& event, AdKind kind, const std::string& id, AdErrorCode code, const std::string& why) {
+    RecordUnit(event, kind, id, (event == "AdLoadFailed" ? "load failed: " : "display failed: ") + why,
+               {{"code", static_cast<int>(code)}, {"reason", why}});
+}
+
+// A load that cannot start: a log line for the developer, and the failure event on a later frame.
+void RefuseLoad(rx::Subject<AdErrorEvent>& loadFailed, AdKind kind, const std::string& id, AdErrorCode code,
+                const std::string& why) {
+    engine::Log::Warning(fmt::format("ad SDK: {} load for unit {} failed: {}", KindName(kind), Masked(id), why));
+    RecordFailure("AdLoadFailed", kind, id, code, why);
+    Later(0, [&loadFailed, id, code, why] { loadFailed.OnNext({id, {code, why}}); });
+}
+
 // Why a load or creation for this id cannot even start, or empty.
 std::string RefusalOf(State& s, AdKind kind, const std::string& id, AdErrorCode& code) {
     if (!s.initialized) {
@@ -134,7 +155,7 @@ detail::AdPresenter* State::Presenter() {
         presenter->onClose = [] { Mediation::CloseShownAd(); };
         presenter->onClick = [] { Mediation::ClickShownAd(); };
         presenter->onViewClick = [this](AdKind kind, const std::string& id) {
-            Record("AdClicked", {{"kind", KindName(kind)}, {"unit", Masked(id)}}, fmt::format("{} {} clicked", KindName(kind), Masked(id)));
+            RecordUnit("AdClicked", kind, id, "clicked");
             Later(0, [this, kind, id] { ViewEvents(kind).clicked.OnNext({id}); });
         };
     }
@@ -154,8 +175,8 @@ void State::Tick() {
     if (!sh.rewardGranted && sh.elapsed >= length) {
         sh.rewardGranted = true;
         std::string id = sh.adUnitId;
-        Record("AdReward", {{"kind", "rewarded"}, {"unit", Masked(id)}, {"label", settings.reward.label}, {"amount", settings.reward.amount}},
-               fmt::format("rewarded {} reward granted: {} x{}", Masked(id), settings.reward.label, settings.reward.amount));
+        RecordUnit("AdReward", AdKind::Rewarded, id, fmt::format("reward granted: {} x{}", settings.reward.label, settings.reward.amount),
+                   {{"label", settings.reward.label}, {"amount", settings.reward.amount}});
         Later(0, [this, id, reward = settings.reward] { rewardedEvents.rewardReceived.OnNext({id, reward}); });
     }
     if (presenter) presenter->UpdateVideo(std::max(0.0f, length - sh.elapsed), length > 0 ? sh.elapsed / length : 1.0f);
@@ -169,9 +190,9 @@ void State::Close() {
     Showing sh = *showing;
     showing.reset();
     if (presenter) presenter->HideFullScreen();
-    Record("AdHidden", {{"kind", KindName(sh.kind)}, {"unit", Masked(sh.adUnitId)}, {"rewarded", sh.rewardGranted}},
-           fmt::format("{} {} closed after {:.2f} s{}", KindName(sh.kind), Masked(sh.adUnitId), sh.elapsed,
-                       sh.kind == AdKind::Rewarded && !sh.rewardGranted ? " (early: no reward)" : ""));
+    RecordUnit("AdHidden", sh.kind, sh.adUnitId,
+               fmt::format("closed after {:.2f} s{}", sh.elapsed, sh.kind == AdKind::Rewarded && !sh.rewardGranted ? " (early: no reward)" : ""),
+               {{"rewarded", sh.rewardGranted}});
     Later(0, [this, sh] { Events(sh.kind).hidden.OnNext({sh.adUnitId}); });
 }
 
@@ -243,16 +264,10 @@ bool Mediation::IsAgeRestrictedUser() { return S().ageRestricted; }
 
 void Mediation::Load(AdKind kind, const std::string& id) {
     State& s = S();
-    Record("AdLoad", {{"kind", KindName(kind)}, {"unit", Masked(id)}}, fmt::format("{} {} load", KindName(kind), Masked(id)));
+    RecordUnit("AdLoad", kind, id, "load");
     FullScreenEvents& events = s.Events(kind);
     AdErrorCode code{};
-    if (std::string why = RefusalOf(s, kind, id, code); !why.empty()) {
-        engine::Log::Warning(fmt::format("ad SDK: {} load for unit {} failed: {}", KindName(kind), Masked(id), why));
-        Record("AdLoadFailed", {{"kind", KindName(kind)}, {"unit", Masked(id)}, {"code", static_cast<int>(code)}, {"reason", why}},
-               fmt::format("{} {} load failed: {}", KindName(kind), Masked(id), why));
-        Later(0, [&events, id, code, why] { events.loadFailed.OnNext({id, {code, why}}); });
-        return;
-    }
+    if (std::string why = RefusalOf(s, kind, id, code); !why.empty()) return RefuseLoad(events.loadFailed, kind, id, code, why);
     FullScreenUnit& unit = s.Units(kind)[id];
     if (unit.loading) return;  // one load at a time per unit; its result answers this call too
     if (unit.ready) {
@@ -268,11 +283,10 @@ void Mediation::Load(AdKind kind, const std::string& id) {
         u.ready = filled;
         FullScreenEvents& ev = s.Events(kind);
         if (filled) {
-            Record("AdLoaded", {{"kind", KindName(kind)}, {"unit", Masked(id)}}, fmt::format("{} {} loaded", KindName(kind), Masked(id)));
+            RecordUnit("AdLoaded", kind, id, "loaded");
             ev.loaded.OnNext({id});
         } else {
-            Record("AdLoadFailed", {{"kind", KindName(kind)}, {"unit", Masked(id)}, {"code", static_cast<int>(AdErrorCode::NoFill)}, {"reason", "no fill"}},
-                   fmt::format("{} {} load failed: no fill", KindName(kind), Masked(id)));
+            RecordFailure("AdLoadFailed", kind, id, AdErrorCode::NoFill, "no fill");
             ev.loadFailed.OnNext({id, {AdErrorCode::NoFill, "no fill"}});
         }
     });
@@ -290,11 +304,10 @@ void Mediation::Show(AdKind kind, const std::string& id) {
     State& s = S();
     FullScreenEvents& events = s.Events(kind);
     auto fail = [&](AdErrorCode code, const std::string& why) {
-        Record("AdDisplayFailed", {{"kind", KindName(kind)}, {"unit", Masked(id)}, {"code", static_cast<int>(code)}, {"reason", why}},
-               fmt::format("{} {} display failed: {}", KindName(kind), Masked(id), why));
+        RecordFailure("AdDisplayFailed", kind, id, code, why);
         Later(0, [&events, id, code, why] { events.displayFailed.OnNext({id, {code, why}}); });
     };
-    Record("AdShow", {{"kind", KindName(kind)}, {"unit", Masked(id)}}, fmt::format("{} {} show", KindName(kind), Masked(id)));
+    RecordUnit("AdShow", kind, id, "show");
     if (!IsReady(kind, id)) return fail(AdErrorCode::NotReady, "no ad is ready for the unit");
     if (s.showing) return fail(AdErrorCode::AlreadyShowing, "another full-screen ad is on screen");
     s.Units(kind)[id].ready = false;  // an ad shows once
@@ -304,7 +317,7 @@ void Mediation::Show(AdKind kind, const std::string& id) {
         p->ShowFullScreen(kind, s.consent, s.ageRestricted);
         if (kind == AdKind::Rewarded) p->UpdateVideo(s.settings.rewardedLength, 0);
     }
-    Record("AdDisplayed", {{"kind", KindName(kind)}, {"unit", Masked(id)}}, fmt::format("{} {} displayed", KindName(kind), Masked(id)));
+    RecordUnit("AdDisplayed", kind, id, "displayed");
     Later(0, [&events, id] { events.displayed.OnNext({id}); });
 }
 
@@ -333,13 +346,12 @@ void LoadView(State& s, AdKind kind, const std::string& id, int generation) {
         AdViewEvents& ev = s.ViewEvents(kind);
         if (filled) {
             it->second.loaded = true;
-            Record("AdLoaded", {{"kind", KindName(kind)}, {"unit", Masked(id)}}, fmt::format("{} {} loaded", KindName(kind), Masked(id)));
+            RecordUnit("AdLoaded", kind, id, "loaded");
             DrawView(s, kind, id);
             ev.loaded.OnNext({id});
             return;
         }
-        Record("AdLoadFailed", {{"kind", KindName(kind)}, {"unit", Masked(id)}, {"code", static_cast<int>(AdErrorCode::NoFill)}, {"reason", "no fill"}},
-               fmt::format("{} {} load failed: no fill", KindName(kind), Masked(id)));
+        RecordFailure("AdLoadFailed", kind, id, AdErrorCode::NoFill, "no fill");
         ev.loadFailed.OnNext({id, {AdErrorCode::NoFill, "no fill"}});
         Later(VIEW_RETRY_SECONDS, [&s, kind, id, generation] {
             auto& vs = s.Views(kind);
@@ -361,17 +373,10 @@ View* FindView(State& s, AdKind kind, const std::string& id, const char* what) {
 
 void Mediation::CreateView(AdKind kind, const std::string& id, AdViewPosition position) {
     State& s = S();
-    Record("AdViewCreate", {{"kind", KindName(kind)}, {"unit", Masked(id)}, {"position", PositionName(position)}},
-           fmt::format("{} {} create at {}", KindName(kind), Masked(id), PositionName(position)));
+    RecordUnit("AdViewCreate", kind, id, fmt::format("create at {}", PositionName(position)), {{"position", PositionName(position)}});
     AdErrorCode code{};
-    if (std::string why = RefusalOf(s, kind, id, code); !why.empty()) {
-        engine::Log::Warning(fmt::format("ad SDK: {} for unit {} not created: {}", KindName(kind), Masked(id), why));
-        Record("AdLoadFailed", {{"kind", KindName(kind)}, {"unit", Masked(id)}, {"code", static_cast<int>(code)}, {"reason", why}},
-               fmt::format("{} {} load failed: {}", KindName(kind), Masked(id), why));
-        AdViewEvents& events = s.ViewEvents(kind);
-        Later(0, [&events, id, code, why] { events.loadFailed.OnNext({id, {code, why}}); });
-        return;
-    }
+    if (std::string why = RefusalOf(s, kind, id, code); !why.empty())
+        return RefuseLoad(s.ViewEvents(kind).loadFailed, kind, id, code, why);
     // Creating again replaces the view (a fresh, hidden one at the new position).
     View& view = s.Views(kind)[id];
     view = View{position, false, false, s.nextGeneration++};
@@ -381,7 +386,7 @@ void Mediation::CreateView(AdKind kind, const std::string& id, AdViewPosition po
 
 void Mediation::ShowView(AdKind kind, const std::string& id) {
     State& s = S();
-    Record("AdViewShow", {{"kind", KindName(kind)}, {"unit", Masked(id)}}, fmt::format("{} {} show", KindName(kind), Masked(id)));
+    RecordUnit("AdViewShow", kind, id, "show");
     if (View* v = FindView(s, kind, id, "show")) {
         v->shown = true;
         DrawView(s, kind, id);
@@ -390,7 +395,7 @@ void Mediation::ShowView(AdKind kind, const std::string& id) {
 
 void Mediation::HideView(AdKind kind, const std::string& id) {
     State& s = S();
-    Record("AdViewHide", {{"kind", KindName(kind)}, {"unit", Masked(id)}}, fmt::format("{} {} hide", KindName(kind), Masked(id)));
+    RecordUnit("AdViewHide", kind, id, "hide");
     if (View* v = FindView(s, kind, id, "hide")) {
         v->shown = false;
         DrawView(s, kind, id);
@@ -399,7 +404,7 @@ void Mediation::HideView(AdKind kind, const std::string& id) {
 
 void Mediation::DestroyView(AdKind kind, const std::string& id) {
     State& s = S();
-    Record("AdViewDestroy", {{"kind", KindName(kind)}, {"unit", Masked(id)}}, fmt::format("{} {} destroy", KindName(kind), Masked(id)));
+    RecordUnit("AdViewDestroy", kind, id, "destroy");
     s.Views(kind).erase(id);
     DrawView(s, kind, id);
 }
@@ -425,7 +430,7 @@ bool Mediation::ClickShownAd() {
     if (!s.showing) return false;
     AdKind kind = s.showing->kind;
     std::string id = s.showing->adUnitId;
-    Record("AdClicked", {{"kind", KindName(kind)}, {"unit", Masked(id)}}, fmt::format("{} {} clicked", KindName(kind), Masked(id)));
+    RecordUnit("AdClicked", kind, id, "clicked");
     Later(0, [&s, kind, id] { s.Events(kind).clicked.OnNext({id}); });
     return true;
 }
