@@ -10,8 +10,6 @@ namespace hayfield {
 void AdBoot::Reflect(engine::TypeBuilder<AdBoot>& b) { b.Field("IsDontDestroy", &AdBoot::IsDontDestroy, true); }
 HF_REGISTER_COMPONENT(AdBoot)
 
-void AdBoot::Awake() { NelSingletonComponent::Awake(); }
-
 void AdBoot::Start() {
     if (IsDuplicate() || _service) return;
     _service = std::make_unique<AdService>();

@@ -26,7 +26,6 @@ public:
         return b ? b->Service() : nullptr;
     }
 
-    void Awake() override;
     void Start() override;
     void Update() override;
     void OnApplicationPause(bool paused) override;

@@ -16,8 +16,6 @@ void AnalyticsBoot::Reflect(engine::TypeBuilder<AnalyticsBoot>& b) {
 }
 HF_REGISTER_COMPONENT(AnalyticsBoot)
 
-void AnalyticsBoot::Awake() { NelSingletonComponent::Awake(); }
-
 void AnalyticsBoot::Start() {
     if (IsDuplicate() || _service) return;
     _service = std::make_unique<AnalyticsService>();

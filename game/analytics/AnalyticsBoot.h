@@ -28,7 +28,6 @@ public:
         return b ? b->Service() : nullptr;
     }
 
-    void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
