@@ -32,6 +32,7 @@ void AnalyticsBoot::OnDestroy() {
 }
 
 engine::Routine AnalyticsBoot::ReadRemoteValue() {
+    co_yield nullptr;  // the value is reported after the action's own answer
     engine::Routine wait = _service->RemoteConfigsReady();
     co_yield std::move(wait);
     std::string value = _service->GetRemoteConfigValue(_devRemoteKey, "(fallback)");

@@ -4,7 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <algorithm>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
@@ -14,6 +15,11 @@
 namespace sdk {
 
 namespace {
+
+// Files that could not be written, each reported once per runtime.
+struct UnwritableFiles {
+    std::vector<std::string> names;
+};
 
 // Read once per runtime, so a test with its own asset root reads its own file.
 struct SettingsCache {
@@ -68,7 +74,11 @@ void AppendDataLine(const std::string& fileName, const std::string& line) {
     auto path = DataFile(fileName);
     if (path.empty()) return;
     std::ofstream out(path, std::ios::app);
-    if (out) out << line << '\n';
+    if (out && (out << line << '\n')) return;
+    auto& failed = engine::Runtime::Get().Service<UnwritableFiles>().names;
+    if (std::find(failed.begin(), failed.end(), fileName) != failed.end()) return;
+    failed.push_back(fileName);
+    engine::Log::Warning(fmt::format("{}: cannot be written; the SDK simulator keeps running without it", path.string()));
 }
 
 void AppendDataLog(const std::string& fileName, const std::string& line) {
