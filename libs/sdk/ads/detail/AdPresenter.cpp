@@ -218,7 +218,13 @@ void AdPresenter::UpdateVideo(float secondsLeft, float played) {
     // Whole seconds left, without the clock's rounding turning 3.0001 into 4.
     int whole = static_cast<int>(std::ceil(secondsLeft - 1e-3f));
     if (_caption) _caption->SetText(secondsLeft > 0 ? "video plays" : "video ended");
-    if (_countdown) _countdown->SetText(secondsLeft > 0 ? fmt::format("{}", std::max(whole, 1)) : "✓");
+    if (_countdown) {
+        _countdown->SetText(secondsLeft > 0 ? fmt::format("{}", std::max(whole, 1)) : "✓");
+        // Each new second pops in and settles, so the card reads as playing.
+        float beat = secondsLeft > 0 ? secondsLeft - std::floor(secondsLeft) : 0.0f;
+        float pop = 1.0f + 0.12f * beat * beat;
+        _countdown->transform()->SetLocalScale({pop, pop, 1});
+    }
     if (_status)
         _status->SetText(secondsLeft > 0 ? fmt::format("Reward in {} s - closing now gives none", std::max(whole, 1))
                                          : "Reward granted - close the ad");
