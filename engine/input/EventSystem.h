@@ -72,7 +72,6 @@ private:
     std::vector<Raycaster*> _raycasters;
     Ref<GameObject> _pressed;
     PointerEventData _pressData;
-    int _hook = 0;
 };
 
 }  // namespace engine
