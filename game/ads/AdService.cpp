@@ -4,6 +4,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Trace.h"
 #include "game/ads/GlobalMax.h"
+#include "game/framework/NelUtil.h"
 #include "libs/rx/Observables.h"
 #include "libs/sdk/ads/Mediation.h"
 
@@ -27,8 +28,7 @@ struct AdService::Request {
         if (reported) return;
         reported = true;
         engine::Trace::Event("AdServiceReport", {{"request", kind}, {"result", success ? "success" : "failed"}});
-        const AdService::Action& cb = success ? successCB : failedCB;
-        if (cb) cb();
+        SafeCall(success ? successCB : failedCB);
     }
 };
 

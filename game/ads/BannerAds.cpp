@@ -12,7 +12,7 @@ void MAXBannerAd::LoadAd(const std::string& adUnitId, sdk::ads::AdViewPosition p
 }
 
 bool MAXBannerAd::Show() {
-    Run(WillShow);
+    SafeCall(WillShow);
     Mediation::ShowView(AdKind::Banner, AdUnitId());
     IsShow = true;
     return true;
@@ -29,7 +29,7 @@ void MAXRectangleBannerAd::LoadAd(const std::string& adUnitId, sdk::ads::AdViewP
 }
 
 bool MAXRectangleBannerAd::Show() {
-    Run(WillShow);
+    SafeCall(WillShow);
     Mediation::ShowView(AdKind::Rectangle, AdUnitId());
     IsShow = true;
     return true;

@@ -51,13 +51,13 @@ void MAXInterstitialAd::LoadAd(const std::string& adUnitId) {
     _handlers.Add(ev.hidden.Subscribe([this](const sdk::ads::AdEvent&) {
         DisposeAd();
         StartLoad();
-        Run(OnClosed);
+        SafeCall(OnClosed);
     }));
     StartLoad();
 }
 
 bool MAXInterstitialAd::Show() {
-    Run(WillShow);
+    SafeCall(WillShow);
     if (IsReady()) Mediation::Show(AdKind::Interstitial, AdUnitId());
     return true;
 }
@@ -87,15 +87,15 @@ void MAXVideoAd::LoadAd(const std::string& adUnitId) {
     _handlers.Add(ev.clicked.Subscribe([](const sdk::ads::AdEvent&) {}));
     _handlers.Add(ev.hidden.Subscribe([this](const sdk::ads::AdEvent&) {
         IsShow = false;
-        Run(OnVideoAdClosed);
+        SafeCall(OnVideoAdClosed);
         StartLoad();
     }));
-    _handlers.Add(ev.rewardReceived.Subscribe([this](const sdk::ads::RewardEvent&) { Run(OnVideoAdSucceeded); }));
+    _handlers.Add(ev.rewardReceived.Subscribe([this](const sdk::ads::RewardEvent&) { SafeCall(OnVideoAdSucceeded); }));
     StartLoad();
 }
 
 bool MAXVideoAd::Show() {
-    Run(WillShow);
+    SafeCall(WillShow);
     bool ready = Mediation::IsReady(AdKind::Rewarded, AdUnitId());
     if (ready) {
         Mediation::Show(AdKind::Rewarded, AdUnitId());

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "game/framework/NelUtil.h"
 #include "libs/rx/Disposable.h"
 
 namespace hayfield {
@@ -40,14 +41,11 @@ public:
 
 protected:
     void SetAdUnitId(std::string id) { _adUnitId = std::move(id); }
-    static void Run(const Action& hook) {
-        if (hook) hook();
-    }
     // Unset first, so a hook that sets itself again while running stays set.
     static void RunAndClear(Action& hook) {
         Action once = std::move(hook);
         hook = nullptr;
-        if (once) once();
+        SafeCall(once);
     }
     // The SDK event handlers this unit added; they end with the unit.
     rx::CompositeDisposable _handlers;
