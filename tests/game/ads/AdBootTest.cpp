@@ -186,4 +186,38 @@ TEST_F(AdCardsRenderTest, TestCardsCoverTheScreenAndViewsSitAtTheirPlace) {
     EXPECT_GT(Count(rect, 0, 420, 540, 960, Sky), 540 * 520) << "the upper part shows the game";
 }
 
+TEST_F(AdCardsRenderTest, ARectangleSitsAtEachOfTheNinePositions) {
+    Mediation::SetSdkKey(GlobalMax::SDK_KEY());
+    Mediation::Initialize();
+    Seconds(0.6f);
+    using P = sdk::ads::AdViewPosition;
+    struct Case {
+        P position;
+        float x, y;  // where the rectangle's creative should centre, 0..1 of the screen from the bottom left
+    } cases[] = {
+        {P::TopLeft, 0.42f, 0.80f},    {P::TopCenter, 0.5f, 0.80f},    {P::TopRight, 0.58f, 0.80f},
+        {P::CenterLeft, 0.42f, 0.49f}, {P::Centered, 0.5f, 0.49f},     {P::CenterRight, 0.58f, 0.49f},
+        {P::BottomLeft, 0.42f, 0.18f}, {P::BottomCenter, 0.5f, 0.18f}, {P::BottomRight, 0.58f, 0.18f},
+    };
+    const std::string id = GlobalMax::RECTANGLE_ID();
+    for (const Case& c : cases) {
+        Mediation::CreateView(AdKind::Rectangle, id, c.position);
+        Mediation::ShowView(AdKind::Rectangle, id);
+        Seconds(1.1f);
+        engine::PixelImage img = Shot((std::string("ad_rect_") + sdk::ads::PositionName(c.position) + ".png").c_str());
+        double sx = 0, sy = 0;
+        int n = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x)
+                if (RectangleBlue(img.GetPixel(x, y))) {
+                    sx += x;
+                    sy += y;
+                    ++n;
+                }
+        ASSERT_GT(n, 20000) << sdk::ads::PositionName(c.position);
+        EXPECT_NEAR(sx / n / img.width, c.x, 0.04) << sdk::ads::PositionName(c.position);
+        EXPECT_NEAR(sy / n / img.height, c.y, 0.04) << sdk::ads::PositionName(c.position);
+    }
+}
+
 }  // namespace
