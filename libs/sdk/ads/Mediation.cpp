@@ -19,6 +19,7 @@ namespace sdk::ads {
 namespace {
 
 constexpr const char* SETTINGS_SECTION = "adSimulator";
+constexpr uint32_t DEFAULT_SEED = 0x5eed;
 
 struct FullScreenUnit {
     bool loading = false;
@@ -136,7 +137,9 @@ float ReadNumber(const nlohmann::json& section, const char* name, float fallback
 
 State::State() {
     const auto& o = engine::Runtime::Get().options();
-    rng.seed(o.seedGiven ? o.seed : std::random_device{}());
+    // Without --seed the network still behaves the same on every run, as the rest of a headless
+    // run does; --seed picks another sequence.
+    rng.seed(o.seedGiven ? o.seed : DEFAULT_SEED);
     std::string problems;
     settings = Mediation::ParseSettings(AppSettingsSection(SETTINGS_SECTION), problems);
     if (!problems.empty())

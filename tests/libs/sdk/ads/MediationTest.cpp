@@ -174,10 +174,11 @@ TEST_F(MediationTest, RewardedVideoGrantsItsRewardAtItsEndAndNotWhenClosedEarly)
 }
 
 TEST_F(MediationTest, SameSeedSameNetwork) {
-    auto run = [this](uint32_t seed) {
+    auto run = [this](std::optional<uint32_t> seed) {
         runtime.reset();
         auto o = hftest::HeadlessOptions();
-        o.seed = seed;
+        o.seed = seed.value_or(0);
+        o.seedGiven = seed.has_value();
         runtime = std::make_unique<engine::Runtime>(o);
         auto s = Network(0.5f);
         s.loadTimeMin = 0.2f;
@@ -202,6 +203,7 @@ TEST_F(MediationTest, SameSeedSameNetwork) {
     EXPECT_GT(a.size(), 40u);
     EXPECT_EQ(a, b);
     EXPECT_NE(a, c);
+    EXPECT_EQ(run(std::nullopt), run(std::nullopt)) << "without --seed runs repeat too";
 }
 
 TEST_F(MediationTest, AdViewsAreCreatedHiddenAndShowOnceFilled) {
