@@ -67,33 +67,78 @@ protected:
     std::string assets;
 };
 
+// The shipped set: each level checks, rates (solved and replayed by the tool) and its solution
+// clears the real game; and the set reads as a ramp, one distinct board after another.
 TEST_F(LevelTool, EveryShippedLevelChecksAndItsSolutionClearsTheGame) {
     auto files = ShippedLevels();
-    ASSERT_GE(files.size(), 20u);
+    ASSERT_GE(files.size(), 40u);
     std::string all;
     for (auto& f : files) all += " " + Quote(f);
     Result check = Shell(Tool("check" + all));
     EXPECT_EQ(check.code, 0) << check.out;
 
-    Result solve = Shell(Tool("--json solve" + all));
-    EXPECT_EQ(solve.code, 0) << solve.out;
-    std::istringstream lines(solve.out);
+    Result rate = Shell(Tool("--json rate" + all));
+    EXPECT_EQ(rate.code, 0) << rate.out;
+    std::istringstream lines(rate.out);
     std::string line;
-    size_t seen = 0;
+    std::vector<int> rounds;
     while (std::getline(lines, line)) {
         auto j = nlohmann::json::parse(line);
         std::string file = j["file"];
-        ++seen;
-        ASSERT_TRUE(j["solvable"].get<bool>()) << file;
+        ASSERT_TRUE(j["ok"].get<bool>()) << file << ": " << j["errors"].dump();
         EXPECT_TRUE(j["verified"].get<bool>()) << file;
+        // A note means an unused road or exit, or lanes that the game reads differently.
+        EXPECT_FALSE(j.contains("notes")) << file << ": " << j.value("notes", nlohmann::json()).dump();
+        EXPECT_FALSE(j["sameShapeAsPrevious"].get<bool>()) << file << " has the shape of the level before it";
+        EXPECT_EQ(j["duplicateOf"], "") << file;
+        EXPECT_LE(j["chain"].get<int>(), j["rounds"].get<int>()) << file;
+        rounds.push_back(j["rounds"].get<int>());
         auto order = j["solution"].get<std::vector<std::string>>();
-        EXPECT_EQ(j["taps"].get<int>(), static_cast<int>(order.size())) << file;
+        EXPECT_EQ(order.size(), j["movers"].get<size_t>()) << file;
         std::string taps;
         for (auto& id : order) taps += (taps.empty() ? "" : ",") + id;
         Result play = Shell(Game(file, taps, 60 * 60 * 3));
         EXPECT_EQ(play.code, 0) << file << " with " << taps;
     }
-    EXPECT_EQ(seen, files.size());
+    ASSERT_EQ(rounds.size(), files.size());
+    // The ramp: every third of the set asks for more rounds on average than the one before.
+    const size_t third = rounds.size() / 3;
+    auto mean = [&](size_t from) {
+        double s = 0;
+        for (size_t i = from; i < from + third; ++i) s += rounds[i];
+        return s / static_cast<double>(third);
+    };
+    EXPECT_LT(mean(0), mean(third));
+    EXPECT_LT(mean(third), mean(rounds.size() - third));
+}
+
+// A generated board has the figures asked for, passes the tool's own rating, and the same seed
+// gives the same board; bad parameters are refused with status 2.
+TEST_F(LevelTool, GenerateProposesASolvableBoardWithTheAskedForFigures) {
+    fs::path dir = fs::temp_directory_path() / ("hf-gen-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string args = "generate --size 5x6 --movers 7 --rounds 4 --chain 3 --open NE --roads S --features cross,moveit --seed 9";
+    Result first = Shell(Tool(args));
+    ASSERT_EQ(first.code, 0) << first.out;
+    EXPECT_EQ(Shell(Tool(args)).out, first.out);
+    std::string file = (dir / "generated.level").string();
+    std::ofstream(file) << first.out;
+    Result rate = Shell(Tool("--json rate " + Quote(file)));
+    ASSERT_EQ(rate.code, 0) << rate.out;
+    auto j = nlohmann::json::parse(rate.out);
+    EXPECT_EQ(j["size"], nlohmann::json({5, 6}));
+    EXPECT_EQ(j["movers"], 7);
+    EXPECT_EQ(j["rounds"], 4);
+    EXPECT_EQ(j["chain"], 3);
+    auto features = j["features"].get<std::vector<std::string>>();
+    for (const char* f : {"road", "open NE", "cross", "move-it"})
+        EXPECT_NE(std::find(features.begin(), features.end(), f), features.end()) << f << " in " << j["features"].dump();
+    EXPECT_FALSE(j.contains("notes")) << j["notes"].dump();
+
+    for (const char* bad : {"generate --size 5", "generate --movers 99 --size 3x3", "generate --open Q",
+                            "generate --features wings", "generate --open \"\" --roads 0"})
+        EXPECT_EQ(Shell(Tool(bad)).code, 2) << bad;
+    fs::remove_all(dir);
 }
 
 TEST_F(LevelTool, FaceToFaceMoversHaveNoSolutionAndAWrongOrderDoesNotClear) {
@@ -113,6 +158,9 @@ TEST_F(LevelTool, FaceToFaceMoversHaveNoSolutionAndAWrongOrderDoesNotClear) {
     // Tapping the back mover first only bumps it; the board is not clear when frames run out.
     std::string lane = (dir / "lane.level").string();
     std::ofstream(lane) << "map:\n  . ^ .\n  . ^ .\nopen: N\n";
+    Result order = Shell(Tool("solve " + Quote(lane)));
+    EXPECT_EQ(order.code, 0);
+    EXPECT_NE(order.out.find("solution: A B (2 taps)"), std::string::npos) << order.out;
     EXPECT_EQ(Shell(Game(lane, "B,A", 600)).code, 1);
     EXPECT_EQ(Shell(Game(lane, "A,B", 600)).code, 0);
     EXPECT_EQ(Shell(Game(lane, "A,Z", 600)).code, 1);  // no such mover

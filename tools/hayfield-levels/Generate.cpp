@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cctype>
 #include <cstdlib>
 #include <random>
 #include <set>
@@ -24,6 +25,7 @@ struct Params {
     int width = 5, depth = 6, movers = 6;
     int rounds = 0, chain = 0;  // 0: any
     int roads = 0;
+    std::string roadEdges;  // the edges the roads leave by, when given; else chosen
     std::string open = "N";
     std::set<std::string> features;  // queue cross deep long bare moveit
     unsigned seed = 1;
@@ -62,10 +64,10 @@ std::vector<Vector3> RoadPoints(const Params& p, RoadExit e) {
     const float i = static_cast<float>(e.index), w = static_cast<float>(p.width), d = static_cast<float>(p.depth);
     const float sx = i < (w - 1) * 0.5f ? 1.0f : -1.0f, sz = i < (d - 1) * 0.5f ? 1.0f : -1.0f;
     switch (e.edge) {
-        case 'N': return {{i, 0, d}, {i, 0, d + 1.5f}, {i + sx * 1.5f, 0, d + 3}};
-        case 'S': return {{i, 0, -1}, {i, 0, -2.5f}, {i + sx * 1.5f, 0, -4}};
-        case 'E': return {{w, 0, i}, {w + 1.2f, 0, i}, {w + 1.8f, 0, i + sz * 1.8f}};
-        default: return {{-1, 0, i}, {-2.2f, 0, i}, {-2.8f, 0, i + sz * 1.8f}};
+        case 'N': return {{i, 0, d}, {i, 0, d + 1}, {i + sx * 1.2f, 0, d + 2}};
+        case 'S': return {{i, 0, -1}, {i, 0, -2}, {i + sx * 1.2f, 0, -3}};
+        case 'E': return {{w, 0, i}, {w + 0.9f, 0, i + sz * 0.5f}, {w + 1.1f, 0, i + sz * 2}};
+        default: return {{-1, 0, i}, {-1.9f, 0, i + sz * 0.5f}, {-2.1f, 0, i + sz * 2}};
     }
 }
 
@@ -138,7 +140,8 @@ public:
         std::shuffle(edges.begin(), edges.end(), rng_);
         std::stable_sort(edges.begin(), edges.end(), [](char a, char c) { return (a == 'N' || a == 'S') > (c == 'N' || c == 'S'); });
         if (Pick(2)) std::swap(edges[0], edges[1]);
-        for (int r = 0; r < p_.roads && r < 4; ++r) {
+        if (!p_.roadEdges.empty()) edges.assign(p_.roadEdges.begin(), p_.roadEdges.end());
+        for (int r = 0; r < p_.roads && r < static_cast<int>(edges.size()); ++r) {
             RoadExit e{edges[static_cast<size_t>(r)], 0};
             e.index = Pick(e.edge == 'N' || e.edge == 'S' ? p_.width : p_.depth);
             b.exits.push_back(e);
@@ -252,7 +255,18 @@ bool ParseParams(const std::vector<std::string>& args, Params& p, std::string& w
         } else if (a == "--chain") {
             if (!number(p.chain, 0, 40)) return false;
         } else if (a == "--roads") {
-            if (!number(p.roads, 0, 4)) return false;
+            // A count, or the edges to leave by: "--roads NE" is one road north and one east.
+            if (!v.empty() && std::isalpha(static_cast<unsigned char>(v[0]))) {
+                for (char c : v) {
+                    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                    if (std::string("NESW").find(c) == std::string::npos || p.roadEdges.find(c) != std::string::npos)
+                        return why = "--roads " + v + ": a count or distinct edges N E S W", false;
+                    p.roadEdges += c;
+                }
+                p.roads = static_cast<int>(p.roadEdges.size());
+            } else if (!number(p.roads, 0, 4)) {
+                return false;
+            }
         } else if (a == "--count") {
             if (!number(p.count, 1, 50)) return false;
         } else if (a == "--seed") {
@@ -299,7 +313,7 @@ int RunGenerate(engine::Runtime& rt, const std::vector<std::string>& args, bool 
         return 2;
     }
     std::string command = "hayfield-levels generate";
-    for (const auto& a : args) command += " " + a;
+    for (const auto& a : args) command += a.find(' ') == std::string::npos ? " " + a : " \"" + a + "\"";
     Search search(p);
     std::set<std::string> given;
     int found = 0, attempts = 0;
