@@ -203,6 +203,13 @@ public:
         if (p_.features.count("cross") && !has("cross")) s += 5;
         if (p_.features.count("deep") && !has("deep lane")) s += 5;
         if (p_.features.count("long") && g.longestCut < LONG_CUT) s += 2 * (LONG_CUT - g.longestCut);
+        // A mover that waits for nobody and that nobody waits for is no puzzle: allow a few.
+        std::vector<bool> waitedFor(g.lanes.size(), false);
+        for (const auto& lane : g.lanes)
+            for (int o : lane.movers) waitedFor[static_cast<size_t>(o)] = true;
+        int loners = 0;
+        for (size_t i = 0; i < g.lanes.size(); ++i) loners += g.lanes[i].movers.empty() && !waitedFor[i];
+        s += std::max(0, loners - std::max(1, static_cast<int>(g.lanes.size()) / 6));
         for (int use : g.roadUse) s += use ? 0 : 5;
         for (char e : p_.open) s += g.edgeUse.find(e) == std::string::npos ? 3 : 0;
         return s;
@@ -313,7 +320,7 @@ int RunGenerate(engine::Runtime& rt, const std::vector<std::string>& args, bool 
         return 2;
     }
     std::string command = "hayfield-levels generate";
-    for (const auto& a : args) command += a.find(' ') == std::string::npos ? " " + a : " \"" + a + "\"";
+    for (const auto& a : args) command += !a.empty() && a.find(' ') == std::string::npos ? " " + a : " \"" + a + "\"";
     Search search(p);
     std::set<std::string> given;
     int found = 0, attempts = 0;
