@@ -92,6 +92,9 @@ TEST_F(LevelTool, EveryShippedLevelChecksAndItsSolutionClearsTheGame) {
         EXPECT_FALSE(j["sameShapeAsPrevious"].get<bool>()) << file << " has the shape of the level before it";
         EXPECT_EQ(j["duplicateOf"], "") << file;
         EXPECT_LE(j["chain"].get<int>(), j["rounds"].get<int>()) << file;
+        // Board, roads and barns small enough to read on a portrait phone.
+        EXPECT_LE(j["footprint"][0].get<double>(), 7.5) << file;
+        EXPECT_LE(j["footprint"][1].get<double>(), 13.5) << file;
         rounds.push_back(j["rounds"].get<int>());
         auto order = j["solution"].get<std::vector<std::string>>();
         EXPECT_EQ(order.size(), j["movers"].get<size_t>()) << file;
