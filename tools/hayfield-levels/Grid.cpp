@@ -123,6 +123,8 @@ GridReading Read(const LevelData& level) {
         for (char e : std::string("NESW"))
             if (level.open.find(e) != std::string::npos) edges += e;
         g.features.push_back(edges.size() == 4 ? "open all round" : "open " + edges);
+    } else {
+        g.features.push_back("roads only");
     }
     if (queue) g.features.push_back("queue");
     if (cross) g.features.push_back("cross");
