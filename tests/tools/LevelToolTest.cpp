@@ -82,6 +82,7 @@ TEST_F(LevelTool, EveryShippedLevelChecksAndItsSolutionClearsTheGame) {
     std::istringstream lines(rate.out);
     std::string line;
     std::vector<int> rounds;
+    size_t lastIdea = 0, longestWithoutIdea = 0;
     while (std::getline(lines, line)) {
         auto j = nlohmann::json::parse(line);
         std::string file = j["file"];
@@ -96,6 +97,8 @@ TEST_F(LevelTool, EveryShippedLevelChecksAndItsSolutionClearsTheGame) {
         EXPECT_LE(j["footprint"][0].get<double>(), 7.5) << file;
         EXPECT_LE(j["footprint"][1].get<double>(), 13.5) << file;
         rounds.push_back(j["rounds"].get<int>());
+        if (!j["newIdeas"].empty()) lastIdea = rounds.size();
+        longestWithoutIdea = std::max(longestWithoutIdea, rounds.size() - lastIdea);
         auto order = j["solution"].get<std::vector<std::string>>();
         EXPECT_EQ(order.size(), j["movers"].get<size_t>()) << file;
         std::string taps;
@@ -113,6 +116,8 @@ TEST_F(LevelTool, EveryShippedLevelChecksAndItsSolutionClearsTheGame) {
     };
     EXPECT_LT(mean(0), mean(third));
     EXPECT_LT(mean(third), mean(rounds.size() - third));
+    // And a new idea every few levels, not all of them up front.
+    EXPECT_LE(longestWithoutIdea, 7u);
 }
 
 // A generated board has the figures asked for, passes the tool's own rating, and the same seed

@@ -27,13 +27,13 @@ struct Params {
     int roads = 0;
     std::string roadEdges;  // the edges the roads leave by, when given; else chosen
     std::string open = "N";
-    std::set<std::string> features;  // queue cross deep long bare moveit
+    std::set<std::string> features;  // queue cross deep long bare moveit spiral
     unsigned seed = 1;
     int count = 1;
     std::string name = "Generated";
 };
 
-const std::set<std::string> FEATURES = {"queue", "cross", "deep", "long", "bare", "moveit"};
+const std::set<std::string> FEATURES = {"queue", "cross", "deep", "long", "bare", "moveit", "spiral"};
 
 struct RoadExit {
     char edge;
@@ -202,6 +202,7 @@ public:
         if (p_.features.count("queue") && !has("queue")) s += 5;
         if (p_.features.count("cross") && !has("cross")) s += 5;
         if (p_.features.count("deep") && !has("deep lane")) s += 5;
+        if (p_.features.count("spiral")) s += 2 * std::max(0, 3 - g.mostTurns);
         if (p_.features.count("long") && g.longestCut < LONG_CUT) s += 2 * (LONG_CUT - g.longestCut);
         // A mover that waits for nobody and that nobody waits for is no puzzle: allow a few.
         std::vector<bool> waitedFor(g.lanes.size(), false);
@@ -294,7 +295,7 @@ bool ParseParams(const std::vector<std::string>& args, Params& p, std::string& w
                 size_t e = v.find(',', s);
                 std::string f = v.substr(s, e == std::string::npos ? std::string::npos : e - s);
                 if (!f.empty() && !FEATURES.count(f))
-                    return why = "--features: \"" + f + "\" is not one of queue cross deep long bare moveit", false;
+                    return why = "--features: \"" + f + "\" is not one of queue cross deep long bare moveit spiral", false;
                 if (!f.empty()) p.features.insert(f);
                 if (e == std::string::npos) break;
                 s = e + 1;

@@ -118,6 +118,14 @@ GridReading Read(const LevelData& level) {
     }
 
     if (!level.roads.empty()) g.features.push_back(level.roads.size() == 1 ? "road" : fmt::format("{} roads", level.roads.size()));
+    for (const auto& r : level.roads) {
+        char edge;
+        int index;
+        if (RoadExit(level, r, edge, index) && (edge == 'E' || edge == 'W')) {
+            g.features.push_back("side road");
+            break;
+        }
+    }
     if (!level.open.empty()) {
         std::string edges;
         for (char e : std::string("NESW"))
@@ -129,6 +137,22 @@ GridReading Read(const LevelData& level) {
     if (queue) g.features.push_back("queue");
     if (cross) g.features.push_back("cross");
     if (deep) g.features.push_back("deep lane");
+    // A spiral: a chain of waits that turns three or more times, round the corners of the field.
+    std::vector<int> turns(static_cast<size_t>(n), -1);
+    std::function<int(int, int)> turnsOf = [&](int i, int depth) -> int {
+        if (depth > n) return 0;
+        if (turns[static_cast<size_t>(i)] >= 0) return turns[static_cast<size_t>(i)];
+        const Lane& lane = g.lanes[static_cast<size_t>(i)];
+        int t = 0;
+        if (!lane.movers.empty()) {
+            int next = lane.movers.front();
+            t = turnsOf(next, depth + 1) + (level.movers[static_cast<size_t>(i)].facing != level.movers[static_cast<size_t>(next)].facing);
+        }
+        return turns[static_cast<size_t>(i)] = t;
+    };
+    for (int i = 0; i < n; ++i) g.mostTurns = std::max(g.mostTurns, turnsOf(i, 0));
+    if (g.mostTurns >= 3) g.features.push_back("spiral");
+    if (n >= 6 && n * 100 >= 45 * level.width * level.depth) g.features.push_back("packed");
     if (g.longestCut >= LONG_CUT) g.features.push_back("long cut");
     if (std::any_of(level.movers.begin(), level.movers.end(), [](const auto& m) { return m.moveIt; })) g.features.push_back("move-it");
     bool bare = false;

@@ -28,6 +28,7 @@ struct GridReading {
     int chain = 0;                           // the longest run of movers each waiting for the one in front
     int bumpFirst = 0;                       // movers that bump when tapped on the fresh board
     int longestCut = 0;                      // the most grass a leaving mover cuts
+    int mostTurns = 0;                       // the most turns along one chain of waits
     std::vector<int> stuck;                  // movers that never leave
     std::vector<std::string> features;       // short tags: road, open edges, queue, cross, deep, long cut...
     std::vector<int> roadUse;                // per road: movers that leave by it

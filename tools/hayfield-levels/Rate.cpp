@@ -27,12 +27,22 @@ std::set<std::string> Ids(const hayfield::LevelData& level, const std::vector<in
     return s;
 }
 
+// What counts as a new idea: the features, with open edges counted rather than named.
+std::string IdeaOf(const std::string& feature) {
+    if (feature.rfind("open ", 0) == 0 && feature != "open all round") {
+        size_t edges = feature.size() - 5;
+        return edges == 1 ? "open edge" : fmt::format("{} open edges", edges);
+    }
+    return feature;
+}
+
 }  // namespace
 
 int RunRate(engine::Runtime& rt, const std::vector<std::string>& files, bool json) {
     int failed = 0;
     std::string previousShape;
     std::map<std::string, std::string> seen;  // canonical map -> first file with it
+    std::set<std::string> ideas;              // ideas met in the levels so far
     if (!json)
         std::printf("%3s  %-24s %-5s %-9s %6s %6s %-12s %5s %5s  %s\n", "#", "level", "size", "fits", "movers", "rounds", "",
                     "chain", "bump", "features");
@@ -81,6 +91,14 @@ int RunRate(engine::Runtime& rt, const std::vector<std::string>& files, bool jso
         float fw, fd;
         Footprint(*level, fw, fd);
 
+        // First appearances in the set are marked: the ramp of ideas next to the ramp of rounds.
+        std::vector<std::string> newIdeas, shown;
+        for (const std::string& f : g.features) {
+            bool fresh = ideas.insert(IdeaOf(f)).second;
+            if (fresh) newIdeas.push_back(f);
+            shown.push_back((fresh ? "+" : "") + f);
+        }
+
         const bool ok = errors.empty();
         if (!ok) ++failed;
         if (json) {
@@ -95,6 +113,7 @@ int RunRate(engine::Runtime& rt, const std::vector<std::string>& files, bool jso
             j["bumpShare"] = bumpShare;
             j["longestCut"] = g.longestCut;
             j["features"] = g.features;
+            j["newIdeas"] = newIdeas;
             j["solution"] = s.order;
             j["waves"] = s.waves;
             j["verified"] = s.verified;
@@ -107,12 +126,13 @@ int RunRate(engine::Runtime& rt, const std::vector<std::string>& files, bool jso
         std::string bar(static_cast<size_t>(std::min(rounds, 12)), '#');
         std::printf("%3d  %-24.24s %-5s %-9s %6d %6d %-12s %5d %4.0f%%  %s\n", row, stem.c_str(), shape.c_str(),
                     fmt::format("{:.1f}x{:.1f}", fw, fd).c_str(), n, rounds, bar.c_str(), g.chain, bumpShare * 100,
-                    Join(g.features, ", ").c_str());
+                    Join(shown, ", ").c_str());
         for (auto& e : errors) std::printf("     error: %s\n", e.c_str());
         for (auto& e : notes) std::printf("     note: %s\n", e.c_str());
         if (sameShape) std::printf("     note: the same shape (%s) as the level before\n", shape.c_str());
         if (!duplicateOf.empty()) std::printf("     note: the same board as %s\n", duplicateOf.c_str());
     }
+    if (!json) std::printf("(+: the first level with that feature)\n");
     return failed ? 1 : 0;
 }
 

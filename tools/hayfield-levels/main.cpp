@@ -34,7 +34,7 @@ int Usage(int status) {
                  "       hayfield-levels [--json] [--assets DIR] solve FILE...\n"
                  "       hayfield-levels [--json] [--assets DIR] rate FILE...\n"
                  "       hayfield-levels [--json] [--assets DIR] generate [--size WxD] [--movers N] [--rounds R]\n"
-                 "           [--chain C] [--open EDGES] [--roads N|EDGES] [--features queue,cross,deep,long,bare,moveit]\n"
+                 "           [--chain C] [--open EDGES] [--roads N|EDGES] [--features queue,cross,deep,long,bare,moveit,spiral]\n"
                  "           [--seed S] [--count K] [--name TEXT]\n");
     return status;
 }
