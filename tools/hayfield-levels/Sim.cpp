@@ -27,6 +27,7 @@ constexpr float FRAME = 1.0f / 60.0f;
 constexpr int TAP_FRAME_LIMIT = 60 * 40;  // a tap that has not settled in 40 s of game time is stuck
 }  // namespace
 
+// The tool's runtime: headless, silent, seeded, fixed frames, settings in memory only.
 engine::RuntimeOptions Options(const std::string& assets) {
     engine::RuntimeOptions o;
     o.headless = true;
@@ -139,7 +140,6 @@ bool Replay(engine::Runtime& rt, const LevelData& level, const std::vector<std::
     return all;
 }
 
-
 // Where the board camera shows `world`, for a portrait screen of the runtime's size.
 engine::Camera* BoardViewCamera(PuzzleBoard* board) {
     static engine::Ref<engine::Camera> cam;
@@ -163,10 +163,9 @@ Report Check(engine::Runtime& rt, const std::string& file) {
     return CheckLevel(rt, *level, file);
 }
 
-Report CheckLevel(engine::Runtime& rt, const LevelData& levelData, const std::string& file) {
+Report CheckLevel(engine::Runtime& rt, const LevelData& level, const std::string& file) {
     Report r{file, {}, {}, {}};
-    const LevelData* level = &levelData;
-    BuiltBoard b = Build(*level, {}, r.errors);
+    BuiltBoard b = Build(level, {}, r.errors);
     if (!b.board) return r;
     for (const std::string& miss : b.board->MissingParts())
         r.errors.push_back(fmt::format("{}:1: board: missing {}", file, miss));
@@ -176,7 +175,7 @@ Report CheckLevel(engine::Runtime& rt, const LevelData& levelData, const std::st
     const float sw = static_cast<float>(engine::Screen::width()), sh = static_cast<float>(engine::Screen::height());
     for (size_t i = 0; i < b.movers.size(); ++i) {
         Mover* m = b.movers[i];
-        const LevelMover& lm = level->movers[i];
+        const LevelMover& lm = level.movers[i];
         for (const std::string& miss : m->MissingParts())
             r.errors.push_back(fmt::format("{}:{}: mover {}: template part {} missing", file, lm.line, lm.id, miss));
         // A player taps the body, not the pivot on the ground.
@@ -200,7 +199,7 @@ Report CheckLevel(engine::Runtime& rt, const LevelData& levelData, const std::st
                                            top ? top->name() : std::string("nothing")));
     }
     r.extra["movers"] = b.movers.size();
-    r.extra["size"] = {level->width, level->depth};
+    r.extra["size"] = {level.width, level.depth};
     Dispose(rt, b);
     return r;
 }
