@@ -104,3 +104,29 @@ TEST_F(InputTest, PointerDownGoesToTheFrontRaycasterAndBubblesToParents) {
     EXPECT_EQ(ui->downs, 1);
     EXPECT_EQ(ui->clicks, 1);
 }
+
+TEST_F(InputTest, FingersOnATouchScreenComeBeforeTheMouseStandIn) {
+    auto feed = [](InputEvent::Kind k, Vector2 p, int finger) { Input::Feed({.kind = k, .position = p, .finger = finger}); };
+    Input::Feed({InputEvent::Kind::PointerDown, {5, 5}});
+    feed(InputEvent::Kind::FingerDown, {10, 20}, 7);
+    feed(InputEvent::Kind::FingerDown, {30, 40}, 8);
+    Frames(1);
+    ASSERT_TRUE(Input::touchesFromScreen());
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 7);
+    EXPECT_EQ(Input::GetTouch(1).phase, Touch::Phase::Began);
+    feed(InputEvent::Kind::FingerMove, {12, 22}, 7);
+    feed(InputEvent::Kind::FingerUp, {30, 40}, 8);
+    Frames(1);
+    EXPECT_EQ(Input::GetTouch(0).phase, Touch::Phase::Moved);
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(12, 22));
+    EXPECT_EQ(Input::GetTouch(1).phase, Touch::Phase::Ended);
+    Frames(1);
+    ASSERT_EQ(Input::touchCount(), 1);  // the lifted finger is gone, the other one rests
+    EXPECT_EQ(Input::GetTouch(0).phase, Touch::Phase::Stationary);
+    feed(InputEvent::Kind::FingerUp, {12, 22}, 7);
+    Frames(2);
+    EXPECT_FALSE(Input::touchesFromScreen());
+    ASSERT_EQ(Input::touchCount(), 1);  // the mouse button, still held, stands in again
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(5, 5));
+}
