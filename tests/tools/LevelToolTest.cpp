@@ -149,6 +149,38 @@ TEST_F(LevelTool, GenerateProposesASolvableBoardWithTheAskedForFigures) {
     fs::remove_all(dir);
 }
 
+// The set's guards fire: a mirrored copy is a repeat of the same shape, an unused road and an
+// unused exit are noted, and a lane emptied in stages shows as more rounds than chain.
+TEST_F(LevelTool, RateFlagsRepeatsAndUnusedWaysOut) {
+    fs::path dir = fs::temp_directory_path() / ("hf-rate-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    auto write = [&](const char* name, const char* text) {
+        std::string f = (dir / name).string();
+        std::ofstream(f) << text;
+        return Quote(f);
+    };
+    // B's lane holds C (free) and then D, which waits for A: B leaves in round 3 but its chain of
+    // first-in-lane waits is only B, C. Nobody uses the west road or the south edge.
+    std::string a = write("a.level", "map:\n  . . . . ^\n  . . . . .\n  > . ^ . ^\nopen: N E S\nroad: -1 1 -> -1.9 1.5 -> -2.1 3\n");
+    std::string b = write("b.level", "map:\n  ^ . . . .\n  . . . . .\n  ^ . ^ . <\nopen: N W S\nroad: 5 1 -> 5.9 1.5 -> 6.1 3\n");
+    Result r = Shell(Tool("--json rate " + a + " " + b));
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::istringstream lines(r.out);
+    std::string line;
+    std::vector<nlohmann::json> rows;
+    while (std::getline(lines, line)) rows.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_FALSE(rows[0]["sameShapeAsPrevious"].get<bool>());
+    EXPECT_TRUE(rows[1]["sameShapeAsPrevious"].get<bool>());
+    EXPECT_NE(rows[1]["duplicateOf"].get<std::string>().find("a.level"), std::string::npos) << rows[1].dump();
+    std::string notes = rows[0].value("notes", nlohmann::json::array()).dump();
+    EXPECT_NE(notes.find("no mover takes the road of line 6"), std::string::npos) << notes;
+    EXPECT_NE(notes.find("no mover leaves by the open edge S"), std::string::npos) << notes;
+    EXPECT_EQ(rows[0]["rounds"], 3) << rows[0].dump();
+    EXPECT_EQ(rows[0]["chain"], 2) << rows[0].dump();
+    fs::remove_all(dir);
+}
+
 TEST_F(LevelTool, FaceToFaceMoversHaveNoSolutionAndAWrongOrderDoesNotClear) {
     fs::path dir = fs::temp_directory_path() / ("hf-levels-" + std::to_string(getpid()));
     fs::create_directories(dir);
