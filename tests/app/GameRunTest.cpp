@@ -8,7 +8,34 @@
 #include <string>
 
 #include "app/Game.h"
+#include "engine/core/FindObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
+#include "game/board/Mover.h"
+#include "game/board/PuzzleBoard.h"
+#include "game/board/level/LevelBuilder.h"
+#include "game/flow/InGameScene.h"
 #include "tests/support/RuntimeFixture.h"
+
+namespace {
+// Where a fresh player's first board shows its first mover, as a fraction of the default screen:
+// the shipped scene frames each board for the screen, so the spot follows the level's layout.
+engine::Vector2 FirstMoverOnScreen() {
+    engine::Runtime rt(hftest::HeadlessOptions());
+    engine::Vector2 at{0.5f, 0.5f};
+    if (!engine::SceneManager::LoadSceneImmediate("Ingame")) return at;
+    rt.StepFrames(45);
+    auto* flow = engine::FindObjectOfType<hayfield::InGameScene>();
+    engine::Camera* cam = engine::Camera::main();
+    if (!flow || !flow->board() || !cam) return at;
+    hayfield::Mover* m = hayfield::LevelMovers(flow->board()).front();
+    engine::Vector3 body = m->transform()->TransformPoint(m->GetComponent<engine::BoxCollider>()->center());
+    engine::Vector3 s = cam->WorldToScreenPoint(body);
+    return {s.x / static_cast<float>(engine::Screen::width()), s.y / static_cast<float>(engine::Screen::height())};
+}
+}  // namespace
 
 // The whole game, headless: a scripted tap on the first board's mover clears it and the scene
 // reloads with the next board.
@@ -25,8 +52,9 @@ TEST(GameRunTest, ScriptedTapClearsTheFirstBoardAndLoadsTheNext) {
     cl.dataDir = (dir / "data").string();
     cl.trace = (dir / "trace.jsonl").string();
     cl.inputScript = (dir / "taps.json").string();
-    // Where the framed first board shows its one mover on the default 540 x 960 screen.
-    std::ofstream(cl.inputScript) << R"([{"frame": 30, "type": "tap", "nx": 0.48, "ny": 0.23}])";
+    const engine::Vector2 at = FirstMoverOnScreen();
+    std::ofstream(cl.inputScript) << nlohmann::json::array(
+        {{{"frame", 30}, {"type", "tap"}, {"nx", at.x}, {"ny", at.y}}});
     ASSERT_EQ(hayfield::RunGame(cl, "hayfield"), 0);
     std::ifstream in(cl.trace);
     std::string line;
