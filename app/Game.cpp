@@ -27,6 +27,7 @@
 #include "game/board/PuzzleBoard.h"
 #include "game/board/level/LevelBuilder.h"
 #include "game/board/level/LevelSource.h"
+#include "game/debug/DebugOverlay.h"
 #include "game/flow/InGameScene.h"
 #include "game/flow/SceneSetup.h"
 #include "libs/rx/MessageBroker.h"
@@ -234,7 +235,9 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
             }
         }
         if (!started) engine::Runtime::Get().Quit();
-        else if (cl.physicsDebug) {
+        // Developer mode only; after the first scene, so the overlay is not part of its load.
+        if (started) DebugOverlay::Install();
+        if (started && cl.physicsDebug) {
             // After the first frame, once the scene's colliders have joined the physics world.
             auto hook = std::make_shared<int>(-1);
             *hook = engine::Runtime::Get().AddHook(engine::FramePhase::EndOfFrame, [hook] {

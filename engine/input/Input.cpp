@@ -1,5 +1,6 @@
 #include "engine/input/Input.h"
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 
@@ -18,6 +19,7 @@ struct State {
     std::array<bool, BUTTONS> held{}, down{}, up{};
     std::bitset<KEYS> keyHeld, keyDown, keyUp;
     std::vector<Touch> touches;
+    std::vector<int> fingers;  // ids of the fingers down
 };
 State& S() {
     static State s;
@@ -44,6 +46,7 @@ bool Input::GetKey(KeyCode k) { return S().keyHeld.test(static_cast<size_t>(k));
 bool Input::GetKeyDown(KeyCode k) { return S().keyDown.test(static_cast<size_t>(k)); }
 bool Input::GetKeyUp(KeyCode k) { return S().keyUp.test(static_cast<size_t>(k)); }
 bool Input::anyKeyDown() { return S().keyDown.any() || S().down[0] || S().down[1] || S().down[2]; }
+int Input::fingerCount() { return static_cast<int>(S().fingers.size()); }
 int Input::touchCount() { return static_cast<int>(S().touches.size()); }
 Touch Input::GetTouch(int i) { return S().touches.at(static_cast<size_t>(i)); }
 
@@ -85,6 +88,10 @@ void Input::BeginFrame() {
                 if (s.keyHeld.test(k)) s.keyUp.set(k);
                 s.keyHeld.reset(k);
                 break;
+            case InputEvent::Kind::FingerDown:
+                if (std::find(s.fingers.begin(), s.fingers.end(), e.button) == s.fingers.end()) s.fingers.push_back(e.button);
+                break;
+            case InputEvent::Kind::FingerUp: std::erase(s.fingers, e.button); break;
         }
     }
     s.queue.clear();

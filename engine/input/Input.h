@@ -17,9 +17,9 @@ struct Touch {
 
 // One raw event from a source. Positions are pixels, x from the left, y from the bottom.
 struct InputEvent {
-    enum class Kind { PointerMove, PointerDown, PointerUp, KeyDown, KeyUp } kind = Kind::PointerMove;
+    enum class Kind { PointerMove, PointerDown, PointerUp, KeyDown, KeyUp, FingerDown, FingerUp } kind = Kind::PointerMove;
     Vector2 position;
-    int button = 0;  // 0 left (the touch), 1 right, 2 middle
+    int button = 0;  // 0 left (the touch), 1 right, 2 middle; the finger's id for Finger*
     KeyCode key = KeyCode::None;
 };
 
@@ -34,6 +34,8 @@ public:
     static bool GetKeyUp(KeyCode k);
     static bool anyKeyDown();
     static int touchCount();
+    // Fingers on a touch screen now (0 with a mouse), for multi-finger gestures.
+    static int fingerCount();
     static Touch GetTouch(int index);
 
     // Queues an event for the next frame's state (sources call this).

@@ -50,6 +50,12 @@ void FeedSdlEvent(const SDL_Event& e, float sx, float sy, int drawableHeight) {
         ev.key = KeyCodeFromSdl(e.key.keysym.sym);
         if (ev.key == KeyCode::None) return;
         break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+        // Fingers are counted for multi-finger gestures; the first one also arrives as the mouse.
+        ev.kind = e.type == SDL_FINGERDOWN ? InputEvent::Kind::FingerDown : InputEvent::Kind::FingerUp;
+        ev.button = static_cast<int>(e.tfinger.fingerId);
+        break;
     default: return;
     }
     Input::Feed(ev);

@@ -104,3 +104,24 @@ TEST_F(InputTest, PointerDownGoesToTheFrontRaycasterAndBubblesToParents) {
     EXPECT_EQ(ui->downs, 1);
     EXPECT_EQ(ui->clicks, 1);
 }
+
+TEST_F(InputTest, FingersAreCountedApartFromTheMouse) {
+    std::string err;
+    auto script = InputScript::Parse(R"([
+        {"frame": 2, "type": "finger_down", "button": 7},
+        {"frame": 2, "type": "finger_down", "button": 8},
+        {"frame": 3, "type": "finger_down", "button": 7},
+        {"frame": 4, "type": "finger_up", "button": 7},
+        {"frame": 5, "type": "finger_up", "button": 9}
+    ])", "t.json", err);
+    ASSERT_TRUE(script) << err;
+    script->Install();
+    std::vector<int> counts;
+    for (int f = 1; f <= 5; ++f) {
+        Frames(1);
+        counts.push_back(Input::fingerCount());
+    }
+    // A finger already down counts once; lifting one that is not down changes nothing.
+    EXPECT_EQ(counts, (std::vector<int>{0, 2, 2, 1, 1}));
+    EXPECT_FALSE(Input::GetMouseButton(0));
+}
