@@ -3,7 +3,9 @@
 // the heap allocations each makes per frame (the target is zero).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 #include "bench/support/Headless.h"
 #include "engine/core/GameObject.h"
@@ -17,6 +19,21 @@
 #include "game/effects/OutlinePostEffect.h"
 
 using namespace engine;
+
+// Heap allocations of C++ code (ours and the standard library's) apart from all mallocs, which
+// also count the GL driver's own bookkeeping: the software rasteriser allocates per draw and
+// per tile, and that is not the effect's doing.
+inline long g_news = 0;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // new and delete here both use malloc / free
+void* operator new(size_t n) {
+    ++g_news;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -66,15 +83,21 @@ struct Scene {
     }
 };
 
+void Count(benchmark::State& state, long allocsBefore, long newsBefore) {
+    double n = static_cast<double>(state.iterations());
+    state.counters["allocs/frame"] = static_cast<double>(g_news - newsBefore) / n;
+    state.counters["mallocs/frame"] = static_cast<double>(g_allocs - allocsBefore) / n;
+}
+
 void Frames(benchmark::State& state, bool withEffect) {
     Scene s;
     if (!s.Start(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)), withEffect)) {
         state.SkipWithError("offscreen GL not available");
         return;
     }
-    long allocs = g_allocs;
+    long allocs = g_allocs, news = g_news;
     for (auto _ : state) s.Frame();
-    state.counters["allocs/frame"] = static_cast<double>(g_allocs - allocs) / static_cast<double>(state.iterations());
+    Count(state, allocs, news);
 }
 
 void BM_FrameWithoutOutline(benchmark::State& state) { Frames(state, false); }
@@ -92,12 +115,14 @@ void BM_OutlinePasses(benchmark::State& state) {
     s.camera->SetTargetTexture(&source);
     s.camera->Render();
     s.camera->SetTargetTexture(nullptr);
-    long allocs = g_allocs;
+    // The first passes compile the shaders and size the renderer's lists.
+    for (int i = 0; i < 3; ++i) s.effect->OnRenderImage(&source, &destination);
+    long allocs = g_allocs, news = g_news;
     for (auto _ : state) {
         s.effect->OnRenderImage(&source, &destination);
         s.context->Present();
     }
-    state.counters["allocs/frame"] = static_cast<double>(g_allocs - allocs) / static_cast<double>(state.iterations());
+    Count(state, allocs, news);
     RenderTexture::SetActive(nullptr);
 }
 

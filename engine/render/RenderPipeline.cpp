@@ -162,8 +162,11 @@ void BuildGroups(PipelineState& s, std::vector<int>& order) {
         s.groups.push_back({i, j, f.queue, f.distance});
         i = j;
     }
-    std::stable_sort(s.groups.begin(), s.groups.end(), [](const Group& a, const Group& b) {
-        return a.queue != b.queue ? a.queue < b.queue : a.distance < b.distance;
+    // Ties keep their order by start (a stable sort would take a temporary buffer every frame).
+    std::sort(s.groups.begin(), s.groups.end(), [](const Group& a, const Group& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return a.start < b.start;
     });
 }
 
@@ -354,12 +357,13 @@ void RenderCamera(Camera& cam, RenderTexture* target, Shader* replacement, const
     BuildGroups(s, s.opaque);
     for (const Group& g : s.groups) DrawRun(s, s.opaque, g.start, g.end, replacement, false);
     auto& items = list.items;
-    std::stable_sort(s.transparent.begin(), s.transparent.end(), [&](int x, int y) {
+    std::sort(s.transparent.begin(), s.transparent.end(), [&](int x, int y) {
         const DrawItem& a = items[static_cast<size_t>(x)];
         const DrawItem& b = items[static_cast<size_t>(y)];
         if (a.queue != b.queue) return a.queue < b.queue;
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-        return a.distance > b.distance;
+        if (a.distance != b.distance) return a.distance > b.distance;
+        return x < y;  // ties in the order they were added
     });
     for (size_t i = 0; i < s.transparent.size(); ++i) DrawRun(s, s.transparent, i, i + 1, replacement, false);
     glDepthMask(GL_TRUE);

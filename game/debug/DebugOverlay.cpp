@@ -36,10 +36,10 @@ using engine::Vector2;
 
 // Canvas units of a 1080 x 1920 reference screen.
 constexpr float TIMERS_HEIGHT = 300;
-constexpr float LOG_HEIGHT = 600;
+constexpr float LOG_HEIGHT = 440;
 constexpr float BUTTON_W = 330, BUTTON_H = 96, GAP = 12, HEADER_H = 46;
 constexpr int BUTTON_COLUMNS = 3;
-constexpr int LOG_LINES = 15;
+constexpr int LOG_LINES = 12;
 constexpr size_t LOG_LINE_CHARS = 78;
 constexpr int REPORT_LINES = 4;
 constexpr float GRAPH_MS = 33.3f;  // the graph's top: two frames at 60 fps
@@ -164,9 +164,9 @@ void DebugOverlay::Build() {
     budgetImage->SetColor(Color(1, 1, 1, 0.5f));
     budgetImage->SetRaycastTarget(false);
 
-    // Developer actions, filled in by RebuildButtons.
+    // Developer actions above the log, filled in by RebuildButtons; the board stays in view between.
     GameObject* buttons = UiChild("Equipment", panels);
-    Anchor(buttons, {0, 1}, {1, 1}, {0.5f, 1}, {0, -24 - TIMERS_HEIGHT}, {-24, 200});
+    Anchor(buttons, {0, 0}, {1, 0}, {0.5f, 0}, {0, 24 + LOG_HEIGHT}, {-24, 200});
     Panel(buttons, PANEL);
     _buttonsPanel = buttons;
     GameObject* reports = UiChild("Reports", buttons);
@@ -262,18 +262,17 @@ void DebugOverlay::RebuildButtons(DevActions& dev) {
             Anchor(resultGo, {0, 0}, {1, 0.45f}, {0.5f, 0.5f}, {0, 0}, {0, 0})->SetOffsets({10, 8}, {-10, 0});
             Text* result = Label(resultGo, 20, engine::TextAnchor::MiddleCenter, Color::Hex(0xD6F5FF));
             result->SetBestFit(true, 12);
-            auto it = _lastResult.find(a.id);
-            result->SetText(it != _lastResult.end() ? it->second : "");
             std::string name = a.section + "/" + a.label;
-            int id = a.id;
-            button->onClick().AddListener([this, name, id] {
+            auto it = _lastResult.find(name);
+            result->SetText(it != _lastResult.end() ? it->second : "");
+            button->onClick().AddListener([this, name] {
                 DevActions& d = engine::Runtime::Get().Service<DevActions>();
                 if (!d.Run(name) || d.reports().empty()) return;
                 const std::string& line = d.reports().back();
                 std::string what = line.size() > name.size() + 2 ? line.substr(name.size() + 2) : line;
-                _lastResult[id] = what;
+                _lastResult[name] = what;
                 for (auto& b : _buttons)
-                    if (b.id == id)
+                    if (b.name == name)
                         if (Text* t = b.result.get()) t->SetText(what);
             });
             _buttonObjects.emplace_back(go);

@@ -72,8 +72,7 @@ private:
     std::vector<engine::Ref<engine::GameObject>> _buttonObjects;
     std::vector<ActionButton> _buttons;
     std::vector<int> _shownIds;
-    size_t _reportsSeen = 0;
-    std::map<int, std::string> _lastResult;
+    std::map<std::string, std::string> _lastResult;  // by "Section/Label": kept when the owner is remade
 };
 
 }  // namespace hayfield
