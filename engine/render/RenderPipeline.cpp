@@ -378,7 +378,9 @@ void RenderFrame() {
         s.cameras.clear();
         for (Camera* c : GetRegistry().cameras)
             if (c->isActiveAndEnabled()) s.cameras.push_back(c);
-        std::stable_sort(s.cameras.begin(), s.cameras.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
+        // By depth, ties in creation order: an insertion sort, stable without a buffer (a few cameras).
+        for (size_t i = 1; i < s.cameras.size(); ++i)
+            for (size_t j = i; j > 0 && s.cameras[j]->depth() < s.cameras[j - 1]->depth(); --j) std::swap(s.cameras[j], s.cameras[j - 1]);
         RenderTexture::SetActive(nullptr);
         if (s.cameras.empty()) Graphics::Clear(true, true, Color::Hex(0x20242c));
         for (Camera* cam : s.cameras) {
@@ -397,7 +399,12 @@ void RenderFrame() {
                 bool last = i + 1 == s.effects.size();
                 RenderTexture* dst = last ? finalTarget : RenderTexture::GetTemporary(w, h, 0);
                 RenderTexture::SetActive(dst);
-                Runtime::Guard("OnRenderImage", [&] { s.effects[i]->OnRenderImage(src, dst); });
+                // One captured reference keeps the guarded call inside std::function's own storage.
+                struct Call {
+                    ImageEffect* effect;
+                    RenderTexture *src, *dst;
+                } call{s.effects[i], src, dst};
+                Runtime::Guard("OnRenderImage", [&call] { call.effect->OnRenderImage(call.src, call.dst); });
                 RenderTexture::ReleaseTemporary(src);
                 src = dst;
             }

@@ -14,12 +14,14 @@ namespace hayfield {
 void MoverHover::LateUpdate() {
     const engine::Vector2 p = engine::Input::mousePosition();
     const bool pressed = engine::Input::GetMouseButton(0);
-    // A touch screen moves the pointer only while a finger is down; a mouse also hovers.
-    if (!pressed && _sampled && !(p == _lastPointer)) _hovering = true;
+    // A touch screen moves the pointer only while a finger is down; a mouse also hovers. Once a
+    // finger has been seen this is a touch screen, whatever order its events came in.
+    if (engine::Input::fingerCount() > 0) _touchScreen = true;
+    if (!pressed && _sampled && !(p == _lastPointer) && !_touchScreen) _hovering = true;
     _sampled = true;
     _lastPointer = p;
 
-    Mover* target = pressed || _hovering ? MoverAt(p) : nullptr;
+    Mover* target = pressed || (_hovering && !_touchScreen) ? MoverAt(p) : nullptr;
     if (target == _current.get()) return;
     Restore();
     if (target) Outline(target);

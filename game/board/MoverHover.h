@@ -36,7 +36,8 @@ private:
     std::vector<Saved> _saved;
     engine::Vector2 _lastPointer;
     bool _sampled = false;  // _lastPointer holds an earlier frame's position
-    bool _hovering = false;  // a pointer that moves without a press (a mouse) has been seen
+    bool _hovering = false;     // a pointer that moves without a press (a mouse) has been seen
+    bool _touchScreen = false;  // a finger has been seen: only presses outline
 };
 
 }  // namespace hayfield

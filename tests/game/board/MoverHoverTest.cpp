@@ -107,6 +107,14 @@ TEST_F(MoverHoverTest, ATouchOutlinesOnlyWhilePressed) {
     Frames(1);
     EXPECT_EQ(hover->hovered(), nullptr);
     EXPECT_FALSE(Outlined(a));
+
+    // A touch screen whose pointer moved before the press still outlines only while pressed.
+    InputEvent finger;
+    finger.kind = InputEvent::Kind::FingerDown;
+    Input::Feed(finger);
+    MoveTo({1, 1});
+    MoveTo(p);
+    EXPECT_EQ(hover->hovered(), nullptr);
 }
 
 TEST_F(MoverHoverTest, TheRaySearchSeesTheSameCollidersWhileHovered) {
