@@ -40,15 +40,19 @@ const char* CommandLineHelp() {
            "  --trace FILE           write engine events as JSON lines\n"
            "  --screenshot FILE      write a PNG of the last frame (or of --screenshot-frame N)\n"
            "  --screenshot-frame N   frame to capture\n"
-           "  --input-script FILE    feed pointer and key events from a JSON script (with --level:\n"
-           "                         exit 0 when the board clears, 1 when it does not)\n"
+           "  --input-script FILE    feed pointer and key events from a JSON script, or replay a\n"
+           "                         pointer recording (with --level: exit 0 when the board clears,\n"
+           "                         1 when it does not; 3 when the file is refused)\n"
            "  --no-render            headless without any GL context\n"
            "  --mute                 no sound in the window\n"
            "  --dev                  developer mode: developer keys, buttons and the debug overlay\n"
            "  --physics-debug        list every collider of the scene with its layer once at start\n"
            "                         (log lines and a PhysicsColliders trace event)\n"
+           "  --version              print the version\n"
            "  --help                 this text\n";
 }
+
+const char* VersionText() { return "hayfield " HF_VERSION "\n"; }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
     CommandLine c;
@@ -75,6 +79,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             c.dev = true;
         } else if (a == "--help" || a == "-h") {
             c.help = true;
+        } else if (a == "--version") {
+            c.version = true;
         } else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
             if (!ParseInt(v, c.frames) || c.frames < 0) {

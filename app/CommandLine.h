@@ -13,6 +13,7 @@ struct CommandLine {
     bool physicsDebug = false;   // list the scene's colliders and layers once at start
     bool dev = false;            // developer mode (also on by default in development builds)
     bool help = false;
+    bool version = false;        // print the version and exit
     int frames = -1;             // headless: frames to run (default 600); windowed: quit after N
     float step = 1.0f / 60.0f;   // headless frame step, seconds
     std::string scene = "Ingame";
@@ -34,5 +35,7 @@ struct CommandLine {
 // Parses argv[1..]; on a bad flag or value returns nullopt and sets `error`.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
 const char* CommandLineHelp();
+// "hayfield 0.3.0": the program and the project's version.
+const char* VersionText();
 
 }  // namespace hayfield

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/FindObject.h"
@@ -30,6 +31,8 @@
 #include "game/debug/DebugOverlay.h"
 #include "game/flow/InGameScene.h"
 #include "game/flow/SceneSetup.h"
+#include "game/input/RecordingDocument.h"
+#include "game/input/UserMouseRecorder.h"
 #include "libs/rx/MessageBroker.h"
 #include "libs/vcam/VirtualCamera.h"
 
@@ -45,7 +48,24 @@ bool BuildSingleLevelScene(const std::string& levelPath, engine::Scene& scene) {
     engine::GameObject* board = engine::GameObject::Create("Board", &scene);
     board->AddComponent<PuzzleBoard>();
     board->AddComponent<LevelSource>()->SetLevelFile(std::filesystem::absolute(levelPath).string());
+    // The pointer recorder, as in the shipped scene (it stays off outside developer mode).
+    engine::GameObject* recorder = engine::GameObject::Create("UserMouseRecorder", &scene);
+    recorder->SetActive(false);
+    recorder->AddComponent<UserMouseRecorder>()->SetConfig(
+        engine::Resources::Load<UserMouseRecorderConfigData>(USER_MOUSE_RECORDER_CONFIG));
+    recorder->SetActive(true);
     return true;
+}
+
+// --input-script takes an event script or a pointer recording document (told apart by content);
+// a recording becomes pointer events on the current screen.
+std::optional<engine::InputScript> LoadInputScript(const std::string& path, std::string& error) {
+    std::string text;
+    if (!recording::ReadFile(path, text, error)) return std::nullopt;
+    if (!recording::LooksLikeDocument(text)) return engine::InputScript::Parse(text, path, error);
+    auto records = recording::Parse(text, path, error);
+    if (!records) return std::nullopt;
+    return engine::InputScript::Parse(recording::ToInputScript(*records), path, error);
 }
 
 // Replays --taps: each tap is a pointer press on the named mover where the main camera shows it,
@@ -195,6 +215,7 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
         return 1;
     }
     bool started = true;
+    bool inputRefused = false;  // exit 3: the input script or recording cannot be used
     std::unique_ptr<TapReplay> replay;
     // A level played by an input script also ends with the clear's verdict (0 cleared, 1 not).
     bool scriptedLevel = !cl.level.empty() && !cl.inputScript.empty() && cl.taps.empty();
@@ -210,10 +231,11 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
                 [&scriptCleared](const OnClearMessage&) { scriptCleared = true; });
         if (!cl.inputScript.empty()) {
             std::string err;
-            auto script = engine::InputScript::LoadFile(cl.inputScript, err);
+            auto script = LoadInputScript(cl.inputScript, err);
             if (!script) {
                 engine::Log::Error(err);
                 started = false;
+                inputRefused = true;
                 engine::Runtime::Get().Quit();
                 return;
             }
@@ -253,6 +275,7 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
     }
     int rc = app.Run();
     engine::Trace::Close();
+    if (inputRefused) return 3;
     if (!started) return 1;
     if (scriptedLevel) {
         scriptClearSub.Dispose();

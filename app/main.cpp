@@ -16,6 +16,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "hayfield: %s\n", error.c_str());
         return 2;
     }
+    if (cl->version) {
+        std::fputs(hayfield::VersionText(), stdout);
+        return 0;
+    }
     if (cl->help) {
         std::fputs(hayfield::CommandLineHelp(), stdout);
         return 0;

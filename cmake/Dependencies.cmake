@@ -1,4 +1,9 @@
 # Outside libraries, all from Debian packages.
+if(EMSCRIPTEN)
+  # The browser build has its own set: emscripten's GL and OpenAL, libraries built for the web.
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(fmt REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)

@@ -1,15 +1,35 @@
 # hf_module(name folder DEPS ...): a shared library of every .cpp under folder (none: interface).
+# Under emscripten a module is a static library, linked whole into the page's program so that
+# its static registrations survive (see app/CMakeLists.txt).
 set(HF_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
+
+# Sources of one platform only: files under a web/ folder are the browser's, and the files
+# listed here are the desktop's (SDL2, EGL, SQLite) and stay out of the browser build.
+if(EMSCRIPTEN)
+  # Its library has coroutines only under std::experimental (engine/core/Coroutine.h).
+  list(APPEND HF_WARNINGS -Wno-deprecated-experimental-coroutine)
+  set(HF_PLATFORM_EXCLUDE "^engine/platform/(Window|SdlInput|OffscreenContext)\\.cpp$|^engine/core/PlayerPrefs\\.cpp$")
+else()
+  set(HF_PLATFORM_EXCLUDE "(^|/)web/")
+endif()
 
 function(hf_module name dir)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-  if(srcs)
+  file(GLOB_RECURSE rel RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  list(FILTER rel EXCLUDE REGEX "${HF_PLATFORM_EXCLUDE}")
+  list(TRANSFORM rel PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE srcs)
+  if(srcs AND EMSCRIPTEN)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_compile_options(${name} PRIVATE ${HF_WARNINGS})
+    target_link_libraries(${name} PUBLIC ${M_DEPS} Threads::Threads)
+  elseif(srcs)
     add_library(${name} SHARED ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_compile_options(${name} PRIVATE ${HF_WARNINGS})
     target_link_libraries(${name} PUBLIC ${M_DEPS} Threads::Threads)
     set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+    install(TARGETS ${name} LIBRARY DESTINATION ${HF_INSTALL_LIBDIR} COMPONENT game)
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})

@@ -13,5 +13,7 @@ cmake --build build-asan -j "$JOBS"
 export ASAN_OPTIONS=detect_odr_violation=0:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build && ctest -j "$JOBS" --output-on-failure --timeout 600)
+bash scripts/check-package.sh build
 (cd build-asan && ctest -j "$JOBS" --output-on-failure --timeout 900)
-echo "all tests passed (plain and sanitizer builds)"
+bash scripts/web-test.sh
+echo "all tests passed (plain and sanitizer builds, the package, the browser build)"

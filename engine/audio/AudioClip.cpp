@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include "engine/audio/detail/VorbisDecode.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
@@ -35,7 +36,36 @@ const bool g_loader = [] {
     return true;
 }();
 
+#ifdef __EMSCRIPTEN__
+// The browser's sound-file library has no Vorbis codec: the engine decodes Ogg files itself.
+std::shared_ptr<AudioClip> DecodeOgg(const std::string& path) {
+    std::vector<int16_t> pcm;
+    int channels = 0, rate = 0;
+    std::string why;
+    if (!detail::DecodeVorbisFile(path, pcm, channels, rate, &why)) {
+        Log::Warningf("audio clip {}: cannot read: {}", path, why);
+        return nullptr;
+    }
+    if (channels > 2) {
+        // Folded to mono, as for the other formats.
+        std::vector<int16_t> mono(pcm.size() / static_cast<size_t>(channels));
+        for (size_t f = 0; f < mono.size(); ++f) {
+            int sum = 0;
+            for (int c = 0; c < channels; ++c) sum += pcm[f * static_cast<size_t>(channels) + static_cast<size_t>(c)];
+            mono[f] = static_cast<int16_t>(sum / channels);
+        }
+        pcm = std::move(mono);
+        channels = 1;
+    }
+    std::string name = std::filesystem::path(path).stem().string();
+    return std::make_shared<AudioClip>(std::move(name), path, std::move(pcm), channels, rate);
+}
+#endif
+
 std::shared_ptr<AudioClip> Decode(const std::string& path) {
+#ifdef __EMSCRIPTEN__
+    if (std::filesystem::path(path).extension() == ".ogg") return DecodeOgg(path);
+#endif
     SF_INFO info{};
     SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
     if (!f) {

@@ -59,7 +59,7 @@ GameObject::Batch::~Batch() {
     for (auto& [c, life] : pending) {
         if (!life->alive || c->_destroying || !c->gameObject()->activeInHierarchy() || c->_awoken) continue;
         c->_awoken = true;
-        Runtime::Guard("Awake", [c] { c->Awake(); });
+        Runtime::Guard("Awake", [c = c] { c->Awake(); });
     }
     for (auto& [c, life] : pending)
         if (life->alive && !c->_destroying && c->gameObject()->activeInHierarchy()) Activate(c);

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Trace.h"
+#include "engine/core/detail/SettingTrace.h"
 
 namespace engine {
 
@@ -164,15 +165,6 @@ SettingsStore& Store() {
     return processStore;
 }
 
-bool LooksSecret(const std::string& key) {
-    std::string k = key;
-    std::transform(k.begin(), k.end(), k.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    for (const char* w : {"secret", "password", "passwd", "token", "apikey", "api_key", "sdkkey", "sdk_key", "auth",
-                          "credential", "private"})
-        if (k.find(w) != std::string::npos) return true;
-    return false;
-}
-
 struct Stored {
     ValueType type;
     sqlite3_int64 i = 0;
@@ -220,12 +212,7 @@ void Write(const std::string& key, sqlite3_stmt* (SettingsStore::*which)(), Bind
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
         if (rc == SQLITE_DONE) {
-            nlohmann::json fields = {{"key", key}};
-            if (traceValue.is_null())
-                fields["deleted"] = true;
-            else if (!LooksSecret(key))
-                fields["value"] = std::move(traceValue);
-            Trace::Event("SettingWritten", std::move(fields));
+            TraceSettingWritten(key, std::move(traceValue));
             return;
         }
         if (!store.Recover(rc)) {

@@ -171,14 +171,18 @@ std::string Resources::FindAssetRoot(const char* argv0) {
         fs::path a = fs::absolute(argv0, ec);
         if (!ec) starts.push_back(a.parent_path());
     }
+#ifdef HF_ASSETS_FROM_BIN
+    // An installed program: <prefix>/bin/hayfield with <prefix>/share/hayfield/assets.
     for (const fs::path& s : starts)
-{
-            fs::path d = s;
-            for (int up = 0; up < 4 && !d.empty(); ++up, d = d.parent_path()) {
-                if (holdsAssets(d / "assets")) return (d / "assets").string();
-                if (d == d.parent_path()) break;
-            }
+        if (holdsAssets(s / HF_ASSETS_FROM_BIN)) return (s / HF_ASSETS_FROM_BIN).lexically_normal().string();
+#endif
+    for (const fs::path& s : starts) {
+        fs::path d = s;
+        for (int up = 0; up < 4 && !d.empty(); ++up, d = d.parent_path()) {
+            if (holdsAssets(d / "assets")) return (d / "assets").string();
+            if (d == d.parent_path()) break;
         }
+    }
     // This file sits at <source>/engine/core/; a build run from anywhere still finds the tree.
     fs::path source = fs::path(__FILE__).parent_path().parent_path().parent_path();
     if (source.is_absolute() && holdsAssets(source / "assets")) return (source / "assets").string();

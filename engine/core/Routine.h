@@ -15,7 +15,7 @@
 // co_await operand (a lambda capturing a shared_ptr or string, a braced struct holding one).
 // Capture only pointers / references there, or name the wait first:
 //   auto ready = WaitUntil{[data] { return data->ready; }};  co_yield ready;
-#include <coroutine>
+#include "engine/core/Coroutine.h"
 #include <cstddef>
 #include <cstdint>
 #include <exception>

@@ -81,7 +81,7 @@ bool SceneManager::LoadSceneImmediate(const std::string& name) {
     s.active = std::move(old);
     if (s.active) {
         auto listeners = s.unloading;
-        for (auto& [id, fn] : listeners) Runtime::Guard("scene unloading", [&] { fn(*s.active); });
+        for (auto& [id, fn] : listeners) Runtime::Guard("scene unloading", [&, &fn = fn] { fn(*s.active); });
         std::string oldName = s.active->name();
         s.active->DestroyAll();
         Trace::Event("SceneUnloaded", {{"scene", oldName}});
@@ -90,7 +90,7 @@ bool SceneManager::LoadSceneImmediate(const std::string& name) {
     batch.reset();  // Awake / OnEnable for the new scene
     Trace::Event("SceneLoaded", {{"scene", name}});
     auto listeners = s.loaded;
-    for (auto& [id, fn] : listeners) Runtime::Guard("scene loaded", [&] { fn(*s.active); });
+    for (auto& [id, fn] : listeners) Runtime::Guard("scene loaded", [&, &fn = fn] { fn(*s.active); });
     return true;
 }
 

@@ -20,6 +20,7 @@ struct RaycastResult {
 
 struct PointerEventData {
     int pointerId = 0;
+    int button = 0;         // 0 primary (left / the touch), 1 right, 2 middle
     Vector2 position;       // pixels, origin bottom left
     Vector2 pressPosition;
     GameObject* pointerPress = nullptr;  // object that took the down event
@@ -71,7 +72,6 @@ private:
     std::vector<Raycaster*> _raycasters;
     Ref<GameObject> _pressed;
     PointerEventData _pressData;
-    int _hook = 0;
 };
 
 }  // namespace engine

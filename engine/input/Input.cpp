@@ -17,6 +17,7 @@ struct State {
     std::vector<InputEvent> queue;
     Vector2 pointer;
     std::array<bool, BUTTONS> held{}, down{}, up{};
+    std::array<Vector2, BUTTONS> downAt{};
     std::bitset<KEYS> keyHeld, keyDown, keyUp;
     std::vector<Touch> touches;
     std::vector<int> fingers;  // ids of the fingers down
@@ -42,6 +43,9 @@ Vector2 Input::mousePosition() { return S().pointer; }
 bool Input::GetMouseButton(int b) { return b >= 0 && b < BUTTONS && S().held[static_cast<size_t>(b)]; }
 bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < BUTTONS && S().down[static_cast<size_t>(b)]; }
 bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < BUTTONS && S().up[static_cast<size_t>(b)]; }
+Vector2 Input::buttonDownPosition(int b) {
+    return b >= 0 && b < BUTTONS && S().down[static_cast<size_t>(b)] ? S().downAt[static_cast<size_t>(b)] : S().pointer;
+}
 bool Input::GetKey(KeyCode k) { return S().keyHeld.test(static_cast<size_t>(k)); }
 bool Input::GetKeyDown(KeyCode k) { return S().keyDown.test(static_cast<size_t>(k)); }
 bool Input::GetKeyUp(KeyCode k) { return S().keyUp.test(static_cast<size_t>(k)); }
@@ -68,7 +72,10 @@ void Input::BeginFrame() {
             case InputEvent::Kind::PointerMove: s.pointer = e.position; break;
             case InputEvent::Kind::PointerDown:
                 s.pointer = e.position;
-                if (!s.held[b]) s.down[b] = true;
+                if (!s.held[b]) {
+                    s.down[b] = true;
+                    s.downAt[b] = e.position;
+                }
                 s.held[b] = true;
                 if (b == 0) began = true;
                 break;

@@ -3,6 +3,10 @@
 #include <chrono>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Window.h"
@@ -76,6 +80,8 @@ bool Application::StepFrame() {
         if (!_shotFailed) Log::Infof("Screenshot written to {} after frame {}", _def.screenshotPath, _frames);
     }
     if (_context) _context->Present();
+#ifndef __EMSCRIPTEN__
+    // In the browser the page's animation frames pace the loop.
     if (_window && !end) {
         int fps = Time::targetFrameRate();
         if (fps > 0) {
@@ -84,6 +90,7 @@ bool Application::StepFrame() {
             if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         }
     }
+#endif
     return !end;
 }
 
@@ -98,6 +105,19 @@ bool Application::Finish() {
 
 int Application::Run() {
     if (!_ok) return 1;
+#ifdef __EMSCRIPTEN__
+    // The browser owns the loop: frames come from its animation callback, and this call never
+    // returns (the caller's stack, and all it holds, stays as it is while the page runs).
+    emscripten_set_main_loop_arg(
+        [](void* self) {
+            auto* app = static_cast<Application*>(self);
+            if (!app->StepFrame()) {
+                emscripten_cancel_main_loop();
+                app->Finish();
+            }
+        },
+        this, 0, 1);
+#endif
     while (StepFrame()) {
     }
     return Finish() ? 0 : 1;

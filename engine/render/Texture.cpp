@@ -148,15 +148,31 @@ unsigned Texture2D::nativeTexture() {
     glBindTexture(GL_TEXTURE_2D, _tex);
     if (_uploaded != _version) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        GLenum internal = _format == TextureFormat::Alpha8 ? GL_R8 : GL_RGBA8;
-        GLenum fmt = _format == TextureFormat::Alpha8 ? GL_RED : GL_RGBA;
+#ifdef __EMSCRIPTEN__
+        // WebGL2 has no texture swizzle: an Alpha8 texture goes up as white RGBA with its alpha,
+        // which samples the same (1, 1, 1, a).
+        const bool swizzle = false;
+        std::vector<uint8_t> expanded;
+        if (_format == TextureFormat::Alpha8) {
+            expanded.resize(_pixels.size() * 4, 255);
+            for (size_t i = 0; i < _pixels.size(); ++i) expanded[i * 4 + 3] = _pixels[i];
+        }
+        const bool single = false;
+        const uint8_t* data = _format == TextureFormat::Alpha8 ? expanded.data() : _pixels.data();
+#else
+        const bool swizzle = _format == TextureFormat::Alpha8;
+        const bool single = _format == TextureFormat::Alpha8;
+        const uint8_t* data = _pixels.data();
+#endif
+        GLenum internal = single ? GL_R8 : GL_RGBA8;
+        GLenum fmt = single ? GL_RED : GL_RGBA;
         if (_texW == _width && _texH == _height && _uploaded)
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, _width, _height, fmt, GL_UNSIGNED_BYTE, _pixels.data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, _width, _height, fmt, GL_UNSIGNED_BYTE, data);
         else
-            glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), _width, _height, 0, fmt, GL_UNSIGNED_BYTE, _pixels.data());
+            glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), _width, _height, 0, fmt, GL_UNSIGNED_BYTE, data);
         _texW = _width;
         _texH = _height;
-        if (_format == TextureFormat::Alpha8) {
+        if (swizzle) {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);

@@ -156,7 +156,7 @@ engine::GameObject* BuildMover(engine::Transform* parent, Color color) {
     trail->SetMinVertexDistance(0.1f);
     trail->SetAlignment(engine::TrailAlignment::Flat);
     trailObj->transform()->SetLocalEulerAngles({90, 0, 0});
-    trail->SetColorGradient(engine::Gradient({{0, Color(0.55f, 0.78f, 0.35f, 0.55f)}, {1, Color(0.55f, 0.78f, 0.35f, 0.0f)}}));
+    trail->SetColorGradient(engine::Gradient::Between(Color(0.55f, 0.78f, 0.35f, 0.55f), Color(0.55f, 0.78f, 0.35f, 0.0f)));
     parts.trail = trail;
 
     engine::GameObject* goalDet = look::Child(t, "GoalDetector", {0, 0.3f, 0});

@@ -7,7 +7,7 @@
 // GCC 12 destroys a temporary that owns resources twice when it is made inside a co_await
 // operand (a lambda capturing a shared_ptr, say): capture pointers / references there, or name
 // the lambda first. Lambdas that are coroutines must outlive their frames: call named lambdas.
-#include <coroutine>
+#include "engine/core/Coroutine.h"
 #include <exception>
 #include <memory>
 #include <stdexcept>

@@ -75,6 +75,7 @@ TEST(CommandLineTest, BadFlagsExitWithStatusTwoAndSayWhy) {
         {"--frames ten", 2, "hayfield: --frames: 'ten' is not a whole number >= 0\n", ""},
         {"--headless --frames", 2, "hayfield: --frames needs a value\n", ""},
         {"--help", 0, nullptr, "usage: hayfield"},
+        {"--version", 0, nullptr, hayfield::VersionText()},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.args);

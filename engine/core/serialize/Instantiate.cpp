@@ -16,6 +16,9 @@ namespace detail {
 
 namespace {
 
+// The dynamic type of a component (a named reference keeps typeid from reading as a side effect).
+std::type_index TypeIndexOf(const Component& c) { return typeid(c); }
+
 GameObject* CopyNode(const GameObject* from, Scene* scene, Transform* parent, CopyMap& map,
                      std::vector<std::pair<const Component*, Component*>>& comps) {
     GameObject* to = GameObject::Create(from->name(), scene);
@@ -36,7 +39,7 @@ GameObject* CopyNode(const GameObject* from, Scene* scene, Transform* parent, Co
         std::unique_ptr<Component> copy = info ? info->Create() : nullptr;
         if (!copy) {
             Log::Error(fmt::format("Instantiate: '{}' has a component of unregistered type {}; the copy goes without it",
-                                   from->name(), TypeLabel(std::type_index(typeid(*c)))));
+                                   from->name(), TypeLabel(TypeIndexOf(*c))));
             continue;
         }
         for (const FieldInfo* f : info->AllFields()) f->copy(c.get(), copy.get());

@@ -94,7 +94,7 @@ GameObject* DocumentBuilder::BuildNode(const json& node, Scene& scene, Transform
         return nullptr;
     }
     for (auto& [k, v] : node.items())
-        if (std::none_of(std::begin(KEYS), std::end(KEYS), [&](const char* key) { return k == key; }))
+        if (std::none_of(std::begin(KEYS), std::end(KEYS), [&k = k](const char* key) { return k == key; }))
             Fail(path, k, "unknown field");
 
     std::string id;

@@ -278,7 +278,7 @@ std::optional<LevelData> ParseLevel(const std::string& text, const std::string& 
             fail(grassLine, fmt::format("grass: {} {} {} {} reaches outside the {} x {} board", r.x0, r.z0, r.x1, r.z1,
                                         level.width, level.depth));
     for (auto& [line, id] : moveIts) {
-        auto it = std::find_if(level.movers.begin(), level.movers.end(), [&](const LevelMover& m) { return m.id == id; });
+        auto it = std::find_if(level.movers.begin(), level.movers.end(), [&id = id](const LevelMover& m) { return m.id == id; });
         if (it == level.movers.end())
             fail(line, fmt::format("moveit: there is no mover {} on the map", id));
         else

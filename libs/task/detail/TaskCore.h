@@ -1,7 +1,7 @@
 #pragma once
 // Internal to libs/task: the shared state of a task and the promise base that guards every
 // resumption with the owner's lifetime.
-#include <coroutine>
+#include "engine/core/Coroutine.h"
 #include <exception>
 #include <functional>
 #include <memory>

@@ -1,0 +1,62 @@
+#pragma once
+// Shared bits of the input tests: a runtime in developer mode, engine events, and a component
+// that notes what the facade answers during Update.
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "game/input/NelInput.h"
+#include "tests/support/RuntimeFixture.h"
+
+namespace inputtest {
+
+struct Reads {
+    bool held = false, down = false, up = false;
+    engine::Vector3 position;
+    bool operator==(const Reads&) const = default;
+};
+
+// Notes the facade's button 0 reads and position in each frame's Update.
+class FacadeProbe : public engine::Component {
+public:
+    void Update() override {
+        frames.push_back({hayfield::NelInput::GetMouseButton(0), hayfield::NelInput::GetMouseButtonDown(0),
+                          hayfield::NelInput::GetMouseButtonUp(0), hayfield::NelInput::mousePosition()});
+    }
+    std::vector<Reads> frames;
+};
+
+inline void Pointer(engine::InputEvent::Kind kind, engine::Vector2 at, int button = 0) {
+    engine::InputEvent e;
+    e.kind = kind;
+    e.position = at;
+    e.button = button;
+    engine::Input::Feed(e);
+}
+inline void Press(engine::Vector2 at, int button = 0) { Pointer(engine::InputEvent::Kind::PointerDown, at, button); }
+inline void Release(engine::Vector2 at, int button = 0) { Pointer(engine::InputEvent::Kind::PointerUp, at, button); }
+inline void Move(engine::Vector2 at) { Pointer(engine::InputEvent::Kind::PointerMove, at); }
+inline void Key(engine::KeyCode k, bool down) {
+    engine::InputEvent e;
+    e.kind = down ? engine::InputEvent::Kind::KeyDown : engine::InputEvent::Kind::KeyUp;
+    e.key = k;
+    engine::Input::Feed(e);
+}
+
+class InputTest : public hftest::RuntimeTest {
+protected:
+    void SetUp() override {
+        auto o = hftest::HeadlessOptions();
+        o.developerMode = true;
+        runtime = std::make_unique<engine::Runtime>(o);
+    }
+    // One frame with the key going down, then one with it going up.
+    void Tap(engine::KeyCode k) {
+        Key(k, true);
+        Frames(1);
+        Key(k, false);
+        Frames(1);
+    }
+};
+
+}  // namespace inputtest
