@@ -114,6 +114,13 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
         bool start = type == EMSCRIPTEN_EVENT_TOUCHSTART;
+        // Every finger is counted for multi-finger gestures; the first one also drives the pointer.
+        if (type != EMSCRIPTEN_EVENT_TOUCHMOVE) {
+            InputEvent finger;
+            finger.kind = start ? InputEvent::Kind::FingerDown : InputEvent::Kind::FingerUp;
+            finger.button = static_cast<int>(t.identifier);
+            Input::Feed(finger);
+        }
         if (start && g_events.touchId < 0) g_events.touchId = t.identifier;
         if (t.identifier != g_events.touchId) continue;
         InputEvent move;
