@@ -37,7 +37,8 @@ using engine::Vector2;
 // Canvas units of a 1080 x 1920 reference screen.
 constexpr float TIMERS_HEIGHT = 300;
 constexpr float LOG_HEIGHT = 440;
-constexpr float BUTTON_W = 330, BUTTON_H = 96, GAP = 12, HEADER_H = 46;
+// A row per section: its name on the left, its buttons three to a row beside it.
+constexpr float SECTION_W = 190, BUTTON_W = 270, BUTTON_H = 80, GAP = 10, HEADER_H = 46;
 constexpr int BUTTON_COLUMNS = 3;
 constexpr int LOG_LINES = 12;
 constexpr size_t LOG_LINE_CHARS = 78;
@@ -164,6 +165,10 @@ void DebugOverlay::Build() {
     budgetImage->SetColor(Color(1, 1, 1, 0.5f));
     budgetImage->SetRaycastTarget(false);
 
+    GameObject* hint = UiChild("Hint", timers);
+    Anchor(hint, {0, 0}, {GRAPH_LEFT, 0}, {0, 0}, {20, 10}, {-20, 32});
+    Label(hint, 21, engine::TextAnchor::LowerLeft, Color(1, 1, 1, 0.55f))->SetText("F1 / three fingers: close");
+
     // Developer actions above the log, filled in by RebuildButtons; the board stays in view between.
     GameObject* buttons = UiChild("Equipment", panels);
     Anchor(buttons, {0, 0}, {1, 0}, {0.5f, 0}, {0, 24 + LOG_HEIGHT}, {-24, 200});
@@ -178,14 +183,28 @@ void DebugOverlay::Build() {
     Anchor(log, {0, 0}, {1, 0}, {0.5f, 0}, {0, 12}, {-24, LOG_HEIGHT});
     Panel(log, PANEL);
     GameObject* legend = UiChild("Legend", log);
-    Anchor(legend, {0, 1}, {1, 1}, {0, 1}, {20, -10}, {-40, 70});
+    Anchor(legend, {0, 1}, {1, 1}, {0, 1}, {20, -10}, {-330, 70});
     _legendText = Label(legend, 23, engine::TextAnchor::UpperLeft);
     GameObject* logTextGo = UiChild("LogText", log);
     Anchor(logTextGo, {0, 0}, {1, 1}, {0, 0}, {0, 0}, {0, 0})->SetOffsets({20, 14}, {-20, -84});
     _logText = Label(logTextGo, 25, engine::TextAnchor::LowerLeft);
-    GameObject* hint = UiChild("Hint", log);
-    Anchor(hint, {1, 1}, {1, 1}, {1, 1}, {-20, -10}, {420, 36});
-    Label(hint, 22, engine::TextAnchor::UpperRight, Color(1, 1, 1, 0.6f))->SetText("F1 / three fingers: close");
+
+    // The equipment panel folds away to show the whole board.
+    GameObject* fold = UiChild("FoldEquipment", panels);
+    Anchor(fold, {1, 0}, {1, 0}, {1, 0}, {-24, 24 + LOG_HEIGHT - 8 - 50}, {250, 50});
+    auto* foldFace = fold->AddComponent<engine::Image>();
+    foldFace->SetStyle(engine::Image::ButtonStyle(14));
+    foldFace->SetColor(Color::Hex(0x55606E));
+    GameObject* foldLabelGo = UiChild("Label", fold);
+    Anchor(foldLabelGo, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    Text* foldLabel = Label(foldLabelGo, 22, engine::TextAnchor::MiddleCenter);
+    foldLabel->SetText("hide equipment");
+    fold->AddComponent<engine::Button>()->onClick().AddListener([this, foldLabel = engine::Ref<Text>(foldLabel)] {
+        GameObject* p = _buttonsPanel.get();
+        if (!p) return;
+        p->SetActive(!p->activeSelf());
+        if (Text* t = foldLabel.get()) t->SetText(p->activeSelf() ? "hide equipment" : "show equipment");
+    });
 
     panels->SetActive(false);
 }
@@ -233,13 +252,14 @@ void DebugOverlay::RebuildButtons(DevActions& dev) {
         _shownIds.push_back(a.id);
         if (std::find(sections.begin(), sections.end(), a.section) == sections.end()) sections.push_back(a.section);
     }
-    float y = -16;
+    float y = -14;
     for (const std::string& section : sections) {
         GameObject* header = UiChild("Section", panel);
-        Anchor(header, {0, 1}, {1, 1}, {0, 1}, {20, y}, {-40, HEADER_H});
-        Label(header, 30, engine::TextAnchor::MiddleLeft, Color::Hex(0x9BE15D))->SetText(section);
+        Anchor(header, {0, 1}, {0, 1}, {0, 1}, {20, y}, {SECTION_W - 10, BUTTON_H});
+        Text* title = Label(header, 28, engine::TextAnchor::MiddleLeft, Color::Hex(0x9BE15D));
+        title->SetText(section);
+        title->SetBestFit(true, 14);
         _buttonObjects.emplace_back(header);
-        y -= HEADER_H + 4;
         int column = 0;
         for (const auto& a : dev.actions()) {
             if (a.section != section) continue;
@@ -248,20 +268,20 @@ void DebugOverlay::RebuildButtons(DevActions& dev) {
                 y -= BUTTON_H + GAP;
             }
             GameObject* go = UiChild("ActionButton", panel);
-            Anchor(go, {0, 1}, {0, 1}, {0, 1}, {20 + column * (BUTTON_W + GAP), y}, {BUTTON_W, BUTTON_H});
+            Anchor(go, {0, 1}, {0, 1}, {0, 1}, {20 + SECTION_W + column * (BUTTON_W + GAP), y}, {BUTTON_W, BUTTON_H});
             auto* face = go->AddComponent<engine::Image>();
-            face->SetStyle(engine::Image::ButtonStyle(18));
+            face->SetStyle(engine::Image::ButtonStyle(16));
             face->SetColor(Color::Hex(0x3A6EA5));
             auto* button = go->AddComponent<engine::Button>();
             GameObject* labelGo = UiChild("Label", go);
-            Anchor(labelGo, {0, 0.45f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0})->SetOffsets({10, 0}, {-10, -6});
-            Text* label = Label(labelGo, 28, engine::TextAnchor::MiddleCenter);
+            Anchor(labelGo, {0, 0.42f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0})->SetOffsets({8, 0}, {-8, -4});
+            Text* label = Label(labelGo, 26, engine::TextAnchor::MiddleCenter);
             label->SetText(a.label);
-            label->SetBestFit(true, 16);
+            label->SetBestFit(true, 14);
             GameObject* resultGo = UiChild("Result", go);
-            Anchor(resultGo, {0, 0}, {1, 0.45f}, {0.5f, 0.5f}, {0, 0}, {0, 0})->SetOffsets({10, 8}, {-10, 0});
-            Text* result = Label(resultGo, 20, engine::TextAnchor::MiddleCenter, Color::Hex(0xD6F5FF));
-            result->SetBestFit(true, 12);
+            Anchor(resultGo, {0, 0}, {1, 0.42f}, {0.5f, 0.5f}, {0, 0}, {0, 0})->SetOffsets({8, 6}, {-8, 0});
+            Text* result = Label(resultGo, 19, engine::TextAnchor::MiddleCenter, Color::Hex(0xD6F5FF));
+            result->SetBestFit(true, 11);
             std::string name = a.section + "/" + a.label;
             auto it = _lastResult.find(name);
             result->SetText(it != _lastResult.end() ? it->second : "");
@@ -279,7 +299,7 @@ void DebugOverlay::RebuildButtons(DevActions& dev) {
             _buttons.push_back({a.id, name, button, result});
             ++column;
         }
-        y -= BUTTON_H + GAP + 6;
+        y -= BUTTON_H + GAP;
     }
     if (sections.empty()) {
         GameObject* none = UiChild("NoEquipment", panel);
