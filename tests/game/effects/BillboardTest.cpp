@@ -10,6 +10,17 @@ using namespace engine;
 using hayfield::Billboard;
 
 namespace {
+// Turns its camera once, in the update of the frame it is told to.
+class Turner final : public Component {
+public:
+    bool turnNow = false;
+    void Update() override {
+        if (!turnNow) return;
+        turnNow = false;
+        transform()->SetRotation(transform()->rotation() * Quaternion::AngleAxis(30, Vector3::up()));
+    }
+};
+
 class BillboardTest : public hftest::RuntimeTest {
 protected:
     void SetUp() override {
@@ -56,7 +67,9 @@ TEST_F(BillboardTest, ACameraTurnTurnsTheObjectTheSameFrame) {
     Frames(1);
     Quaternion before = b->transform()->rotation();
     // A turn about the camera's own vertical axis, made in this frame's update.
-    cam->transform()->SetRotation(cam->transform()->rotation() * Quaternion::AngleAxis(30, Vector3::up()));
+    cam->gameObject()->AddComponent<Turner>();
+    Frames(1);
+    cam->GetComponent<Turner>()->turnNow = true;
     Frames(1);
     EXPECT_NEAR(Quaternion::Angle(before, b->transform()->rotation()), 30.0f, 0.05f);
     ExpectNear(b->transform()->forward(), -cam->transform()->forward(), "still facing the camera");
