@@ -29,6 +29,7 @@
 #include "game/board/level/LevelBuilder.h"
 #include "game/board/level/LevelSource.h"
 #include "game/debug/DebugOverlay.h"
+#include "game/flow/AppEquipment.h"
 #include "game/flow/InGameScene.h"
 #include "game/flow/SceneSetup.h"
 #include "game/input/RecordingDocument.h"
@@ -54,6 +55,7 @@ bool BuildSingleLevelScene(const std::string& levelPath, engine::Scene& scene) {
     recorder->AddComponent<UserMouseRecorder>()->SetConfig(
         engine::Resources::Load<UserMouseRecorderConfigData>(USER_MOUSE_RECORDER_CONFIG));
     recorder->SetActive(true);
+    BuildAppEquipment(scene);
     return true;
 }
 

@@ -8,7 +8,7 @@ set(HF_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
 if(EMSCRIPTEN)
   # Its library has coroutines only under std::experimental (engine/core/Coroutine.h).
   list(APPEND HF_WARNINGS -Wno-deprecated-experimental-coroutine)
-  set(HF_PLATFORM_EXCLUDE "^engine/platform/(Window|SdlInput|OffscreenContext)\\.cpp$|^engine/core/PlayerPrefs\\.cpp$")
+  set(HF_PLATFORM_EXCLUDE "^engine/platform/(Window|SdlInput|OffscreenContext|Rumble)\\.cpp$|^engine/core/PlayerPrefs\\.cpp$")
 else()
   set(HF_PLATFORM_EXCLUDE "(^|/)web/")
 endif()

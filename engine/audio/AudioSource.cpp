@@ -22,6 +22,7 @@ void AudioSource::Reflect(TypeBuilder<AudioSource>& b) {
         .Property("volume", &AudioSource::volume, &AudioSource::SetVolume)
         .Property("pitch", &AudioSource::pitch, &AudioSource::SetPitch)
         .Property("loop", &AudioSource::loop, &AudioSource::SetLoop)
+        .Property("mute", &AudioSource::mute, &AudioSource::SetMute)
         .Property("playOnAwake", &AudioSource::playOnAwake, &AudioSource::SetPlayOnAwake);
 }
 
@@ -35,9 +36,14 @@ void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
 void AudioSource::SetVolume(float volume) {
     _volume = std::max(volume, 0.0f);
     if (auto* a = System()) {
-        a->SetVolume(_voice, _volume);
-        for (auto& s : _oneShots) a->SetVolume(s.voice, _volume * s.scale);
+        a->SetVolume(_voice, Gain());
+        for (auto& s : _oneShots) a->SetVolume(s.voice, Gain() * s.scale);
     }
+}
+
+void AudioSource::SetMute(bool mute) {
+    _mute = mute;
+    SetVolume(_volume);
 }
 
 void AudioSource::SetPitch(float pitch) {
@@ -59,7 +65,7 @@ void AudioSource::Play() {
     a->Stop(_voice);
     _voice = {};
     if (!_clip) return;
-    _voice = a->Play({.clip = _clip, .volume = _volume, .pitch = _pitch, .loop = _loop, .traceFields = SourceFields(*this)});
+    _voice = a->Play({.clip = _clip, .volume = Gain(), .pitch = _pitch, .loop = _loop, .traceFields = SourceFields(*this)});
 }
 
 void AudioSource::Stop() {
@@ -108,7 +114,7 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale
     if (!a || !clip) return;
     PruneOneShots();
     float scale = std::max(volumeScale, 0.0f);
-    VoiceId v = a->Play({.clip = std::move(clip), .volume = _volume * scale, .pitch = _pitch, .traceFields = SourceFields(*this)});
+    VoiceId v = a->Play({.clip = std::move(clip), .volume = Gain() * scale, .pitch = _pitch, .traceFields = SourceFields(*this)});
     if (v) _oneShots.push_back({v, scale});
 }
 

@@ -19,6 +19,9 @@ public:
     void SetClip(std::shared_ptr<AudioClip> clip);
     float volume() const { return _volume; }
     void SetVolume(float volume);
+    // A muted source plays on in silence; volume() keeps its value.
+    bool mute() const { return _mute; }
+    void SetMute(bool mute);
     float pitch() const { return _pitch; }
     void SetPitch(float pitch);
     bool loop() const { return _loop; }
@@ -48,10 +51,12 @@ public:
 
 private:
     void PruneOneShots();
+    float Gain() const { return _mute ? 0.0f : _volume; }
     std::shared_ptr<AudioClip> _clip;
     float _volume = 1.0f;
     float _pitch = 1.0f;
     bool _loop = false;
+    bool _mute = false;
     bool _playOnAwake = true;
     VoiceId _voice;
     struct OneShot {

@@ -1,5 +1,7 @@
 #pragma once
 // Size of the drawable surface in pixels and the safe area inside it.
+#include <functional>
+
 #include "engine/core/math/Vector2.h"
 
 namespace engine {
@@ -21,6 +23,11 @@ public:
     // Pixels per inch: the display's where the window can read it, else 160 (a phone's baseline).
     static float dpi();
     static void SetDpi(float dpi);
+
+    // Runs `fn` after the size or the safe area changed (a window resized, a phone turned), not
+    // every frame. Returns an id for RemoveChangeListener.
+    static int AddChangeListener(std::function<void()> fn);
+    static void RemoveChangeListener(int id);
 };
 
 }  // namespace engine

@@ -1,6 +1,5 @@
 #include "engine/input/Input.h"
 
-#include <algorithm>
 #include <array>
 #include <bitset>
 
@@ -20,7 +19,7 @@ struct State {
     std::array<Vector2, BUTTONS> downAt{};
     std::bitset<KEYS> keyHeld, keyDown, keyUp;
     std::vector<Touch> touches;
-    std::vector<int> fingers;  // ids of the fingers down
+    std::vector<Touch> fingers;  // on a touch screen, kept from frame to frame
 };
 State& S() {
     static State s;
@@ -50,9 +49,9 @@ bool Input::GetKey(KeyCode k) { return S().keyHeld.test(static_cast<size_t>(k));
 bool Input::GetKeyDown(KeyCode k) { return S().keyDown.test(static_cast<size_t>(k)); }
 bool Input::GetKeyUp(KeyCode k) { return S().keyUp.test(static_cast<size_t>(k)); }
 bool Input::anyKeyDown() { return S().keyDown.any() || S().down[0] || S().down[1] || S().down[2]; }
-int Input::fingerCount() { return static_cast<int>(S().fingers.size()); }
 int Input::touchCount() { return static_cast<int>(S().touches.size()); }
 Touch Input::GetTouch(int i) { return S().touches.at(static_cast<size_t>(i)); }
+bool Input::touchesFromScreen() { return !S().fingers.empty(); }
 
 void Input::Feed(const InputEvent& e) { S().queue.push_back(e); }
 
@@ -65,6 +64,13 @@ void Input::BeginFrame() {
     bool wasTouching = s.held[0];
     Vector2 before = s.pointer;
     bool began = false, ended = false;
+    std::erase_if(s.fingers, [](const Touch& t) { return t.phase == Touch::Phase::Ended; });
+    for (Touch& t : s.fingers) t.phase = Touch::Phase::Stationary;
+    auto finger = [&s](int id) -> Touch* {
+        for (Touch& t : s.fingers)
+            if (t.fingerId == id) return &t;
+        return nullptr;
+    };
     for (const InputEvent& e : s.queue) {
         size_t b = static_cast<size_t>(e.button < 0 || e.button >= BUTTONS ? 0 : e.button);
         size_t k = static_cast<size_t>(e.key);
@@ -96,14 +102,33 @@ void Input::BeginFrame() {
                 s.keyHeld.reset(k);
                 break;
             case InputEvent::Kind::FingerDown:
-                if (std::find(s.fingers.begin(), s.fingers.end(), e.button) == s.fingers.end()) s.fingers.push_back(e.button);
+                if (Touch* t = finger(e.finger)) {
+                    t->position = e.position;
+                } else {
+                    s.fingers.push_back({e.finger, e.position, Touch::Phase::Began});
+                }
                 break;
-            case InputEvent::Kind::FingerUp: std::erase(s.fingers, e.button); break;
+            case InputEvent::Kind::FingerMove:
+                if (Touch* t = finger(e.finger)) {
+                    t->position = e.position;
+                    if (t->phase == Touch::Phase::Stationary) t->phase = Touch::Phase::Moved;
+                }
+                break;
+            case InputEvent::Kind::FingerUp:
+                if (Touch* t = finger(e.finger)) {
+                    t->position = e.position;
+                    t->phase = Touch::Phase::Ended;
+                }
+                break;
         }
     }
     s.queue.clear();
-    // The left button stands in for a single touch.
     s.touches.clear();
+    if (!s.fingers.empty()) {
+        s.touches = s.fingers;
+        return;
+    }
+    // Without a touch screen the left button stands in for a single touch.
     if (began || ended || wasTouching || s.held[0]) {
         Touch t;
         t.position = s.pointer;

@@ -17,10 +17,12 @@ struct Touch {
 
 // One raw event from a source. Positions are pixels, x from the left, y from the bottom.
 struct InputEvent {
-    enum class Kind { PointerMove, PointerDown, PointerUp, KeyDown, KeyUp, FingerDown, FingerUp } kind = Kind::PointerMove;
+    enum class Kind { PointerMove, PointerDown, PointerUp, KeyDown, KeyUp, FingerDown, FingerMove, FingerUp } kind =
+        Kind::PointerMove;
     Vector2 position;
-    int button = 0;  // 0 left (the touch), 1 right, 2 middle; the finger's id for Finger*
+    int button = 0;  // 0 left (the touch), 1 right, 2 middle
     KeyCode key = KeyCode::None;
+    int finger = 0;  // Finger*: which finger of a touch screen
 };
 
 class Input {
@@ -35,10 +37,11 @@ public:
     static bool GetKeyDown(KeyCode k);
     static bool GetKeyUp(KeyCode k);
     static bool anyKeyDown();
+    // Touches: the fingers on a touch screen, else the left mouse button standing in for one.
     static int touchCount();
-    // Fingers on a touch screen now (0 with a mouse), for multi-finger gestures.
-    static int fingerCount();
     static Touch GetTouch(int index);
+    // True when this frame's touches are fingers on a touch screen (not the mouse's stand-in).
+    static bool touchesFromScreen();
 
     // Queues an event for the next frame's state (sources call this).
     static void Feed(const InputEvent& e);

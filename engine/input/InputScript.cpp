@@ -137,12 +137,12 @@ std::optional<InputScript> InputScript::Parse(const std::string& json, const std
                 script._entries.push_back(en);
                 en = up;
             }
-        } else if (type == "finger_down" || type == "finger_up") {
-            // "button" names the finger.
-            en.event.kind = type == "finger_down" ? K::FingerDown : K::FingerUp;
+        } else if (type == "finger_down" || type == "finger_move" || type == "finger_up") {
+            en.event.kind = type == "finger_down" ? K::FingerDown : type == "finger_up" ? K::FingerUp : K::FingerMove;
+            en.event.finger = item.value("finger", 0);
         } else {
             problems.push_back(fmt::format("{}: unknown type \"{}\" (move, press, release, tap, key_down, key_up, key, "
-                                           "finger_down, finger_up)",
+                                           "finger_down, finger_move, finger_up)",
                                            where, type));
             continue;
         }

@@ -28,11 +28,21 @@ KeyCode KeyCodeFromSdl(SDL_Keycode k) {
     }
 }
 
-void FeedSdlEvent(const SDL_Event& e, float sx, float sy, int drawableHeight) {
+void FeedSdlEvent(const SDL_Event& e, float sx, float sy, int drawableWidth, int drawableHeight) {
     auto pos = [&](int x, int y) { return Vector2{x * sx, static_cast<float>(drawableHeight) - y * sy}; };
     auto button = [](Uint8 b) { return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_RIGHT ? 1 : 2; };
     InputEvent ev;
     switch (e.type) {
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+        // Normalized to the window; the drawable fills it.
+        ev.kind = e.type == SDL_FINGERDOWN   ? InputEvent::Kind::FingerDown
+                  : e.type == SDL_FINGERUP ? InputEvent::Kind::FingerUp
+                                           : InputEvent::Kind::FingerMove;
+        ev.position = {e.tfinger.x * drawableWidth, (1.0f - e.tfinger.y) * static_cast<float>(drawableHeight)};
+        ev.finger = static_cast<int>(e.tfinger.fingerId);
+        break;
     case SDL_MOUSEMOTION:
         ev.kind = InputEvent::Kind::PointerMove;
         ev.position = pos(e.motion.x, e.motion.y);
@@ -49,12 +59,6 @@ void FeedSdlEvent(const SDL_Event& e, float sx, float sy, int drawableHeight) {
         ev.kind = e.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
         ev.key = KeyCodeFromSdl(e.key.keysym.sym);
         if (ev.key == KeyCode::None) return;
-        break;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERUP:
-        // Fingers are counted for multi-finger gestures; the first one also arrives as the mouse.
-        ev.kind = e.type == SDL_FINGERDOWN ? InputEvent::Kind::FingerDown : InputEvent::Kind::FingerUp;
-        ev.button = static_cast<int>(e.tfinger.fingerId);
         break;
     default: return;
     }

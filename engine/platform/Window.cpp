@@ -101,7 +101,7 @@ void Window::PollEvents(Runtime& runtime) {
         default: {
             float sx = _winW > 0 ? static_cast<float>(_drawW) / _winW : 1.0f;
             float sy = _winH > 0 ? static_cast<float>(_drawH) / _winH : 1.0f;
-            FeedSdlEvent(e, sx, sy, _drawH);
+            FeedSdlEvent(e, sx, sy, _drawW, _drawH);
             break;
         }
         }

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/serialize/TypeRegistry.h"
+#include "game/framework/SettingSwitches.h"
 #include "libs/cuesheet/CueLibrary.h"
 
 namespace hayfield {
@@ -15,12 +16,21 @@ void AudioService::Reflect(engine::TypeBuilder<AudioService>& b) {
 AudioService::~AudioService() = default;
 
 void AudioService::Start() {
+    cuesheet::CueLibrary::SetMuted(!SettingSwitches::IsOn(SettingSwitch::Sound));
+    _switchListener = engine::Runtime::Get().Service<SettingSwitches>().AddListener([](SettingSwitch s, bool on) {
+        if (s == SettingSwitch::Sound) cuesheet::CueLibrary::SetMuted(!on);
+    });
     const std::string& root = engine::Runtime::Get().options().assetRoot;
     auto settings = cuesheet::LibrarySettings::Load(root + "/" + _cueLibrarySettings + ".json");
     cuesheet::CueLibrary::Setup(settings ? *settings : cuesheet::LibrarySettings{}, [](const cuesheet::CueSheet&) {});
     auto sheet = cuesheet::CueSheet::Load(root + "/" + _cueSheetAsset + ".json");
     if (!sheet) return;  // the loader said why; the game goes on silent
     _cueController = cuesheet::CueLibrary::CreateCueController(sheet, 0);
+}
+
+void AudioService::OnDestroy() {
+    if (_switchListener && engine::Runtime::exists()) engine::Runtime::Get().Service<SettingSwitches>().RemoveListener(_switchListener);
+    _switchListener = 0;
 }
 
 void AudioService::Play(const std::string& trackName) {

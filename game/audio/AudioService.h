@@ -1,6 +1,6 @@
 #pragma once
 // AudioService: the scene's sounds, played by track index of cue 0 of the game's cue sheet. One
-// per scene; reached as AudioService::I().
+// per scene; reached as AudioService::I(). The player's sound switch mutes the cue-sheet library.
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +22,7 @@ public:
     ~AudioService() override;
 
     void Start() override;
+    void OnDestroy() override;
     void Play(const std::string& trackName);
     std::optional<cuesheet::TrackController> Play(int index);
     // Writes the pitch into the sheet's track (later plays keep it), then plays it.
@@ -35,6 +36,7 @@ private:
     std::string _cueLibrarySettings = "Data/CueSheetSettings";
     std::string _cueSheetAsset = "Data/CueSheet";
     std::unique_ptr<cuesheet::CueController> _cueController;
+    int _switchListener = 0;
 };
 
 }  // namespace hayfield

@@ -22,6 +22,7 @@
 #include "game/board/Piece.h"
 #include "game/board/PieceDetector.h"
 #include "game/board/RoadGuide.h"
+#include "game/haptics/NelVibrateManager.h"
 #include "libs/grass/BladeSpinner.h"
 #include "libs/spline/SplineFollower.h"
 #include "libs/tween/Tweens.h"
@@ -342,6 +343,7 @@ void Mover::HitStep() {
     }
     if (_moveAudioController) _moveAudioController->Pause();
     PlayEffect(_collisionEffect);
+    NelVibrateManager::VibrateIfPresent(VibrateType::Medium);
 }
 
 void Mover::AutoRevertStep() {

@@ -16,7 +16,7 @@ void MoverHover::LateUpdate() {
     const bool pressed = engine::Input::GetMouseButton(0);
     // A touch screen moves the pointer only while a finger is down; a mouse also hovers. Once a
     // finger has been seen this is a touch screen, whatever order its events came in.
-    if (engine::Input::fingerCount() > 0) _touchScreen = true;
+    if (engine::Input::touchesFromScreen()) _touchScreen = true;
     if (!pressed && _sampled && !(p == _lastPointer) && !_touchScreen) _hovering = true;
     _sampled = true;
     _lastPointer = p;

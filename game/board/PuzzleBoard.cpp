@@ -7,6 +7,7 @@
 #include "game/board/Messages.h"
 #include "game/board/Mover.h"
 #include "game/board/Piece.h"
+#include "game/haptics/NelVibrateManager.h"
 #include "libs/grass/GrassMesh.h"
 #include "libs/vcam/VirtualCamera.h"
 
@@ -35,11 +36,12 @@ std::vector<std::string> PuzzleBoard::ProblemsBeforeInit() const {
 }
 
 void PuzzleBoard::Init() {
-    vcam::VirtualCamera* cam = _camera.operator->();
-    _defaultFov = cam->fieldOfView();
-    float w = static_cast<float>(engine::Screen::width());
-    float h = static_cast<float>(engine::Screen::height());
-    cam->SetFieldOfView(0.5625f / (w / h) * _defaultFov);
+    _defaultFov = _camera->fieldOfView();
+    FitCamera();
+    engine::Ref<PuzzleBoard> self(this);
+    _screenListener = engine::Screen::AddChangeListener([self] {
+        if (self) self->FitCamera();
+    });
 
     _pieces = gameObject()->GetComponentsInChildren<Piece>();
     _movers = gameObject()->GetComponentsInChildren<Mover>();
@@ -53,6 +55,19 @@ void PuzzleBoard::Init() {
     _grassUpdateFrom = engine::Time::frameCount() + 1;
 }
 
+void PuzzleBoard::FitCamera() {
+    vcam::VirtualCamera* cam = _camera.get();
+    float w = static_cast<float>(engine::Screen::width());
+    float h = static_cast<float>(engine::Screen::height());
+    if (!cam || w <= 0 || h <= 0) return;
+    cam->SetFieldOfView(0.5625f / (w / h) * _defaultFov);
+}
+
+void PuzzleBoard::OnDestroy() {
+    if (_screenListener) engine::Screen::RemoveChangeListener(_screenListener);
+    _screenListener = 0;
+}
+
 void PuzzleBoard::Update() {
     if (!_initialised || engine::Time::frameCount() < _grassUpdateFrom) return;
     if (auto* g = _cutGrass.get()) g->UpdateMesh();
@@ -61,6 +76,7 @@ void PuzzleBoard::Update() {
 void PuzzleBoard::CheckForSolve() {
     for (Mover* m : _movers)
         if (!m->IsSolved().Value()) return;
+    NelVibrateManager::VibrateIfPresent(VibrateType::Heavy);
     PublishOnClearMessage();
 }
 

@@ -39,8 +39,12 @@ public:
     std::vector<std::string> ProblemsBeforeInit() const;
 
     void Update() override;
+    void OnDestroy() override;
 
 private:
+    // The camera's field of view for the screen's shape; again on every screen change.
+    void FitCamera();
+    int _screenListener = 0;
     engine::Ref<vcam::VirtualCamera> _camera;
     engine::Ref<grass::GrassMesh> _cutGrass;
     // Raw pointers: the scene owns movers and pieces and destroys the board with them.

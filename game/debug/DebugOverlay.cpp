@@ -216,7 +216,9 @@ void DebugOverlay::SetOpen(bool open) {
 }
 
 void DebugOverlay::Update() {
-    int fingers = engine::Input::fingerCount();
+    int fingers = 0;  // on the glass now
+    if (engine::Input::touchesFromScreen())
+        for (int i = 0; i < engine::Input::touchCount(); ++i) fingers += engine::Input::GetTouch(i).phase != engine::Touch::Phase::Ended;
     bool threeFingers = fingers >= 3 && _fingersBefore < 3;
     _fingersBefore = fingers;
     if (engine::Input::GetKeyDown(engine::KeyCode::F1) || threeFingers) SetOpen(!_open);

@@ -13,9 +13,10 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/SafeArea.h"
 #include "engine/ui/Text.h"
+#include "game/flow/HudStyle.h"
 #include "game/flow/NormalStageService.h"
+#include "game/flow/SettingsPanel.h"
 
 namespace hayfield {
 
@@ -84,70 +85,12 @@ void InGameSceneVM::KeyConfig() {
 
 void InGameSceneVM::Reload() { engine::SceneManager::LoadScene(engine::SceneManager::activeScene()->name()); }
 
-namespace {
-
-GameObject* UiObject(const std::string& name, engine::Scene& scene, GameObject* parent) {
-    GameObject* go = GameObject::Create(name, &scene);
-    if (parent) go->transform()->SetParent(parent->transform(), false);
-    go->AddComponent<RectTransform>();
-    return go;
-}
-
-RectTransform* Place(GameObject* go, Vector2 anchor, Vector2 position, Vector2 size) {
-    auto* rt = go->GetComponent<RectTransform>();
-    rt->SetAnchorMin(anchor);
-    rt->SetAnchorMax(anchor);
-    rt->SetPivot(anchor);
-    rt->SetAnchoredPosition(position);
-    rt->SetSizeDelta(size);
-    return rt;
-}
-
-// A small rounded button that stays out of the board's way: half-transparent until pressed.
-Button* SmallButton(const std::string& name, const std::string& label, engine::Color face, Vector2 anchor,
-                    Vector2 position, engine::Scene& scene, GameObject* parent) {
-    GameObject* go = UiObject(name, scene, parent);
-    Place(go, anchor, position, {190, 78});
-    auto* image = go->AddComponent<engine::Image>();
-    image->SetStyle(engine::Image::ButtonStyle(26));
-    image->SetColor(face);
-    auto* button = go->AddComponent<Button>();
-    GameObject* textGo = UiObject("Label", scene, go);
-    auto* rt = textGo->GetComponent<RectTransform>();
-    rt->SetAnchorMin({0, 0});
-    rt->SetAnchorMax({1, 1});
-    rt->SetOffsets({8, 10}, {-8, -4});
-    auto* text = textGo->AddComponent<Text>();
-    text->SetText(label);
-    text->SetFontSize(34);
-    text->SetBestFit(true, 18);
-    text->SetRaycastTarget(false);
-    engine::TextStyle style;
-    style.outlineWidth = 2;
-    style.outlineColor = engine::Color(0, 0, 0, 0.35f);
-    text->SetStyle(style);
-    return button;
-}
-
-}  // namespace
-
 InGameSceneVM* BuildInGameHud(engine::Scene& scene) {
-    GameObject* root = UiObject("HudCanvas", scene, nullptr);
-    root->AddComponent<engine::Canvas>()->SetSortingOrder(10);
-    auto* scaler = root->AddComponent<engine::CanvasScaler>();
-    scaler->SetReferenceResolution({1080, 1920});
-    scaler->SetMatchWidthOrHeight(0.5f);
-    root->AddComponent<engine::GraphicRaycaster>();
-
-    GameObject* safe = UiObject("SafeArea", scene, root);
-    auto* safeRt = safe->GetComponent<RectTransform>();
-    safeRt->SetAnchorMin({0, 0});
-    safeRt->SetAnchorMax({1, 1});
-    safeRt->SetOffsets({0, 0}, {0, 0});
-    safe->AddComponent<engine::SafeArea>();
+    GameObject* root = HudCanvas("HudCanvas", scene, nullptr, 10);
+    GameObject* safe = SafeAreaChild(scene, root);
 
     GameObject* levelGo = UiObject("StageLevel", scene, safe);
-    Place(levelGo, {0.5f, 1}, {0, -70}, {960, 180});
+    Place(levelGo, {0.5f, 1}, {0, -InGameSceneVM::HUD_TOP_PADDING}, {760, 180});
     auto* level = levelGo->AddComponent<Text>();
     level->SetText(fmt::format(fmt::runtime(InGameSceneVM::LEVEL_FORMAT), 1));
     level->SetFontSize(132);
@@ -157,6 +100,8 @@ InGameSceneVM* BuildInGameHud(engine::Scene& scene) {
 
     Button* clear = SmallButton("ClearButton", "CLEAR", engine::Color(0.30f, 0.78f, 0.40f, 0.8f), {0, 0}, {32, 32}, scene, safe);
     Button* reset = SmallButton("ResetButton", "RESET", engine::Color(0.95f, 0.55f, 0.25f, 0.8f), {1, 0}, {-32, 32}, scene, safe);
+
+    BuildSettingsPanel(scene, root, safe, InGameSceneVM::HUD_TOP_PADDING);
 
     auto* vm = root->AddComponent<InGameSceneVM>();
     vm->SetViews(level, clear, reset);

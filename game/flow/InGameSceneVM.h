@@ -21,6 +21,9 @@ namespace hayfield {
 class InGameSceneVM : public VM<InGameSceneModel> {
 public:
     static constexpr const char* LEVEL_FORMAT = "LEVEL {0}";
+    // Canvas units between the top of the safe area and the HUD's top elements: the safe area's
+    // top may reach 41 pixels into a notch, and that is 82 units on the smallest (half-scale) screen.
+    static constexpr float HUD_TOP_PADDING = 96;
     static void Reflect(engine::TypeBuilder<InGameSceneVM>& b);
 
     // The label and the two buttons this HUD drives.
@@ -50,8 +53,8 @@ private:
     bool _keysLive = false;
 };
 
-// Builds the HUD canvas (level label at the top of the safe area, two small buttons at the
-// bottom) into `scene` and returns its view-model; it starts with the scene.
+// Builds the HUD canvas (level label and settings button at the top of the safe area, two small
+// buttons at the bottom) into `scene` and returns its view-model; it starts with the scene.
 InGameSceneVM* BuildInGameHud(engine::Scene& scene);
 
 // Builds an overlay canvas above the HUD ("ErrorCanvas") with a centred rounded panel

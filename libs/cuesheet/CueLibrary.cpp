@@ -42,6 +42,14 @@ int CueLibrary::playingTrackCount(const std::string& category) {
     return n;
 }
 
+void CueLibrary::SetMuted(bool muted) {
+    auto s = detail::State();
+    s->muted = muted;
+    s->ApplyGains();
+}
+
+bool CueLibrary::muted() { return detail::State()->muted; }
+
 void CueLibrary::StopAll(float fadeSeconds) { detail::State()->StopWhere(0, fadeSeconds); }
 
 }  // namespace cuesheet

@@ -28,6 +28,9 @@ public:
     // Tracks playing or paused now: all, or those of one category.
     static int playingTrackCount();
     static int playingTrackCount(const std::string& category);
+    // Silences every track, playing and later (the player's sound switch); tracks keep their volumes.
+    static void SetMuted(bool muted);
+    static bool muted();
     // Stops every track of every controller.
     static void StopAll(float fadeSeconds = 0.0f);
 };

@@ -55,7 +55,12 @@ void TrackController::SetVolume(float volume) {
     auto r = Resolve(_library, _id);
     if (!r) return;
     r.track->volume = std::max(volume, 0.0f);
-    if (r.track->fadeLeft <= 0) r.audio->SetVolume(r.track->voice, r.track->volume);
+    r.audio->SetVolume(r.track->voice, r.library->Gain(*r.track));
+}
+
+float TrackController::gain() const {
+    auto r = Resolve(_library, _id);
+    return r ? r.audio->volume(r.track->voice) : 0.0f;
 }
 
 float TrackController::volume() const {

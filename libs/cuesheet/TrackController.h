@@ -28,6 +28,8 @@ public:
     float pitch() const;
     void SetVolume(float volume);
     float volume() const;
+    // What the voice is given now: the volume after a fade-out and the library's mute.
+    float gain() const;
     float time() const;  // seconds into the clip
 
     int cueIndex() const { return _cue; }

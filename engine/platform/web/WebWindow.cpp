@@ -114,13 +114,14 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
         bool start = type == EMSCRIPTEN_EVENT_TOUCHSTART;
-        // Every finger is counted for multi-finger gestures; the first one also drives the pointer.
-        if (type != EMSCRIPTEN_EVENT_TOUCHMOVE) {
-            InputEvent finger;
-            finger.kind = start ? InputEvent::Kind::FingerDown : InputEvent::Kind::FingerUp;
-            finger.button = static_cast<int>(t.identifier);
-            Input::Feed(finger);
-        }
+        // Every finger as itself, for the touch readers; the first one also drives the pointer.
+        InputEvent finger;
+        finger.kind = start                               ? InputEvent::Kind::FingerDown
+                      : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? InputEvent::Kind::FingerMove
+                                                           : InputEvent::Kind::FingerUp;
+        finger.position = g_events.ToDrawable(t.targetX, t.targetY);
+        finger.finger = static_cast<int>(t.identifier);
+        Input::Feed(finger);
         if (start && g_events.touchId < 0) g_events.touchId = t.identifier;
         if (t.identifier != g_events.touchId) continue;
         InputEvent move;

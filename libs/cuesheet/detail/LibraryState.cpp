@@ -124,7 +124,7 @@ std::optional<TrackController> LibraryState::Play(uint64_t controller, const std
     }
 
     engine::VoiceId voice = audio->Play({.clip = clip,
-                                         .volume = track.volume,
+                                         .volume = muted ? 0.0f : track.volume,
                                          .pitch = track.pitch,
                                          .loop = track.loop || forceLoop,
                                          .traceFields = {{"sheet", sheet->name}, {"cue", cue}, {"track", index}, {"trackName", track.name}}});
@@ -182,9 +182,20 @@ void LibraryState::Update(float seconds) {
         if (t.fadeLeft <= 0)
             audio->Stop(t.voice);
         else
-            audio->SetVolume(t.voice, t.volume * t.fadeLeft / t.fadeLength);
+            audio->SetVolume(t.voice, Gain(t));
     }
     Reap();
+}
+
+float LibraryState::Gain(const PlayingTrack& t) const {
+    if (muted) return 0.0f;
+    return t.fadeLeft > 0 && t.fadeLength > 0 ? t.volume * t.fadeLeft / t.fadeLength : t.volume;
+}
+
+void LibraryState::ApplyGains() {
+    engine::AudioSystem* audio = Audio();
+    if (!audio) return;
+    for (auto& t : tracks) audio->SetVolume(t.voice, Gain(t));
 }
 
 }  // namespace cuesheet::detail

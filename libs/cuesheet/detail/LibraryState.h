@@ -35,6 +35,11 @@ struct LibraryState : std::enable_shared_from_this<LibraryState> {
     uint64_t nextId = 1;
     uint64_t nextController = 1;
     bool alive = true;  // false once the runtime that owned it has gone
+    bool muted = false;  // every track plays on in silence
+
+    // What a track's voice is given: its volume, the fade and the mute applied.
+    float Gain(const PlayingTrack& t) const;
+    void ApplyGains();
 
     // The live track with this id whose voice still plays or pauses, else nullptr.
     PlayingTrack* Find(uint64_t id);

@@ -105,23 +105,48 @@ TEST_F(InputTest, PointerDownGoesToTheFrontRaycasterAndBubblesToParents) {
     EXPECT_EQ(ui->clicks, 1);
 }
 
-TEST_F(InputTest, FingersAreCountedApartFromTheMouse) {
+TEST_F(InputTest, FingersOnATouchScreenComeBeforeTheMouseStandIn) {
+    auto feed = [](InputEvent::Kind k, Vector2 p, int finger) { Input::Feed({.kind = k, .position = p, .finger = finger}); };
+    Input::Feed({InputEvent::Kind::PointerDown, {5, 5}});
+    feed(InputEvent::Kind::FingerDown, {10, 20}, 7);
+    feed(InputEvent::Kind::FingerDown, {30, 40}, 8);
+    Frames(1);
+    ASSERT_TRUE(Input::touchesFromScreen());
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 7);
+    EXPECT_EQ(Input::GetTouch(1).phase, Touch::Phase::Began);
+    feed(InputEvent::Kind::FingerMove, {12, 22}, 7);
+    feed(InputEvent::Kind::FingerUp, {30, 40}, 8);
+    Frames(1);
+    EXPECT_EQ(Input::GetTouch(0).phase, Touch::Phase::Moved);
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(12, 22));
+    EXPECT_EQ(Input::GetTouch(1).phase, Touch::Phase::Ended);
+    Frames(1);
+    ASSERT_EQ(Input::touchCount(), 1);  // the lifted finger is gone, the other one rests
+    EXPECT_EQ(Input::GetTouch(0).phase, Touch::Phase::Stationary);
+    feed(InputEvent::Kind::FingerUp, {12, 22}, 7);
+    Frames(2);
+    EXPECT_FALSE(Input::touchesFromScreen());
+    ASSERT_EQ(Input::touchCount(), 1);  // the mouse button, still held, stands in again
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(5, 5));
+}
+
+TEST_F(InputTest, ScriptedFingersReachTheTouches) {
     std::string err;
     auto script = InputScript::Parse(R"([
-        {"frame": 2, "type": "finger_down", "button": 7},
-        {"frame": 2, "type": "finger_down", "button": 8},
-        {"frame": 3, "type": "finger_down", "button": 7},
-        {"frame": 4, "type": "finger_up", "button": 7},
-        {"frame": 5, "type": "finger_up", "button": 9}
+        {"frame": 2, "type": "finger_down", "finger": 1, "x": 10, "y": 10},
+        {"frame": 2, "type": "finger_down", "finger": 2, "x": 50, "y": 10},
+        {"frame": 3, "type": "finger_move", "finger": 2, "x": 60, "y": 12},
+        {"frame": 4, "type": "finger_up", "finger": 1, "x": 10, "y": 10}
     ])", "t.json", err);
     ASSERT_TRUE(script) << err;
     script->Install();
-    std::vector<int> counts;
-    for (int f = 1; f <= 5; ++f) {
-        Frames(1);
-        counts.push_back(Input::fingerCount());
-    }
-    // A finger already down counts once; lifting one that is not down changes nothing.
-    EXPECT_EQ(counts, (std::vector<int>{0, 2, 2, 1, 1}));
-    EXPECT_FALSE(Input::GetMouseButton(0));
+    Frames(2);
+    ASSERT_TRUE(Input::touchesFromScreen());
+    EXPECT_EQ(Input::touchCount(), 2);
+    Frames(1);
+    EXPECT_EQ(Input::GetTouch(1).position, Vector2(60, 12));
+    Frames(2);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 2);
 }

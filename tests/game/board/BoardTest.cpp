@@ -30,6 +30,14 @@ TEST_F(BoardTest, CameraFieldOfViewIsFittedToTheScreen) {
         engine::Object::Destroy(board->gameObject());
         Frames(1);
     }
+    // A window resized (or a phone turned) fits the camera again, from the authored field of view.
+    engine::Screen::SetSize(1080, 1920);
+    PuzzleBoard* board = BuildBoard("map:\n  ^\nopen: N\n");
+    ASSERT_TRUE(board);
+    engine::Screen::SetSize(1080, 2340);
+    EXPECT_NEAR(board->boardCamera()->fieldOfView(), board->defaultFov() * 1.21875f, 1e-4f);
+    engine::Screen::SetSize(1080, 1920);
+    EXPECT_NEAR(board->boardCamera()->fieldOfView(), board->defaultFov(), 1e-4f);
 }
 
 // A mover on bare ground facing +z, and a second mover whose front face is 5 units ahead.

@@ -123,7 +123,7 @@ TEST_F(DebugOverlayTest, ThreeFingersToggleTheOverlay) {
     auto finger = [](InputEvent::Kind k, int id) {
         InputEvent e;
         e.kind = k;
-        e.button = id;
+        e.finger = id;
         Input::Feed(e);
     };
     for (int id : {1, 2, 3}) finger(InputEvent::Kind::FingerDown, id);

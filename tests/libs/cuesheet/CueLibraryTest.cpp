@@ -126,6 +126,27 @@ TEST_F(CueLibraryTest, PausedAndResumedAndSafeAfterItsEnd) {
     EXPECT_EQ(engine::AudioSystem::Get().activeVoices(), 0) << "calls on an ended track touch no other voice";
 }
 
+TEST_F(CueLibraryTest, MutedTracksPlayOnSilentlyAndKeepTheirVolumes) {
+    auto hum = cues->Play(HUM);
+    ASSERT_TRUE(hum);
+    CueLibrary::SetMuted(true);
+    EXPECT_TRUE(CueLibrary::muted());
+    EXPECT_FLOAT_EQ(hum->gain(), 0.0f);
+    EXPECT_FLOAT_EQ(hum->volume(), 0.5f);
+    auto hit = cues->Play(HIT);
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(hit->IsPlaying());
+    EXPECT_FLOAT_EQ(hit->gain(), 0.0f);
+    hit->SetVolume(0.8f);  // remembered, still silent
+    EXPECT_FLOAT_EQ(hit->gain(), 0.0f);
+    CueLibrary::SetMuted(false);
+    EXPECT_FLOAT_EQ(hum->gain(), 0.5f);
+    EXPECT_FLOAT_EQ(hit->gain(), 0.8f);
+    hum->Stop(1.0f);  // a fade after the mute still starts from the volume
+    Frames(30);
+    EXPECT_NEAR(hum->gain(), 0.25f, 0.02f);
+}
+
 TEST_F(CueLibraryTest, PitchWrittenIntoTheSheetIsUsedByTheNextPlay) {
     auto before = cues->Play(JINGLE);
     cues->track(JINGLE)->pitch = 1.5f;
