@@ -1,4 +1,4 @@
-// The outline effect at phone sizes with one and twelve objects on the "Outline" layer: a whole
+// The outline effect at phone sizes with none, one and twelve objects on the "Outline" layer: a whole
 // offscreen frame with and without it (the difference is its cost), the effect's own passes, and
 // the heap allocations each makes per frame (the target is zero).
 #include <benchmark/benchmark.h>
@@ -126,7 +126,7 @@ void BM_OutlinePasses(benchmark::State& state) {
     RenderTexture::SetActive(nullptr);
 }
 
-#define SIZES ->Args({540, 960, 1})->Args({540, 960, 12})->Args({1080, 1920, 1})->Args({1080, 1920, 12})->Unit(benchmark::kMillisecond)
+#define SIZES ->Args({540, 960, 0})->Args({540, 960, 1})->Args({540, 960, 12})->Args({1080, 1920, 0})->Args({1080, 1920, 1})->Args({1080, 1920, 12})->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_FrameWithoutOutline) SIZES;
 BENCHMARK(BM_FrameWithOutline) SIZES;
 BENCHMARK(BM_OutlinePasses) SIZES;

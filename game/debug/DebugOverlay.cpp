@@ -37,9 +37,9 @@ using engine::Vector2;
 // Canvas units of a 1080 x 1920 reference screen.
 constexpr float TIMERS_HEIGHT = 300;
 constexpr float LOG_HEIGHT = 440;
-// A row per section: its name on the left, its buttons three to a row beside it.
-constexpr float SECTION_W = 190, BUTTON_W = 270, BUTTON_H = 80, GAP = 10, HEADER_H = 46;
-constexpr int BUTTON_COLUMNS = 3;
+// A row per section: its name on the left, its buttons four to a row beside it.
+constexpr float SECTION_W = 180, BUTTON_W = 205, BUTTON_H = 72, GAP = 8, HEADER_H = 46;
+constexpr int BUTTON_COLUMNS = 4;
 constexpr int LOG_LINES = 12;
 constexpr size_t LOG_LINE_CHARS = 78;
 constexpr int REPORT_LINES = 4;
@@ -277,12 +277,12 @@ void DebugOverlay::RebuildButtons(DevActions& dev) {
             auto* button = go->AddComponent<engine::Button>();
             GameObject* labelGo = UiChild("Label", go);
             Anchor(labelGo, {0, 0.42f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0})->SetOffsets({8, 0}, {-8, -4});
-            Text* label = Label(labelGo, 26, engine::TextAnchor::MiddleCenter);
+            Text* label = Label(labelGo, 24, engine::TextAnchor::MiddleCenter);
             label->SetText(a.label);
             label->SetBestFit(true, 14);
             GameObject* resultGo = UiChild("Result", go);
             Anchor(resultGo, {0, 0}, {1, 0.42f}, {0.5f, 0.5f}, {0, 0}, {0, 0})->SetOffsets({8, 6}, {-8, 0});
-            Text* result = Label(resultGo, 19, engine::TextAnchor::MiddleCenter, Color::Hex(0xD6F5FF));
+            Text* result = Label(resultGo, 18, engine::TextAnchor::MiddleCenter, Color::Hex(0xD6F5FF));
             result->SetBestFit(true, 11);
             std::string name = a.section + "/" + a.label;
             auto it = _lastResult.find(name);

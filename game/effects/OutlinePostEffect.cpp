@@ -10,6 +10,7 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "game/framework/DevActions.h"
 
@@ -76,6 +77,12 @@ void OutlinePostEffect::OnRenderImage(engine::RenderTexture* source, engine::Ren
     engine::Camera* main = _mainCamera.get();
     engine::Camera* mask = _maskCamera.get();
     if (!main || !mask || !_drawSimple || !_postMaterial->shader() || _postMaterial->passCount() < 2) {
+        engine::Graphics::Blit(source, destination);
+        return;
+    }
+    // Nothing on the layer: the mask would stay clear and the image pass through unchanged, so
+    // the passes are skipped (the common frame: no mover under the pointer).
+    if (!engine::Renderer::AnyOnLayers(_outlineMask)) {
         engine::Graphics::Blit(source, destination);
         return;
     }
