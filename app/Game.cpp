@@ -260,7 +260,9 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
         }
         if (!started) engine::Runtime::Get().Quit();
         // Developer mode only; after the first scene, so the overlay is not part of its load.
-        if (started) DebugOverlay::Install();
+        DebugOverlay* overlay = started ? DebugOverlay::Install() : nullptr;
+        // --physics-debug also shows the colliders and ray searches drawn, where the overlay exists.
+        if (overlay && cl.physicsDebug) overlay->SetOpen(true);
         if (started && cl.physicsDebug) {
             // After the first frame, once the scene's colliders have joined the physics world.
             auto hook = std::make_shared<int>(-1);
