@@ -262,7 +262,10 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
         // Developer mode only; after the first scene, so the overlay is not part of its load.
         DebugOverlay* overlay = started ? DebugOverlay::Install() : nullptr;
         // --physics-debug also shows the colliders and ray searches drawn, where the overlay exists.
-        if (overlay && cl.physicsDebug) overlay->SetOpen(true);
+        if (overlay && cl.physicsDebug) {
+            overlay->SetOpen(true);
+            overlay->SetEquipmentShown(false);
+        }
         if (started && cl.physicsDebug) {
             // After the first frame, once the scene's colliders have joined the physics world.
             auto hook = std::make_shared<int>(-1);

@@ -197,14 +197,9 @@ void DebugOverlay::Build() {
     foldFace->SetColor(Color::Hex(0x55606E));
     GameObject* foldLabelGo = UiChild("Label", fold);
     Anchor(foldLabelGo, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    Text* foldLabel = Label(foldLabelGo, 22, engine::TextAnchor::MiddleCenter);
-    foldLabel->SetText("hide equipment");
-    fold->AddComponent<engine::Button>()->onClick().AddListener([this, foldLabel = engine::Ref<Text>(foldLabel)] {
-        GameObject* p = _buttonsPanel.get();
-        if (!p) return;
-        p->SetActive(!p->activeSelf());
-        if (Text* t = foldLabel.get()) t->SetText(p->activeSelf() ? "hide equipment" : "show equipment");
-    });
+    _foldLabel = Label(foldLabelGo, 22, engine::TextAnchor::MiddleCenter);
+    _foldLabel->SetText("hide equipment");
+    fold->AddComponent<engine::Button>()->onClick().AddListener([this] { SetEquipmentShown(!equipmentShown()); });
 
     panels->SetActive(false);
 }
@@ -213,6 +208,16 @@ void DebugOverlay::SetOpen(bool open) {
     _open = open;
     if (GameObject* p = _panels.get()) p->SetActive(open);
     if (open) Refresh();
+}
+
+bool DebugOverlay::equipmentShown() const {
+    GameObject* p = _buttonsPanel.get();
+    return p && p->activeSelf();
+}
+
+void DebugOverlay::SetEquipmentShown(bool shown) {
+    if (GameObject* p = _buttonsPanel.get()) p->SetActive(shown);
+    if (Text* t = _foldLabel.get()) t->SetText(shown ? "hide equipment" : "show equipment");
 }
 
 void DebugOverlay::Update() {

@@ -34,6 +34,9 @@ public:
 
     bool isOpen() const { return _open; }
     void SetOpen(bool open);
+    // The developer panel's buttons, or (folded away) the whole board.
+    bool equipmentShown() const;
+    void SetEquipmentShown(bool shown);
 
     void Awake() override;
     void Update() override;
@@ -64,6 +67,7 @@ private:
     int _fingersBefore = 0;
     engine::Ref<engine::GameObject> _panels;
     engine::Ref<engine::GameObject> _buttonsPanel;
+    engine::Ref<engine::Text> _foldLabel;
     engine::Ref<engine::Text> _timersText;
     engine::Ref<engine::Text> _logText;
     engine::Ref<engine::Text> _legendText;

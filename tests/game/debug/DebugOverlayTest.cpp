@@ -97,6 +97,9 @@ TEST_F(DebugOverlayTest, ButtonsFollowTheActionsThatAreRegistered) {
     int id = dev.Add("Music", "Play", [] { return std::string("playing"); });
     runtime->Step();
     EXPECT_NE(overlay->FindButton("Music/Play"), nullptr);
+    overlay->SetEquipmentShown(false);
+    EXPECT_FALSE(overlay->FindButton("Music/Play")->gameObject()->activeInHierarchy()) << "folded away";
+    overlay->SetEquipmentShown(true);
     dev.Remove(id);
     runtime->Step();
     EXPECT_EQ(overlay->FindButton("Music/Play"), nullptr) << "no button for equipment that has gone";
