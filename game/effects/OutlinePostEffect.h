@@ -2,8 +2,9 @@
 // OutlinePostEffect: on a camera, draws a soft rim in outlineColor around every object on the
 // "Outline" layer. After the camera renders, a disabled "MaskCamera" with the same view draws
 // those objects as a plain mask (DrawSimple); Post_Outline blurs the mask (pass 0, vertical then
-// horizontal) and lays the rim over the image (pass 1). Everything it draws with is made once in
-// Awake, at the screen size of that moment, so a frame allocates nothing.
+// horizontal) and lays the rim over the image (pass 1); with nothing on the layer the image passes
+// through in one copy. Everything it draws with is made once in Awake, at the screen size of that
+// moment, so a frame allocates nothing.
 #include <memory>
 #include <string>
 
