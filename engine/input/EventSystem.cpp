@@ -82,8 +82,8 @@ GameObject* Deliver(GameObject* go, F&& call) {
 }  // namespace
 
 void EventSystem::Process() {
-    Vector2 pos = Input::mousePosition();
     if (Input::GetMouseButtonDown(0)) {
+        const Vector2 pos = Input::buttonDownPosition(0);
         PointerEventData e;
         e.position = pos;
         e.pressPosition = pos;
@@ -108,6 +108,7 @@ void EventSystem::Process() {
         _pressData = e;
     }
     if (Input::GetMouseButtonUp(0)) {
+        const Vector2 pos = Input::buttonUpPosition(0);
         GameObject* pressed = _pressed.get();
         _pressed.reset();
         if (!pressed) return;

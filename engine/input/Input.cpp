@@ -16,7 +16,7 @@ struct State {
     std::vector<InputEvent> queue;
     Vector2 pointer;
     std::array<bool, BUTTONS> held{}, down{}, up{};
-    std::array<Vector2, BUTTONS> downAt{};
+    std::array<Vector2, BUTTONS> downAt{}, upAt{};
     std::bitset<KEYS> keyHeld, keyDown, keyUp;
     std::vector<Touch> touches;
     std::vector<Touch> fingers;  // on a touch screen, kept from frame to frame
@@ -44,6 +44,9 @@ bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < BUTTONS && S().down
 bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < BUTTONS && S().up[static_cast<size_t>(b)]; }
 Vector2 Input::buttonDownPosition(int b) {
     return b >= 0 && b < BUTTONS && S().down[static_cast<size_t>(b)] ? S().downAt[static_cast<size_t>(b)] : S().pointer;
+}
+Vector2 Input::buttonUpPosition(int b) {
+    return b >= 0 && b < BUTTONS && S().up[static_cast<size_t>(b)] ? S().upAt[static_cast<size_t>(b)] : S().pointer;
 }
 bool Input::GetKey(KeyCode k) { return S().keyHeld.test(static_cast<size_t>(k)); }
 bool Input::GetKeyDown(KeyCode k) { return S().keyDown.test(static_cast<size_t>(k)); }
@@ -78,7 +81,7 @@ void Input::BeginFrame() {
             case InputEvent::Kind::PointerMove: s.pointer = e.position; break;
             case InputEvent::Kind::PointerDown:
                 s.pointer = e.position;
-                if (!s.held[b]) {
+                if (!s.held[b] && !s.down[b]) {
                     s.down[b] = true;
                     s.downAt[b] = e.position;
                 }
@@ -87,7 +90,10 @@ void Input::BeginFrame() {
                 break;
             case InputEvent::Kind::PointerUp:
                 s.pointer = e.position;
-                if (s.held[b]) s.up[b] = true;
+                if (s.held[b] && !s.up[b]) {
+                    s.up[b] = true;
+                    s.upAt[b] = e.position;
+                }
                 s.held[b] = false;
                 if (b == 0) ended = true;
                 break;
@@ -132,12 +138,14 @@ void Input::BeginFrame() {
     if (began || ended || wasTouching || s.held[0]) {
         Touch t;
         t.position = s.pointer;
-        if (began && !wasTouching)
+        if (began && !wasTouching) {
             t.phase = Touch::Phase::Began;
-        else if (ended || !s.held[0])
+            t.position = s.downAt[0];
+        } else if (ended || !s.held[0]) {
             t.phase = Touch::Phase::Ended;
-        else
+        } else {
             t.phase = (before == s.pointer) ? Touch::Phase::Stationary : Touch::Phase::Moved;
+        }
         if (s.held[0] || began || ended) s.touches.push_back(t);
     }
 }

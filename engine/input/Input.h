@@ -31,8 +31,10 @@ public:
     static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
-    // Where the button went down this frame (the pointer position when it did not go down).
+    // Where the button went down / up this frame, from the event itself (the pointer may have
+    // moved on before the frame began); the pointer position when it did not.
     static Vector2 buttonDownPosition(int button);
+    static Vector2 buttonUpPosition(int button);
     static bool GetKey(KeyCode k);
     static bool GetKeyDown(KeyCode k);
     static bool GetKeyUp(KeyCode k);

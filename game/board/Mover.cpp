@@ -19,6 +19,7 @@
 #include "game/audio/AudioService.h"
 #include "game/board/GoalDetector.h"
 #include "game/board/Messages.h"
+#include "game/board/MoverFlash.h"
 #include "game/board/Piece.h"
 #include "game/board/PieceDetector.h"
 #include "game/board/RoadGuide.h"
@@ -245,7 +246,8 @@ void Mover::Move() {
             break;
         }
         engine::GameObject* obj = candidate->collider->gameObject();
-        if (obj->GetComponent<Mover>()) {
+        if (Mover* blocker = obj->GetComponent<Mover>()) {
+            _blocker = blocker;
             AppendCollisionDrive(candidate->point - d * (w + _moverScale));
             break;
         }
@@ -344,6 +346,8 @@ void Mover::HitStep() {
     if (_moveAudioController) _moveAudioController->Pause();
     PlayEffect(_collisionEffect);
     NelVibrateManager::VibrateIfPresent(VibrateType::Medium);
+    if (Mover* blocker = _blocker.get())
+        if (auto* flash = blocker->GetComponent<MoverFlash>()) flash->Flash();
 }
 
 void Mover::AutoRevertStep() {

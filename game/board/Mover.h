@@ -176,6 +176,7 @@ private:
     engine::Vector3 _rawPosition;
     engine::Vector3 _rawRotation;
     tween::Sequence _moveSequence;
+    engine::Ref<Mover> _blocker;  // the mover this drive bumps into
     std::optional<cuesheet::TrackController> _moveAudioController;
     std::optional<cuesheet::TrackController> _cutAudioController;
     std::vector<engine::Ref<Piece>> _pickUpPieces;

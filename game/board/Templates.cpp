@@ -18,6 +18,7 @@
 #include "game/board/Look.h"
 #include "game/board/MoverSign.h"
 #include "game/board/Mover.h"
+#include "game/board/MoverFlash.h"
 #include "game/board/ObjectTemplate.h"
 #include "game/board/PieceDetector.h"
 #include "game/board/Road.h"
@@ -89,6 +90,29 @@ engine::ParticleSettings Burst(Color a, Color b, int count, float speed, float s
 }
 }  // namespace
 
+namespace {
+// A flat arrow pointing +z, 0.3 wide and 0.34 long, lying on y = 0; it shows from both faces.
+std::shared_ptr<engine::Mesh> ArrowMesh() {
+    static std::weak_ptr<engine::Mesh> cache;
+    if (auto m = cache.lock()) return m;
+    auto mesh = std::make_shared<engine::Mesh>();
+    const Vector3 pts[] = {{0, 0, 0.17f}, {0.15f, 0, 0.0f}, {-0.15f, 0, 0.0f},  // head
+                           {0.06f, 0, 0.0f}, {0.06f, 0, -0.17f}, {-0.06f, 0, -0.17f}, {-0.06f, 0, 0.0f}};
+    for (const Vector3& p : pts) {
+        mesh->positions.push_back(p);
+        mesh->normals.push_back(Vector3::up());
+    }
+    const uint32_t tris[] = {0, 1, 2, 3, 4, 5, 3, 5, 6};
+    for (size_t i = 0; i < std::size(tris); i += 3) {
+        mesh->indices.insert(mesh->indices.end(), {tris[i], tris[i + 1], tris[i + 2]});
+        mesh->indices.insert(mesh->indices.end(), {tris[i], tris[i + 2], tris[i + 1]});
+    }
+    mesh->RecalculateBounds();
+    cache = mesh;
+    return mesh;
+}
+}  // namespace
+
 Color MoverColor(int index) {
     static const unsigned palette[] = {0xEF5B5B, 0x3FA7F5, 0xFFB627, 0x9B6BF2, 0x2EC4B6, 0xFF7EB6,
                                        0xF2784B, 0x5C7AEA, 0x8AC926, 0xE0A458, 0x43AA8B, 0xC05299};
@@ -122,6 +146,9 @@ engine::GameObject* BuildMover(engine::Transform* parent, Color color) {
     look::Part(m, "Cab", PrimitiveType::Cube, {0, 0.47f, -0.16f}, {0.44f, 0.26f, 0.32f}, Color::Hex(0xF4F1EA));
     look::Part(m, "Window", PrimitiveType::Cube, {0, 0.5f, 0.0f}, {0.38f, 0.14f, 0.02f}, Color::Hex(0x6CC3F0));
     look::Part(m, "Roof", PrimitiveType::Cube, {0, 0.62f, -0.16f}, {0.5f, 0.05f, 0.38f}, color);
+    // Which way it will drive, readable from any side and with its blades hidden: an arrow on the roof.
+    engine::GameObject* arrow = look::Child(m, "FacingArrow", {0, 0.648f, -0.16f});
+    engine::MeshRenderer::Attach(arrow, ArrowMesh(), look::Unlit(Color::Hex(0xFFFFFF)));
     for (int side = -1; side <= 1; side += 2) {
         float x = 0.34f * static_cast<float>(side);
         look::Part(m, "WheelBack", PrimitiveType::Cylinder, {x, 0.09f, -0.24f}, {0.2f, 0.05f, 0.2f}, DARK, {0, 0, 90});
@@ -148,6 +175,12 @@ engine::GameObject* BuildMover(engine::Transform* parent, Color color) {
                                          Burst(Color::Hex(0xFFF3B0), Color::Hex(0xFFFFFF), 18, 3.0f, 0.14f), true);
     parts.solveEffect = look::Effect(t, "SolveEffect", {0, 0.6f, 0},
                                      Burst(Color::Hex(0xFFD166), Color::Hex(0x06D6A0), 30, 3.5f, 0.14f), true);
+
+    std::vector<engine::MeshRenderer*> paint;
+    for (const char* part : {"Body", "Hood", "Roof", "Cab"})
+        if (engine::Transform* p = m->Find(part))
+            paint.push_back(p->gameObject()->GetComponent<engine::MeshRenderer>());
+    root->AddComponent<MoverFlash>()->SetParts(paint);
 
     engine::GameObject* trailObj = look::Child(t, "Trail", {0, 0.02f, -0.1f});
     auto* trail = trailObj->AddComponent<engine::TrailRenderer>();

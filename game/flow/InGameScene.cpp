@@ -1,18 +1,28 @@
 #include "game/flow/InGameScene.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/FindObject.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
 #include "engine/core/serialize/TypeRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/Canvas.h"
 #include "game/audio/AudioService.h"
+#include "game/board/BoardFraming.h"
 #include "game/board/Messages.h"
 #include "game/board/PuzzleBoard.h"
 #include "game/board/level/LevelSource.h"
+#include "game/flow/BoardBand.h"
+#include "game/flow/FinishScreen.h"
 #include "game/flow/InGameSceneVM.h"
+#include "game/flow/NormalStageService.h"
 #include "libs/rx/MessageBroker.h"
 #include "libs/tween/Tweens.h"
 
@@ -24,7 +34,22 @@ void InGameScene::Reflect(engine::TypeBuilder<InGameScene>& b) {
         .Field("_puzzleBoards", &InGameScene::_puzzleBoards)
         .Field("_clearEffect", &InGameScene::_clearEffect)
         .Field("_clearEffectDelay", &InGameScene::_clearEffectDelay)
-        .Field("_nextStageDelay", &InGameScene::_nextStageDelay);
+        .Field("_nextStageDelay", &InGameScene::_nextStageDelay)
+        .Field("_playerFlow", &InGameScene::_playerFlow)
+        .Field("_finishScreen", &InGameScene::_finishScreen);
+}
+
+int InGameScene::BoardIndexForLevel(int levelNumber, int boards) {
+    if (boards <= 0) return 0;
+    // 64-bit: level - 1 of the lowest stored number must not overflow.
+    int64_t i = (static_cast<int64_t>(levelNumber) - 1) % boards;
+    return static_cast<int>(i < 0 ? i + boards : i);
+}
+
+void InGameScene::Awake() {
+    // A damaged store (0 or below) would label the board "LEVEL 0": start the player at 1 again,
+    // before the HUD reads the number.
+    if (_playerFlow && NormalStageService::I().TotalCount() < 1) NormalStageService::I().ResetTotalCount();
 }
 
 void InGameScene::Fail(std::string message) {
@@ -37,6 +62,9 @@ void InGameScene::Fail(std::string message) {
 void InGameScene::Init() {
     PuzzleBoard* found = engine::FindObjectOfType<PuzzleBoard>();
     _puzzleBoard = found;
+    _levelNumber = NormalStageService::I().TotalCount();
+    if (_enableStageLoop && _playerFlow && !_puzzleBoards.empty())
+        _currentLevel = BoardIndexForLevel(_levelNumber, static_cast<int>(_puzzleBoards.size()));
     if (_enableStageLoop) {
         if (_puzzleBoards.empty()) {
             // Nothing to play: keep the scene alive with a readable error instead of an index fault.
@@ -77,7 +105,38 @@ void InGameScene::Init() {
         return;
     }
     _puzzleBoard->Init();
+    if (_playerFlow) FrameBoard();
     SetEvent();
+}
+
+void InGameScene::FrameBoard() {
+    PuzzleBoard* board = _puzzleBoard.get();
+    vcam::VirtualCamera* cam = board ? board->boardCamera() : nullptr;
+    if (!cam || !board->isInitialised()) return;
+    const int wi = engine::Screen::width(), hi = engine::Screen::height();
+    const engine::Rect safe = engine::Screen::safeArea();
+    FramedFor now{wi, hi, safe.x, safe.y, safe.width, safe.height};
+    if (now == _framedFor) return;
+    _framedFor = now;
+    // Where everything stands at the start: a mover on its way does not move the camera.
+    if (_framingPoints.empty()) _framingPoints = FramingPoints(*board);
+
+    engine::Canvas::ForceUpdateCanvases();
+    engine::Rect band = BoardBand();
+    const float w = static_cast<float>(wi), h = static_cast<float>(hi);
+    // Wider screens than 9:16 keep the authored view and fit by height instead of zooming in.
+    const float fov = std::max(0.5625f / (w / h), 1.0f) * board->defaultFov();
+    cam->SetFieldOfView(fov);
+    // A little air between the board and the band's edges.
+    const float m = 0.025f * std::min(band.width, band.height);
+    engine::Rect vp{(band.x + m) / w, (band.y + m) / h, (band.width - 2 * m) / w, (band.height - 2 * m) / h};
+    engine::Transform* t = cam->transform();
+    t->SetPosition(FitCameraPosition(_framingPoints, t->rotation(), fov, w / h, vp));
+}
+
+void InGameScene::LateUpdate() {
+    // The camera follows the screen: a rotation, a resized window or a new safe area refits it.
+    if (_playerFlow && _running) FrameBoard();
 }
 
 void InGameScene::SetEvent() {
@@ -90,6 +149,11 @@ void InGameScene::Update() {
 }
 
 void InGameScene::OnClear() {
+    // Counted at once, not at the reload: the player keeps the level if the game is closed now.
+    if (_playerFlow && _enableStageLoop && !_clearCounted) {
+        _clearCounted = true;
+        NormalStageService::I().AddTotalCount();
+    }
     tween::Sequence s = tween::NewSequence();
     s.SetLink(gameObject());
     s.AppendInterval(_clearEffectDelay);
@@ -99,14 +163,24 @@ void InGameScene::OnClear() {
     });
     s.AppendInterval(_nextStageDelay);
     s.AppendCallback([this] {
-        if (_enableStageLoop) NextLevel();
+        if (!_enableStageLoop) return;
+        // The clear of the last board the first time through ends the list: say so before level N+1.
+        int boards = static_cast<int>(_puzzleBoards.size());
+        FinishScreen* finish = _finishScreen.get();
+        if (_playerFlow && finish && _levelNumber == boards)
+            finish->Show(boards, [this] { NextLevel(); });
+        else
+            NextLevel();
     });
     s.Play();
 }
 
 void InGameScene::NextLevel() {
     int count = static_cast<int>(_puzzleBoards.size());
-    if (count > 0) _currentLevel = (_currentLevel + 1) % count;
+    if (count > 0 && _playerFlow)
+        _currentLevel = BoardIndexForLevel(NormalStageService::I().TotalCount(), count);
+    else if (count > 0)
+        _currentLevel = (_currentLevel + 1) % count;
     Reload();
 }
 

@@ -14,7 +14,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Texture2D.h"
+#include "game/flow/BoardBand.h"
 #include "game/flow/HudStyle.h"
+#include "game/flow/Icons.h"
 #include "game/flow/NormalStageService.h"
 #include "game/flow/SettingsPanel.h"
 
@@ -26,17 +30,25 @@ using engine::RectTransform;
 using engine::Text;
 using engine::Vector2;
 
+namespace {
+// Clear and reset only change the number: to a player they would read as skip and restart, and
+// one key would wipe their progress. They belong to developers.
+bool DeveloperMode() { return engine::Runtime::Get().options().developerMode; }
+}  // namespace
+
 void InGameSceneVM::Reflect(engine::TypeBuilder<InGameSceneVM>& b) {
     b.Field("_stageLevel", &InGameSceneVM::_stageLevel)
         .Field("_clearBtn", &InGameSceneVM::_clearBtn)
-        .Field("_resetBtn", &InGameSceneVM::_resetBtn);
+        .Field("_resetBtn", &InGameSceneVM::_resetBtn)
+        .Field("_restartBtn", &InGameSceneVM::_restartBtn);
 }
 HF_REGISTER_COMPONENT(InGameSceneVM)
 
-void InGameSceneVM::SetViews(Text* stageLevel, Button* clearBtn, Button* resetBtn) {
+void InGameSceneVM::SetViews(Text* stageLevel, Button* clearBtn, Button* resetBtn, Button* restartBtn) {
     _stageLevel = stageLevel;
     _clearBtn = clearBtn;
     _resetBtn = resetBtn;
+    _restartBtn = restartBtn;
 }
 
 void InGameSceneVM::Start() { Init(std::make_shared<InGameSceneModel>()); }
@@ -47,8 +59,12 @@ void InGameSceneVM::Init(std::shared_ptr<InGameSceneModel> prop) {
 }
 
 void InGameSceneVM::SetEvent() {
-    if (_clearBtn) _clearListener = _clearBtn->onClick().AddListener([this] { ClearGame(); });
-    if (_resetBtn) _resetListener = _resetBtn->onClick().AddListener([this] { ResetStageLevel(); });
+    const bool dev = DeveloperMode();
+    for (Button* b : {_clearBtn.get(), _resetBtn.get()})
+        if (b) b->gameObject()->SetActive(dev);
+    if (_clearBtn && dev) _clearListener = _clearBtn->onClick().AddListener([this] { ClearGame(); });
+    if (_resetBtn && dev) _resetListener = _resetBtn->onClick().AddListener([this] { ResetStageLevel(); });
+    if (_restartBtn) _restartListener = _restartBtn->onClick().AddListener([this] { Reload(); });
     _keysLive = true;
 }
 
@@ -60,7 +76,8 @@ void InGameSceneVM::OnDestroy() {
     // The buttons may go first in the same teardown; their Refs then read empty.
     if (_clearBtn && _clearListener) _clearBtn->onClick().RemoveListener(_clearListener);
     if (_resetBtn && _resetListener) _resetBtn->onClick().RemoveListener(_resetListener);
-    _clearListener = _resetListener = 0;
+    if (_restartBtn && _restartListener) _restartBtn->onClick().RemoveListener(_restartListener);
+    _clearListener = _resetListener = _restartListener = 0;
     _keysLive = false;
     VM::OnDestroy();
 }
@@ -77,7 +94,7 @@ void InGameSceneVM::ResetStageLevel() {
 
 void InGameSceneVM::KeyConfig() {
     if (engine::Input::GetKeyDown(engine::KeyCode::R)) Reload();
-    if (engine::Input::GetKeyDown(engine::KeyCode::A)) {
+    if (DeveloperMode() && engine::Input::GetKeyDown(engine::KeyCode::A)) {
         NormalStageService::I().ResetTotalCount();
         Reload();
     }
@@ -90,21 +107,38 @@ InGameSceneVM* BuildInGameHud(engine::Scene& scene) {
     GameObject* safe = SafeAreaChild(scene, root);
 
     GameObject* levelGo = UiObject("StageLevel", scene, safe);
-    Place(levelGo, {0.5f, 1}, {0, -InGameSceneVM::HUD_TOP_PADDING}, {760, 180});
+    // Narrow enough that a long number shrinks the text before it meets the buttons beside it.
+    Place(levelGo, {0.5f, 1}, {0, -InGameSceneVM::HUD_TOP_PADDING}, {640, 180});
     auto* level = levelGo->AddComponent<Text>();
     level->SetText(fmt::format(fmt::runtime(InGameSceneVM::LEVEL_FORMAT), 1));
     level->SetFontSize(132);
     level->SetBestFit(true, 60);
     level->SetStyle(Text::TitleStyle());
     level->SetRaycastTarget(false);  // taps on the board behind the label still reach it
+    levelGo->AddComponent<KeepBoardClear>();
 
     Button* clear = SmallButton("ClearButton", "CLEAR", engine::Color(0.30f, 0.78f, 0.40f, 0.8f), {0, 0}, {32, 32}, scene, safe);
     Button* reset = SmallButton("ResetButton", "RESET", engine::Color(0.95f, 0.55f, 0.25f, 0.8f), {1, 0}, {-32, 32}, scene, safe);
 
+    // Restart, for players: a round icon button at the top left, in the title's row (the settings
+    // gear has the top right).
+    GameObject* restartGo = UiObject("RestartButton", scene, safe);
+    Place(restartGo, {0, 1}, {32, -InGameSceneVM::HUD_TOP_PADDING}, {120, 120});
+    auto* face = restartGo->AddComponent<engine::Image>();
+    face->SetStyle(engine::Image::ButtonStyle(40));
+    face->SetColor(engine::Color(0.26f, 0.62f, 0.95f, 0.9f));
+    auto* restart = restartGo->AddComponent<Button>();
+    restartGo->AddComponent<KeepBoardClear>();
+    GameObject* iconGo = UiObject("Icon", scene, restartGo);
+    Stretch(iconGo, {22, 24}, {-22, -20});
+    auto* icon = iconGo->AddComponent<engine::Image>();
+    icon->SetTexture(icons::Restart());
+    icon->SetRaycastTarget(false);
+
     BuildSettingsPanel(scene, root, safe, InGameSceneVM::HUD_TOP_PADDING);
 
     auto* vm = root->AddComponent<InGameSceneVM>();
-    vm->SetViews(level, clear, reset);
+    vm->SetViews(level, clear, reset, restart);
     return vm;
 }
 

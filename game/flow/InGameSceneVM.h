@@ -1,7 +1,8 @@
 #pragma once
-// InGameSceneVM: the in-game HUD. Shows "LEVEL {0}" for the stored level number; the clear button
-// counts the level as cleared, the reset button (and key A) sets it back to 1, key R restarts.
-// Every one of them reloads the scene, and the new HUD shows the new number.
+// InGameSceneVM: the in-game HUD. Shows "LEVEL {0}" for the stored level number; the restart button
+// and key R restart. In developer mode only, the clear button counts the level as cleared and the
+// reset button (and key A) sets it back to 1. Every one of them reloads the scene, and the new HUD
+// shows the new number.
 #include <string>
 
 #include "engine/core/Ref.h"
@@ -26,11 +27,13 @@ public:
     static constexpr float HUD_TOP_PADDING = 96;
     static void Reflect(engine::TypeBuilder<InGameSceneVM>& b);
 
-    // The label and the two buttons this HUD drives.
-    void SetViews(engine::Text* stageLevel, engine::Button* clearBtn, engine::Button* resetBtn);
+    // The label and the buttons this HUD drives.
+    void SetViews(engine::Text* stageLevel, engine::Button* clearBtn, engine::Button* resetBtn,
+                  engine::Button* restartBtn = nullptr);
     engine::Text* stageLevel() const { return _stageLevel.get(); }
     engine::Button* clearBtn() const { return _clearBtn.get(); }
     engine::Button* resetBtn() const { return _resetBtn.get(); }
+    engine::Button* restartBtn() const { return _restartBtn.get(); }
 
     void Init(std::shared_ptr<InGameSceneModel> prop) override;
     void Start() override;
@@ -49,12 +52,14 @@ private:
     engine::Ref<engine::Text> _stageLevel;
     engine::Ref<engine::Button> _clearBtn;
     engine::Ref<engine::Button> _resetBtn;
-    int _clearListener = 0, _resetListener = 0;
+    engine::Ref<engine::Button> _restartBtn;
+    int _clearListener = 0, _resetListener = 0, _restartListener = 0;
     bool _keysLive = false;
 };
 
-// Builds the HUD canvas (level label and settings button at the top of the safe area, two small
-// buttons at the bottom) into `scene` and returns its view-model; it starts with the scene.
+// Builds the HUD canvas (the restart button, level label and settings button at the top of the
+// safe area, the two developer buttons at the bottom) into `scene` and returns its view-model; it
+// starts with the scene.
 InGameSceneVM* BuildInGameHud(engine::Scene& scene);
 
 // Builds an overlay canvas above the HUD ("ErrorCanvas") with a centred rounded panel

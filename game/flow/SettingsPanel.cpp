@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/audio/NelAudioManager.h"
+#include "game/flow/BoardBand.h"
 #include "game/flow/HudStyle.h"
 #include "game/framework/GlobalAudioPath.h"
 #include "game/haptics/NelVibrateManager.h"
@@ -101,6 +102,7 @@ SettingsPanel* BuildSettingsPanel(engine::Scene& scene, GameObject* canvas, Game
     // The gear: the font's gear sign on a round face.
     Button* gear = HudButton("SettingsButton", "\u2699", engine::Color(0.25f, 0.42f, 0.75f, 0.85f), {120, 120}, 84, scene, safeArea);
     Place(gear->gameObject(), {1, 1}, {-32, -topPadding}, {120, 120});
+    gear->gameObject()->AddComponent<KeepBoardClear>();  // in the title's row
 
     // The panel over a dim veil that keeps presses off the board while it is open.
     GameObject* veil = UiObject("SettingsPanel", scene, canvas);

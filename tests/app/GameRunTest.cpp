@@ -18,14 +18,15 @@ TEST(GameRunTest, ScriptedTapClearsTheFirstBoardAndLoadsTheNext) {
     hayfield::CommandLine cl;
     cl.headless = true;
     cl.noRender = true;
-    cl.frames = 420;
+    cl.frames = 600;  // the drive, then the clear's celebration (fanfare and banner) before the reload
     cl.seed = 1;
     cl.seedGiven = true;
     cl.assets = hftest::AssetRoot();
     cl.dataDir = (dir / "data").string();
     cl.trace = (dir / "trace.jsonl").string();
     cl.inputScript = (dir / "taps.json").string();
-    std::ofstream(cl.inputScript) << R"([{"frame": 30, "type": "tap", "nx": 0.5, "ny": 0.5}])";
+    // Where the framed first board shows its one mover on the default 540 x 960 screen.
+    std::ofstream(cl.inputScript) << R"([{"frame": 30, "type": "tap", "nx": 0.48, "ny": 0.23}])";
     ASSERT_EQ(hayfield::RunGame(cl, "hayfield"), 0);
     std::ifstream in(cl.trace);
     std::string line;

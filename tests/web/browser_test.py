@@ -22,8 +22,6 @@ import threading
 import time
 
 VIEW_W, VIEW_H = 540, 960
-# Level 1's mower seen by the board camera at 540 x 960: where a player's finger goes.
-MOWER_CSS = (270, 475)
 
 
 class Browser:
@@ -198,14 +196,25 @@ def main():
         if not started:
             return 1
         first = levels_built(started)[0]
-        time.sleep(2.0)  # the board camera settles, as a player would wait to see the board
+        # A player waits for the board camera to settle, then puts a finger on the mower.
+        where, last = None, None
+        for _ in range(40):
+            time.sleep(0.25)
+            p = browser.eval("typeof hayfieldMoverOnPage === 'function' ? hayfieldMoverOnPage('A') : null")
+            if p and last and abs(p["x"] - last["x"]) < 0.5 and abs(p["y"] - last["y"]) < 0.5:
+                where = p
+                break
+            last = p
+        check("the page says where the mower is", bool(where), where and f"({where['x']:.0f}, {where['y']:.0f})")
+        if not where:
+            return 1
         stats = browser.eval(CANVAS_STATS)
         check("the canvas shows a board", stats["green"] > 0.3 and stats["colours"] > 200,
               f"{stats['green']:.0%} green, {stats['colours']} colours, {stats['width']}x{stats['height']}")
         shot(browser, "web-level1.png")
 
         before = len(trace(browser))
-        browser.touch(*MOWER_CSS)
+        browser.touch(where["x"], where["y"])
         moved = wait_for(browser, lambda ev: any(e.get("event") == "OnMove" for e in ev), 10)
         check("a touch on the mower drives it", bool(moved))
         sounds = [e.get("clip", e.get("name", "?")) for e in (moved or [])[before:] if e.get("event") == "audio.play"]

@@ -151,10 +151,11 @@ bool BuildLevel(const LevelData& level, PuzzleBoard* board, std::vector<std::str
     engine::Transform* root = board->transform();
     const float w = static_cast<float>(level.width), d = static_cast<float>(level.depth);
 
-    // Ground: a wide meadow, the board's soil (what shows where grass was cut) and a hedge around.
+    // Ground: a meadow reaching past a landscape screen's far corners, the board's soil (what shows
+    // where grass was cut) and a hedge around.
     engine::GameObject* world = look::Child(root, "World");
     engine::GameObject* meadow = look::Part(world->transform(), "Meadow", PrimitiveType::Cube, {0, -0.17f, 0},
-                                            {w + 40, 0.1f, d + 40}, Color::Hex(0x8CCB6B));
+                                            {w + 160, 0.1f, d + 160}, Color::Hex(0x8CCB6B));
     // The floor a bumped mover lands on; below the rays, which run at pivot height.
     meadow->AddComponent<engine::BoxCollider>();
     look::Part(world->transform(), "Soil", PrimitiveType::Cube, {0, -0.06f, 0}, {w + 0.3f, 0.12f, d + 0.3f}, Color::Hex(0xD8E3A1));

@@ -150,3 +150,46 @@ TEST_F(InputTest, ScriptedFingersReachTheTouches) {
     ASSERT_EQ(Input::touchCount(), 1);
     EXPECT_EQ(Input::GetTouch(0).fingerId, 2);
 }
+
+namespace {
+// Hits its target only under one screen spot, like a mover's collider.
+struct SpotCaster : Raycaster {
+    GameObject* target = nullptr;
+    Vector2 spot;
+    int priority() const override { return 0; }
+    void Raycast(Vector2 at, std::vector<RaycastResult>& out) override {
+        if (target && Vector2::Distance(at, spot) < 10) out.push_back({target, 1.0f, 0, {}});
+    }
+};
+struct PressProbe : Component, IPointerDownHandler, IPointerClickHandler {
+    std::vector<Vector2> downs, clicks;
+    void OnPointerDown(const PointerEventData& e) override { downs.push_back(e.pressPosition); }
+    void OnPointerClick(const PointerEventData& e) override { clicks.push_back(e.position); }
+};
+}  // namespace
+
+// A pointer that moves on before the frame begins: the press and the release count where their
+// events happened, not where the pointer is at frame time.
+TEST_F(InputTest, PressAndReleaseLandWhereTheirEventsHappened) {
+    auto* mover = GameObject::Create("mover");
+    auto* probe = mover->AddComponent<PressProbe>();
+    auto* caster = GameObject::Create("caster")->AddComponent<SpotCaster>();
+    caster->target = mover;
+    caster->spot = {200, 300};
+    Frames(1);
+
+    Input::Feed({InputEvent::Kind::PointerDown, {200, 300}, 0});
+    Input::Feed({InputEvent::Kind::PointerMove, {420, 80}, 0});
+    Frames(1);
+    ASSERT_EQ(probe->downs.size(), 1u);
+    EXPECT_EQ(probe->downs[0], (Vector2{200, 300}));
+    EXPECT_EQ(Input::mousePosition(), (Vector2{420, 80}));
+    EXPECT_EQ(Input::GetTouch(0).position, (Vector2{200, 300}));  // the touch began at the press
+
+    Input::Feed({InputEvent::Kind::PointerMove, {205, 302}, 0});
+    Input::Feed({InputEvent::Kind::PointerUp, {205, 302}, 0});
+    Input::Feed({InputEvent::Kind::PointerMove, {500, 500}, 0});
+    Frames(1);
+    ASSERT_EQ(probe->clicks.size(), 1u);
+    EXPECT_EQ(probe->clicks[0], (Vector2{205, 302}));
+}

@@ -8,6 +8,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
+#include "game/board/MoverFlash.h"
+#include "game/board/level/Level.h"
 #include "game/board/Piece.h"
 #include "libs/grass/BladeSpinner.h"
 #include "libs/vcam/VirtualCamera.h"
@@ -70,6 +72,24 @@ TEST_F(CollisionTest, HitStepKicksUpAndBackStopsTheToolsAndPlaysTheHitSounds) {
     EXPECT_TRUE(body->isKinematic());
     EXPECT_FALSE(trail->enabled());
     EXPECT_EQ(trace.Count("OnRevert"), 1);
+}
+
+// The blocker blinks white for a moment so the player sees who stood in the way; the bumper does not.
+TEST_F(CollisionTest, TheBlockerFlashesBrieflyAtTheBump) {
+    PuzzleBoard* board = BuildBoard(kLane);
+    auto* blocker = MoverById(board, "A")->GetComponent<MoverFlash>();
+    auto* bumper = MoverById(board, "B")->GetComponent<MoverFlash>();
+    ASSERT_TRUE(blocker && bumper);
+    ASSERT_TRUE(DriveIntoHit(MoverById(board, "B")));
+    float peak = 0;
+    for (int i = 0; i < 12; ++i) {
+        Frames(1);
+        peak = std::max(peak, blocker->amount());
+    }
+    EXPECT_GT(peak, 0.5f);
+    EXPECT_EQ(bumper->amount(), 0.0f);
+    RunFor(0.5f);
+    EXPECT_EQ(blocker->amount(), 0.0f);
 }
 
 TEST_F(CollisionTest, SecondHitSoundPlaysOnlyAboveZero) {
@@ -209,4 +229,32 @@ TEST_F(MoveItTest, NothingPlaysWithoutACameraOrWithTheDriverAway) {
     EXPECT_FALSE(cam->gameObject()->activeSelf());
     EXPECT_NEAR(Vector3::Distance(plain->transform()->Find("MoveItBoy")->localPosition(), home), 0.0f, 1e-5f);
     EXPECT_EQ(plain->transform()->Find("MoveItCamera"), nullptr);
+}
+
+// Level 2 teaches the bump: the mover behind bumps into the one in front on a first try. Its hop
+// stays lively but lands on the board (4 x 4 cells, the centre at the origin) before it glides home.
+TEST_F(CollisionTest, TheSecondLevelsBumpLandsOnTheBoard) {
+    std::vector<std::string> errors;
+    auto level = LoadLevelFile(hftest::AssetRoot() + "/Levels/02-two-lanes.level", errors);
+    ASSERT_TRUE(level) << (errors.empty() ? "" : errors.front());
+    engine::GameObject* go = engine::GameObject::Create("Board");
+    auto* board = go->AddComponent<PuzzleBoard>();
+    {
+        engine::GameObject::Batch batch;
+        ASSERT_TRUE(BuildLevel(*level, board, errors));
+    }
+    board->Init();
+    Mover* b = MoverById(board, "B");
+    ASSERT_TRUE(DriveIntoHit(b));
+    float farthest = 0, highest = 0;
+    const Vector3 home = b->defaultPosition();
+    while (b->isHit() && RunFor(1.0f / 60)) {
+        Vector3 p = b->transform()->position();
+        EXPECT_LE(std::max(std::fabs(p.x), std::fabs(p.z)), 2.0f - 0.3f) << "off the board at " << p.z;
+        farthest = std::max(farthest, Vector3::Distance({p.x, 0, p.z}, {home.x, 0, home.z}));
+        highest = std::max(highest, p.y - home.y);
+    }
+    EXPECT_GT(farthest, 0.5f);  // still a real hop back
+    EXPECT_GT(highest, 0.1f);
+    EXPECT_TRUE(RunFor(3, [&] { return Vector3::Distance(b->transform()->position(), home) < 0.05f; }));
 }

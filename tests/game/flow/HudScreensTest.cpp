@@ -24,7 +24,10 @@ using hayfield::SettingSwitches;
 class HudScreensTest : public hftest::RuntimeTest {
 protected:
     void SetUp() override {
-        RuntimeTest::SetUp();
+        // Developer mode: the developer buttons show too, and every element is checked.
+        engine::RuntimeOptions o = hftest::HeadlessOptions();
+        o.developerMode = true;
+        runtime = std::make_unique<engine::Runtime>(o);
         engine::SceneManager::RegisterScene("HudScene", [](const std::string&, engine::Scene& scene) {
             hayfield::BuildInGameHud(scene);
             return true;
@@ -61,7 +64,7 @@ TEST_F(HudScreensTest, EveryElementStaysOnScreenAndOutOfTheNotch) {
             EXPECT_LE(corners[2].y, c.safe.y + c.safe.height + 0.5f);
             ++checked;
         }
-        EXPECT_GE(checked, 6);  // the label, three buttons and their labels
+        EXPECT_GE(checked, 9);  // the label, four buttons and their labels or icons
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "engine/core/FindObject.h"
 #include "engine/core/Log.h"
@@ -15,7 +16,13 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/board/level/LevelSource.h"
+#include "game/flow/ClearBanner.h"
+#include "game/flow/FinishScreen.h"
 #include "game/flow/InGameSceneVM.h"
+#include "game/flow/NormalStageService.h"
+#include "game/flow/TapHint.h"
+#include "engine/core/PlayerPrefs.h"
+#include "engine/ui/Button.h"
 #include "tests/game/board/BoardFixture.h"
 
 namespace {
@@ -49,6 +56,14 @@ protected:
     // `list` holds board ids (null for a missing entry); `active` is the board left active in the
     // scene (-1 for none); `b0File` replaces the first board's level.
     void Load(bool loop, json list, int active = -1, const std::string& b0File = "boardA.level") {
+        LoadWith(loop, list, active, b0File, json::object());
+    }
+    // The player flow over the three boards, with the HUD, the banner and the finish screen.
+    void LoadPlayerFlow() {
+        LoadWith(true, {"b0", "b1", "b2"}, -1, "boardA.level",
+                 {{"_playerFlow", true}, {"_finishScreen", "finish"}, {"_nextStageDelay", 2.0}}, true);
+    }
+    void LoadWith(bool loop, json list, int active, const std::string& b0File, json flowFields, bool player = false) {
         json boards = json::array();
         for (int i = 0; i < 3; ++i) {
             std::string file = i == 0 ? b0File : std::string("board") + char('A' + i) + ".level";
@@ -60,14 +75,21 @@ protected:
                               {"active", i == active},
                               {"components", components}});
         }
+        json fields = {{"_enableStageLoop", loop}, {"_clearSoundIndex", 6}, {"_puzzleBoards", list}};
+        fields.update(flowFields);
         json doc = {{"objects",
-                     {{{"name", "Setup"}, {"components", {{{"type", "SceneSetup"}, {"fields", {{"_hud", false}}}}}}},
+                     {{{"name", "Setup"}, {"components", {{{"type", "SceneSetup"}, {"fields", {{"_hud", player}}}}}}},
                       {{"name", "AudioService"}, {"components", {{{"type", "AudioService"}}}}},
-                      {{"name", "InGameScene"},
-                       {"components",
-                        {{{"type", "InGameScene"},
-                          {"fields", {{"_enableStageLoop", loop}, {"_clearSoundIndex", 6}, {"_puzzleBoards", list}}}}}}},
+                      {{"name", "InGameScene"}, {"components", {{{"type", "InGameScene"}, {"fields", fields}}}}},
                       {{"name", "Boards"}, {"children", boards}}}}};
+        if (player) {
+            auto add = [&](const char* id, const char* type, json f) {
+                doc["objects"].push_back({{"id", id}, {"name", type}, {"components", {{{"type", type}, {"fields", f}}}}});
+            };
+            add("banner", "ClearBanner", {{"_delay", 1.5}});
+            add("finish", "FinishScreen", json::object());
+            add("hint", "TapHint", json::object());
+        }
         engine::SceneManager::RegisterScene("FlowTest", [doc](const std::string&, engine::Scene& scene) {
             std::vector<std::string> errors;
             bool ok = engine::SceneLoader::Build(doc, "FlowTest", scene, nullptr, errors);
@@ -235,6 +257,111 @@ TEST_F(InGameSceneTest, StartProblemsAreLoggedAndShownAndTheGameRunsOn) {
         EXPECT_EQ(trace.Count("SceneLoaded"), loads + 1);
         ASSERT_NE(Banner(), nullptr);
     }
+}
+
+// --- the player flow: the stored level number chooses the board and counts the clears ---
+
+int Stored() { return hayfield::NormalStageService::I().TotalCount(); }
+void Store(int n) { engine::PlayerPrefs::SetInt(hayfield::NormalStageService::STAGE_TOTAL_COUNT, n); }
+std::string Label() { return engine::FindObjectOfType<hayfield::InGameSceneVM>()->stageLevel()->text(); }
+
+TEST_F(InGameSceneTest, PlayerFlowPlaysTheBoardOfTheStoredLevelNumberAndLabelsIt) {
+    struct Case { int stored; const char* board; const char* label; } cases[] = {
+        {1, "Board A", "LEVEL 1"},
+        {2, "Board B", "LEVEL 2"},
+        {3, "Board C", "LEVEL 3"},
+        {4, "Board A", "LEVEL 4"},   // the list repeats: level N+1 of N boards is the first again
+        {8, "Board B", "LEVEL 8"},
+        {0, "Board A", "LEVEL 1"},   // a damaged store starts the player at 1 again
+        {-7, "Board A", "LEVEL 1"},
+        {std::numeric_limits<int>::min(), "Board A", "LEVEL 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        InGameScene::SetCurrentLevel(2);  // what the process remembers does not matter
+        Store(c.stored);
+        LoadPlayerFlow();
+        EXPECT_EQ(BoardName(), c.board);
+        EXPECT_EQ(Label(), c.label);
+    }
+    EXPECT_EQ(InGameScene::BoardIndexForLevel(std::numeric_limits<int>::max(), 3), (std::numeric_limits<int>::max() - 1) % 3);
+    EXPECT_EQ(InGameScene::BoardIndexForLevel(-1, 3), 1);
+}
+
+TEST_F(InGameSceneTest, PlayerFlowCountsAClearAtOnceAndPlaysTheNextLevelsBoard) {
+    Store(2);
+    LoadPlayerFlow();
+    ASSERT_EQ(BoardName(), "Board B");
+    Clear();
+    // Stored before the celebration: closing the game now keeps the level.
+    EXPECT_EQ(Stored(), 3);
+    Frames(2);
+    engine::FindObjectOfType<hayfield::PuzzleBoard>()->OnSolved(nullptr);  // a second clear message counts nothing
+    EXPECT_EQ(Stored(), 3);
+    int loads = trace.Count("SceneLoaded");
+    ASSERT_TRUE(RunFor(4, [&] { return trace.Count("SceneLoaded") > loads; }));
+    Frames(1);
+    EXPECT_EQ(BoardName(), "Board C");
+    EXPECT_EQ(Label(), "LEVEL 3");
+    EXPECT_EQ(InGameScene::currentLevel(), 2);
+}
+
+TEST_F(InGameSceneTest, TheClearShowsItsBannerWithTheLevelNumberBeforeTheBoardChanges) {
+    Store(2);
+    LoadPlayerFlow();
+    auto* banner = engine::FindObjectOfType<hayfield::ClearBanner>();
+    Clear();
+    RunFor(1.4f);
+    EXPECT_EQ(banner->label(), nullptr);  // not before its delay
+    RunFor(0.2f);
+    ASSERT_NE(banner->label(), nullptr);
+    EXPECT_EQ(banner->label()->text(), "LEVEL 2 COMPLETE");
+}
+
+TEST_F(InGameSceneTest, AfterTheLastBoardTheFirstTimeThroughTheFinishScreenHoldsPlayUntilItCloses) {
+    Store(3);
+    LoadPlayerFlow();
+    ASSERT_EQ(BoardName(), "Board C");
+    Clear();
+    int loads = trace.Count("SceneLoaded");
+    RunFor(3);
+    auto* finish = engine::FindObjectOfType<hayfield::FinishScreen>();
+    ASSERT_TRUE(finish->shown());
+    EXPECT_NE(finish->message()->text().find("all 3 levels"), std::string::npos);
+    EXPECT_EQ(trace.Count("SceneLoaded"), loads);  // it waits for the player
+    finish->continueButton()->onClick().Invoke();
+    Frames(2);
+    EXPECT_EQ(trace.Count("SceneLoaded"), loads + 1);
+    EXPECT_EQ(BoardName(), "Board A");
+    EXPECT_EQ(Label(), "LEVEL 4");
+
+    // The second time through, the last board goes straight on.
+    Store(6);
+    LoadPlayerFlow();
+    ASSERT_EQ(BoardName(), "Board C");
+    Clear();
+    loads = trace.Count("SceneLoaded");
+    ASSERT_TRUE(RunFor(3, [&] { return trace.Count("SceneLoaded") > loads; }));
+    Frames(1);
+    EXPECT_FALSE(engine::FindObjectOfType<hayfield::FinishScreen>()->shown());
+    EXPECT_EQ(BoardName(), "Board A");
+}
+
+TEST_F(InGameSceneTest, TheFirstLevelPointsAtTheMoverUntilTheFirstTap) {
+    Store(1);
+    LoadPlayerFlow();
+    Frames(1);
+    auto* hint = engine::FindObjectOfType<hayfield::TapHint>();
+    ASSERT_NE(hint->hint(), nullptr);
+    EXPECT_TRUE(hint->hint()->activeInHierarchy());
+    hayfield::LevelMovers(Flow()->board()).front()->Move();
+    Frames(1);
+    EXPECT_EQ(hint->hint(), nullptr);
+
+    Store(2);
+    LoadPlayerFlow();
+    Frames(2);
+    EXPECT_EQ(engine::FindObjectOfType<hayfield::TapHint>()->hint(), nullptr);
 }
 
 }  // namespace

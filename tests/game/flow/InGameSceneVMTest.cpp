@@ -23,7 +23,10 @@ using hayfield::InGameSceneVM;
 class InGameSceneVMTest : public hftest::RuntimeTest {
 protected:
     void SetUp() override {
-        RuntimeTest::SetUp();
+        // The clear and reset buttons and key A are developer tools.
+        engine::RuntimeOptions o = hftest::HeadlessOptions();
+        o.developerMode = developerMode;
+        runtime = std::make_unique<engine::Runtime>(o);
         engine::SceneManager::RegisterScene("HudScene", [](const std::string&, engine::Scene& scene) {
             hayfield::BuildInGameHud(scene);
             return true;
@@ -31,6 +34,7 @@ protected:
         ASSERT_TRUE(engine::SceneManager::LoadSceneImmediate("HudScene"));
         Frames(1);
     }
+    bool developerMode = true;
     static InGameSceneVM* Hud() { return engine::FindObjectOfType<InGameSceneVM>(); }
     static std::string Label() { return Hud()->stageLevel()->text(); }
     static void Press(KeyCode k) { Input::Feed({InputEvent::Kind::KeyDown, {}, 0, k}); }
@@ -70,6 +74,44 @@ TEST_F(InGameSceneVMTest, KeyAResetsAndRWithAReloadsOnce) {
     Frames(2);
     EXPECT_EQ(trace.Count("SceneLoaded"), 1);
     EXPECT_EQ(Label(), "LEVEL 1");
+}
+
+// A player's build: no clear or reset button, key A does nothing; the restart button and key R
+// restart the level and keep the number.
+class PlayerHudTest : public InGameSceneVMTest {
+protected:
+    PlayerHudTest() { developerMode = false; }
+};
+
+TEST_F(PlayerHudTest, OnlyRestartIsOfferedAndKeyACannotWipeProgress) {
+    hayfield::NormalStageService::I().AddTotalCount();
+    hayfield::NormalStageService::I().AddTotalCount();
+    Frames(1);
+    EXPECT_FALSE(Hud()->clearBtn()->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(Hud()->resetBtn()->gameObject()->activeInHierarchy());
+    ASSERT_NE(Hud()->restartBtn(), nullptr);
+    EXPECT_TRUE(Hud()->restartBtn()->gameObject()->activeInHierarchy());
+
+    engine::Trace::Capture trace;
+    Press(KeyCode::A);
+    Frames(2);
+    Release(KeyCode::A);
+    Frames(1);
+    EXPECT_EQ(trace.Count("SceneLoaded"), 0);
+    EXPECT_EQ(hayfield::NormalStageService::I().TotalCount(), 3);
+
+    Hud()->clearBtn()->onClick().Invoke();  // not wired: a stray call changes nothing
+    Frames(2);
+    EXPECT_EQ(hayfield::NormalStageService::I().TotalCount(), 3);
+
+    Hud()->restartBtn()->onClick().Invoke();
+    Frames(2);
+    EXPECT_EQ(trace.Count("SceneLoaded"), 1);
+    EXPECT_EQ(Label(), "LEVEL 3");
+    Press(KeyCode::R);
+    Frames(2);
+    EXPECT_EQ(trace.Count("SceneLoaded"), 2);
+    EXPECT_EQ(Label(), "LEVEL 3");
 }
 
 struct ProbeModel : hayfield::Model {
