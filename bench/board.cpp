@@ -89,4 +89,58 @@ void BM_EveryMoverDrivingFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EveryMoverDrivingFrame)->Unit(benchmark::kMicrosecond);
 
+// A board of `movers` columns, eight cells deep, every mover on the bottom row facing the open
+// north edge: all tapped at once, each drives through seven cells of grass, so the work per
+// mover stays the same and the time per mover shows how the frame scales.
+hayfield::LevelData DrivingLevel(int movers) {
+    std::string text = "name: Drive\nmap:\n";
+    for (int z = 0; z < 8; ++z) {
+        text += " ";
+        for (int x = 0; x < movers; ++x) text += z == 7 ? " ^" : " .";
+        text += "\n";
+    }
+    text += "open: N\n";
+    std::vector<std::string> errors;
+    auto l = hayfield::ParseLevel(text, "drive.level", errors);
+    if (!l) std::abort();
+    return *l;
+}
+
+void BM_DrivingFrame(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const hayfield::LevelData level = DrivingLevel(n);
+    auto rt = hfbench::HeadlessRuntime();
+    hayfield::PuzzleBoard* board = nullptr;
+    int frame = 0;
+    long allocs = 0;
+    for (auto _ : state) {
+        // Rebuilt (untimed) before the first mover leaves the board.
+        if (frame % 60 == 0) {
+            state.PauseTiming();
+            if (board) Object::Destroy(board->gameObject());
+            rt->Step();
+            board = GameObject::Create("Board")->AddComponent<hayfield::PuzzleBoard>();
+            std::vector<std::string> errors;
+            {
+                GameObject::Batch batch;
+                if (!hayfield::BuildLevel(level, board, errors)) std::abort();
+            }
+            board->Init();
+            rt->StepFrames(2);
+            for (hayfield::Mover* m : board->movers()) m->Move();
+            rt->StepFrames(5);  // past the start of the drive
+            state.ResumeTiming();
+        }
+        long before = g_allocs;
+        rt->Step();
+        allocs += g_allocs - before;
+        ++frame;
+    }
+    state.counters["movers"] = n;
+    state.counters["us_per_mover"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs/frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_DrivingFrame)->Arg(6)->Arg(12)->Arg(26)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -16,7 +16,7 @@ uniform vec4 hf_SkyHorizon;
 [Pass Sky]
 cull: off
 zwrite: off
-ztest: always
+ztest: lequal
 [Vertex]
 void main() {
     v_Ndc = a_Position.xy;

@@ -1,13 +1,29 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
+#include <typeindex>
+#include <unordered_map>
 
+#include "engine/core/FindObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
+
+namespace {
+uint64_t g_sceneLookupGeneration = 1;
+std::unordered_map<std::type_index, uint64_t>& LookupCounters() {
+    static std::unordered_map<std::type_index, uint64_t> counters;
+    return counters;
+}
+}  // namespace
+
+const uint64_t* detail::LookupCounter(const std::type_info& type) { return &LookupCounters()[std::type_index(type)]; }
+uint64_t detail::SceneLookupGeneration() { return g_sceneLookupGeneration; }
+void BumpLookupGeneration(const Component& c) { ++LookupCounters()[std::type_index(typeid(c))]; }
+void BumpLookupGeneration() { ++g_sceneLookupGeneration; }
 
 namespace {
 int g_batchDepth = 0;
@@ -41,6 +57,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->_gameObject = this;
     _components.push_back(std::move(c));
+    BumpLookupGeneration(*raw);
     if (Runtime::exists()) Runtime::Get().Register(raw);
     if (g_batchDepth > 0)
         g_batchPending.emplace_back(raw, raw->life());
@@ -93,6 +110,8 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     bool now = parentActive && _activeSelf;
     bool changed = now != _activeInHierarchy;
     _activeInHierarchy = now;
+    if (changed && now)
+        for (auto& c : _components) BumpLookupGeneration(*c);
     if (changed && g_batchDepth == 0) {
         // Copy: a callback may add components.
         std::vector<Component*> comps;

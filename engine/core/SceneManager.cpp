@@ -1,5 +1,7 @@
 #include "engine/core/SceneManager.h"
 
+#include "engine/core/FindObject.h"
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -68,17 +70,20 @@ bool SceneManager::LoadSceneImmediate(const std::string& name) {
     // While building, new objects land in the scene being built.
     std::unique_ptr<Scene> old = std::move(s.active);
     s.active = std::move(fresh);
+    BumpLookupGeneration();
     bool ok = false;
     Runtime::Guard("scene build", [&] { ok = b(name, *s.active); });
     if (!ok) {
         s.active->DestroyAll();
         s.active = std::move(old);
+        BumpLookupGeneration();
         batch.reset();
         Log::Error(fmt::format("scene '{}' was refused; the current scene stays", name));
         return false;
     }
     std::unique_ptr<Scene> next = std::move(s.active);
     s.active = std::move(old);
+    BumpLookupGeneration();
     if (s.active) {
         auto listeners = s.unloading;
         for (auto& [id, fn] : listeners) Runtime::Guard("scene unloading", [&, &fn = fn] { fn(*s.active); });
@@ -87,6 +92,7 @@ bool SceneManager::LoadSceneImmediate(const std::string& name) {
         Trace::Event("SceneUnloaded", {{"scene", oldName}});
     }
     s.active = std::move(next);
+    BumpLookupGeneration();
     batch.reset();  // Awake / OnEnable for the new scene
     Trace::Event("SceneLoaded", {{"scene", name}});
     auto listeners = s.loaded;

@@ -9,7 +9,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/RenderDefaults.h"
 #include "engine/platform/Window.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Screenshot.h"
 
 namespace engine {
@@ -28,6 +30,9 @@ bool Application::NeedsGL(const ApplicationDef& def) {
 Application::Application(ApplicationDef def) : _def(std::move(def)) {
     _def.runtime.render = NeedsGL(_def);
     _runtime = std::make_unique<Runtime>(_def.runtime);
+    const RenderDefaults& target = _def.runtime.headless ? CAPTURE_RENDER : WINDOW_RENDER;
+    if (_def.msaa <= 0) _def.msaa = target.msaa;
+    RenderSettings::SetShadowMapSize(_def.shadowMapSize > 0 ? _def.shadowMapSize : target.shadowMapSize);
     if (!_def.runtime.headless) {
         WindowDef wd{.title = _def.title, .width = _def.runtime.width, .height = _def.runtime.height,
                      .msaa = _def.msaa, .vsync = _def.vsync};

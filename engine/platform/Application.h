@@ -21,7 +21,8 @@ struct ApplicationDef {
     int frames = 0;                  // frames to run; 0: until Runtime::Quit (or the window closes)
     std::string screenshotPath;      // empty: none
     int screenshotFrame = 0;         // after this frame (1 = the first); 0: the last frame
-    int msaa = 4;
+    int msaa = 0;                    // 0: the target's default (RenderDefaults.h)
+    int shadowMapSize = 0;           // 0: the target's default
     bool vsync = true;
     bool hasSafeArea = false;        // simulate a notch: the safe area in pixels, origin bottom left
     Rect safeArea;

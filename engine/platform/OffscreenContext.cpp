@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include "engine/core/Log.h"
+#include "engine/platform/FrameFences.h"
 #include "engine/platform/GLContext.h"
 #include "engine/render/Graphics.h"
 
@@ -36,12 +37,14 @@ public:
     EGLContext context = EGL_NO_CONTEXT;
     int w = 0, h = 0, samples = 1;
     GLuint fbo = 0, colorRb = 0, depthRb = 0, resolveFbo = 0, resolveRb = 0;
+    FrameFences fences;
 
     ~OffscreenContext() override {
         Graphics::DetachContext();
         Graphics::SetScreenReadback(nullptr);
         if (context != EGL_NO_CONTEXT) {
             eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context);
+            fences.Clear();
             GLuint fbs[2] = {fbo, resolveFbo}, rbs[3] = {colorRb, depthRb, resolveRb};
             glDeleteFramebuffers(2, fbs);
             glDeleteRenderbuffers(3, rbs);
@@ -94,7 +97,7 @@ public:
     }
 
     bool MakeCurrent() override { return eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context); }
-    void Present() override { glFlush(); }
+    void Present() override { fences.EndFrame(); }
     int width() const override { return w; }
     int height() const override { return h; }
     unsigned framebuffer() const override { return fbo; }

@@ -55,6 +55,7 @@ std::unique_ptr<Window> Window::Create(const WindowDef& def, std::string* error)
 
 Window::~Window() {
     Graphics::DetachContext();
+    if (_context) _fences.Clear();
     if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
     if (_window) SDL_DestroyWindow(static_cast<SDL_Window*>(_window));
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -76,7 +77,10 @@ bool Window::MakeCurrent() {
     return SDL_GL_MakeCurrent(static_cast<SDL_Window*>(_window), static_cast<SDL_GLContext>(_context)) == 0;
 }
 
-void Window::Present() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window)); }
+void Window::Present() {
+    SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window));
+    _fences.EndFrame();
+}
 
 void Window::PollEvents(Runtime& runtime) {
     SDL_Event e;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/platform/FrameFences.h"
 #include "engine/platform/GLContext.h"
 
 namespace engine {
@@ -38,6 +39,7 @@ private:
     void UpdateDrawableSize();
     void* _window = nullptr;
     void* _context = nullptr;
+    FrameFences _fences;
     int _drawW = 0, _drawH = 0, _winW = 0, _winH = 0;
 };
 

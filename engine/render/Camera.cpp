@@ -48,6 +48,11 @@ void Camera::RenderWithShader(Shader* shader, const std::string& replacementTag)
     detail::RenderCamera(*this, _target, shader, replacementTag.c_str());
 }
 
+void Camera::SetReplacementShader(std::shared_ptr<Shader> shader, const std::string& replacementTag) {
+    _replacement = std::move(shader);
+    _replacementTag = _replacement ? replacementTag : std::string();
+}
+
 Matrix4x4 Camera::worldToCameraMatrix() const {
     const Transform* t = transform();
     return Matrix4x4::TRS(t->position(), t->rotation(), Vector3::one()).inverse();

@@ -58,6 +58,11 @@ public:
     // Renders with `shader` in place of each object's: every object for an empty tag, else the
     // objects whose shader has the same value for that tag as `shader`.
     void RenderWithShader(Shader* shader, const std::string& replacementTag);
+    // Every later frame of this camera renders as RenderWithShader does (nullptr: as usual).
+    void SetReplacementShader(std::shared_ptr<Shader> shader, const std::string& replacementTag);
+    void ResetReplacementShader() { SetReplacementShader(nullptr, {}); }
+    Shader* replacementShader() const { return _replacement.get(); }
+    const std::string& replacementTag() const { return _replacementTag; }
 
     Matrix4x4 worldToCameraMatrix() const;
     Matrix4x4 projectionMatrix() const;
@@ -79,6 +84,8 @@ private:
     uint32_t _cullingMask = 0xffffffffu;
     float _depth = 0;
     RenderTexture* _target = nullptr;
+    std::shared_ptr<Shader> _replacement;
+    std::string _replacementTag;
 };
 
 }  // namespace engine

@@ -259,10 +259,15 @@ GraphicsState& GetGraphicsState() {
 
 bool BindPass(Shader& shader, Material* material, int pass, bool instanced) {
     if (!g_active || pass < 0 || pass >= shader.passCount()) return false;
-    Shader::Compiled& c = shader.GetCompiled(pass, instanced);
-    if (!c.program) return false;
     const ShaderPass& p = shader.pass(pass);
+    GLint samples = 0;
+    if (p.alphaToCoverage) glGetIntegerv(GL_SAMPLES, &samples);
+    bool coverage = p.alphaToCoverage && samples > 1;
+    Shader::Compiled& c = shader.GetCompiled(pass, instanced, p.alphaToCoverage && !coverage);
+    if (!c.program) return false;
     glUseProgram(c.program);
+    if (coverage) glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+    else glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
     SetBlend(p.blend);
     if (p.cull == CullMode::Off) glDisable(GL_CULL_FACE);
     else {

@@ -22,19 +22,22 @@ namespace engine::detail {
 
 namespace {
 
-constexpr int SHADOW_SIZE = 2048;
-
 // The shadow map as a texture that materials can sample (through the hf_ShadowMap global).
 class ShadowMap final : public Texture {
 public:
     unsigned tex = 0, fbo = 0, generation = 0;
     bool Ensure() {
-        if (generation == Graphics::contextGeneration() && fbo) return true;
+        const int size = RenderSettings::shadowMapSize();
+        if (generation == Graphics::contextGeneration() && fbo && size == _width) return true;
+        if (generation == Graphics::contextGeneration() && fbo) {
+            glDeleteFramebuffers(1, &fbo);
+            glDeleteTextures(1, &tex);
+        }
         generation = Graphics::contextGeneration();
-        _width = _height = SHADOW_SIZE;
+        _width = _height = size;
         glGenTextures(1, &tex);
         glBindTexture(GL_TEXTURE_2D, tex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_SIZE, SHADOW_SIZE, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -192,7 +195,8 @@ void RenderShadows(PipelineState& s, const Camera& cam, Light& light, float aspe
     Quaternion q = light.transform()->rotation();
     Matrix4x4 lightRot = Matrix4x4::Rotate(q).inverse();
     Vector3 lc = lightRot.MultiplyPoint3x4(centre);
-    float texel = 2 * radius / SHADOW_SIZE;
+    const int size = s.shadowMap->width();
+    float texel = 2 * radius / static_cast<float>(size);
     lc.x = std::floor(lc.x / texel) * texel;
     lc.y = std::floor(lc.y / texel) * texel;
     Matrix4x4 view = Matrix4x4::Translate(-lc) * lightRot;
@@ -200,7 +204,7 @@ void RenderShadows(PipelineState& s, const Camera& cam, Light& light, float aspe
     Matrix4x4 vp = proj * view;
 
     glBindFramebuffer(GL_FRAMEBUFFER, s.shadowMap->fbo);
-    glViewport(0, 0, SHADOW_SIZE, SHADOW_SIZE);
+    glViewport(0, 0, size, size);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
@@ -219,7 +223,7 @@ void RenderShadows(PipelineState& s, const Camera& cam, Light& light, float aspe
     v.matrix = bias * vp;
     Shader::SetGlobal(SM, v);
     v.type = ShaderValue::Type::Vector;
-    v.vector = {light.shadowStrength(), 1.0f / SHADOW_SIZE, texel * 1.5f, 0.0008f};
+    v.vector = {light.shadowStrength(), 1.0f / static_cast<float>(size), texel * 1.5f, 0.0008f};
     Shader::SetGlobal(SP, v);
     v.type = ShaderValue::Type::Texture;
     v.texture = s.shadowMap;
@@ -332,14 +336,7 @@ void RenderCamera(Camera& cam, RenderTexture* target, Shader* replacement, const
     RenderTexture::SetActive(target);
     Graphics::SetViewProjection(view, proj);
     switch (cam.clearFlags()) {
-    case CameraClearFlags::Skybox:
-        Graphics::Clear(true, true, RenderSettings::skyHorizonColor());
-        if (s.sky && BindPass(*s.sky->shader(), s.sky.get(), 0, false)) {
-            glDisable(GL_DEPTH_TEST);
-            glDisable(GL_CULL_FACE);
-            DrawBound(FullScreenTriangle(), Matrix4x4::identity(), nullptr, nullptr, 1);
-        }
-        break;
+    case CameraClearFlags::Skybox: Graphics::Clear(true, true, RenderSettings::skyHorizonColor()); break;
     case CameraClearFlags::SolidColor: Graphics::Clear(true, true, cam.backgroundColor()); break;
     case CameraClearFlags::Depth: Graphics::Clear(true, false, cam.backgroundColor()); break;
     case CameraClearFlags::Nothing: break;
@@ -356,6 +353,11 @@ void RenderCamera(Camera& cam, RenderTexture* target, Shader* replacement, const
     }
     BuildGroups(s, s.opaque);
     for (const Group& g : s.groups) DrawRun(s, s.opaque, g.start, g.end, replacement, false);
+    // The sky after the opaque geometry, at the far plane: the depth test skips what is covered.
+    if (cam.clearFlags() == CameraClearFlags::Skybox && s.sky && BindPass(*s.sky->shader(), s.sky.get(), 0, false)) {
+        glDisable(GL_CULL_FACE);
+        DrawBound(FullScreenTriangle(), Matrix4x4::identity(), nullptr, nullptr, 1);
+    }
     auto& items = list.items;
     std::sort(s.transparent.begin(), s.transparent.end(), [&](int x, int y) {
         const DrawItem& a = items[static_cast<size_t>(x)];
@@ -367,6 +369,7 @@ void RenderCamera(Camera& cam, RenderTexture* target, Shader* replacement, const
     });
     for (size_t i = 0; i < s.transparent.size(); ++i) DrawRun(s, s.transparent, i, i + 1, replacement, false);
     glDepthMask(GL_TRUE);
+    glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
     RenderTexture::SetActive(previous);
 }
 
@@ -388,13 +391,15 @@ void RenderFrame() {
             for (const auto& c : cam->gameObject()->components())
                 if (auto* e = dynamic_cast<ImageEffect*>(c.get()); e && c->isActiveAndEnabled() && !c->IsDestroying()) s.effects.push_back(e);
             RenderTexture* finalTarget = cam->targetTexture();
+            Shader* replacement = cam->replacementShader();
+            const char* tag = cam->replacementTag().c_str();
             if (s.effects.empty()) {
-                RenderCamera(*cam, finalTarget, nullptr, nullptr);
+                RenderCamera(*cam, finalTarget, replacement, tag);
                 continue;
             }
             int w = cam->pixelWidth(), h = cam->pixelHeight();
             RenderTexture* src = RenderTexture::GetTemporary(w, h, 24);
-            RenderCamera(*cam, src, nullptr, nullptr);
+            RenderCamera(*cam, src, replacement, tag);
             for (size_t i = 0; i < s.effects.size(); ++i) {
                 bool last = i + 1 == s.effects.size();
                 RenderTexture* dst = last ? finalTarget : RenderTexture::GetTemporary(w, h, 0);

@@ -1,5 +1,5 @@
 #pragma once
-// Scene-wide look: sky gradient behind Skybox cameras, hemispheric ambient light.
+// Scene-wide look: sky gradient behind Skybox cameras, hemispheric ambient light, shadow detail.
 #include "engine/core/math/Color.h"
 
 namespace engine {
@@ -15,6 +15,9 @@ public:
     static void SetAmbientSkyColor(Color c);
     static Color ambientGroundColor();
     static void SetAmbientGroundColor(Color c);
+    // Texels along a side of the directional light's shadow map (the platform picks it per target).
+    static int shadowMapSize();
+    static void SetShadowMapSize(int texels);
     static void Reset();
 };
 

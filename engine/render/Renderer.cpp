@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -86,6 +88,7 @@ struct Look {
     Color skyHorizon = Color::Hex(0xd9f0fb);
     Color ambientSky = Color::Hex(0xb9d4ea);
     Color ambientGround = Color::Hex(0x8c7d62);
+    int shadowMapSize = 2048;
 };
 Look g_look;
 }  // namespace
@@ -98,6 +101,8 @@ Color RenderSettings::ambientSkyColor() { return g_look.ambientSky; }
 void RenderSettings::SetAmbientSkyColor(Color c) { g_look.ambientSky = c; }
 Color RenderSettings::ambientGroundColor() { return g_look.ambientGround; }
 void RenderSettings::SetAmbientGroundColor(Color c) { g_look.ambientGround = c; }
+int RenderSettings::shadowMapSize() { return g_look.shadowMapSize; }
+void RenderSettings::SetShadowMapSize(int texels) { g_look.shadowMapSize = std::clamp(texels, 256, 4096); }
 void RenderSettings::Reset() { g_look = {}; }
 
 }  // namespace engine

@@ -67,22 +67,19 @@ uniform vec4 hf_InstanceDataU;
 #define hf_InstanceData hf_InstanceDataU
 #endif
 #endif
-#ifdef FRAGMENT
-// Soft shadow: 0 in full shadow .. 1 lit, 3 x 3 filtered taps of the hardware-compared map.
-float hf_Shadow(vec3 worldPos, vec3 normal) {
-    if (hf_ShadowParams.x <= 0.0) return 1.0;
-    vec3 p = worldPos + normal * hf_ShadowParams.z;
-    vec4 sc = hf_ShadowMatrix * vec4(p, 1.0);
-    sc.xyz /= sc.w;
-    if (sc.x <= 0.0 || sc.x >= 1.0 || sc.y <= 0.0 || sc.y >= 1.0 || sc.z >= 1.0) return 1.0;
-    float lit = 0.0;
-    float t = hf_ShadowParams.y * 1.5;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            lit += texture(hf_ShadowMap, vec3(sc.xy + vec2(float(x), float(y)) * t, sc.z - hf_ShadowParams.w));
-    lit /= 9.0;
-    return mix(1.0, lit, hf_ShadowParams.x);
+// Where a world point falls in the shadow map, for hf_ShadowAt in the fragment stage. The light's
+// projection is orthographic, so this interpolates exactly across a triangle.
+vec3 hf_ShadowCoord(vec3 worldPos, vec3 normal) {
+    return (hf_ShadowMatrix * vec4(worldPos + normal * hf_ShadowParams.z, 1.0)).xyz;
 }
+#ifdef FRAGMENT
+// One hardware-filtered tap (the compare is bilinear): 0 in full shadow .. 1 lit.
+float hf_ShadowAt(vec3 sc) {
+    if (hf_ShadowParams.x <= 0.0 || sc.x <= 0.0 || sc.x >= 1.0 || sc.y <= 0.0 || sc.y >= 1.0 || sc.z >= 1.0) return 1.0;
+    return mix(1.0, texture(hf_ShadowMap, vec3(sc.xy, sc.z - hf_ShadowParams.w)), hf_ShadowParams.x);
+}
+// The same for a fragment's own position; one bilinear compare is the cheapest soft edge there is.
+float hf_Shadow(vec3 worldPos, vec3 normal) { return hf_ShadowAt(hf_ShadowCoord(worldPos, normal)); }
 #endif
 )";
 
@@ -249,6 +246,9 @@ std::shared_ptr<Shader> Shader::FromSource(const std::string& name, const std::s
                     static const std::map<std::string, CullMode> m = {{"back", CullMode::Back}, {"front", CullMode::Front}, {"off", CullMode::Off}};
                     if (!m.count(value)) return fail("unknown cull " + value, lineNo);
                     p.cull = m.at(value);
+                } else if (key == "coverage") {
+                    if (value != "alpha" && value != "off") return fail("unknown coverage " + value, lineNo);
+                    p.alphaToCoverage = value == "alpha";
                 } else if (key == "zwrite") {
                     p.zWrite = value == "on";
                 } else if (key == "ztest") {
@@ -318,16 +318,17 @@ std::string Shader::GetTag(const std::string& key) const {
 
 unsigned Shader::Program(int pass, bool instanced) { return GetCompiled(pass, instanced).program; }
 
-Shader::Compiled& Shader::GetCompiled(int pass, bool instanced) {
+Shader::Compiled& Shader::GetCompiled(int pass, bool instanced, bool alphaClip) {
     if (_generation != Graphics::contextGeneration()) {
         _compiled.clear();
         _generation = Graphics::contextGeneration();
     }
-    _compiled.resize(_passes.size() * 2);
-    Compiled& c = _compiled[static_cast<size_t>(pass) * 2 + (instanced ? 1 : 0)];
+    _compiled.resize(_passes.size() * 4);
+    Compiled& c = _compiled[static_cast<size_t>(pass) * 4 + (instanced ? 1 : 0) + (alphaClip ? 2 : 0)];
     if (c.program || c.failed || !Graphics::active()) return c;
     const ShaderPass& p = _passes[static_cast<size_t>(pass)];
-    std::string defs = std::string("#version 300 es\n") + (instanced ? "#define HF_INSTANCING 1\n" : "");
+    std::string defs = std::string("#version 300 es\n") + (instanced ? "#define HF_INSTANCING 1\n" : "") +
+                       (alphaClip ? "#define HF_ALPHA_CLIP 1\n" : "");
     std::string error;
     GLuint prog = detail::LinkProgram(defs + "#define VERTEX 1\n" + PRELUDE + p.vertex,
                                       defs + "#define FRAGMENT 1\n" + PRELUDE + p.fragment, error);

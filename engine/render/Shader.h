@@ -39,6 +39,9 @@ struct ShaderPass {
     CullMode cull = CullMode::Back;
     bool zWrite = true;
     DepthTest zTest = DepthTest::LessEqual;
+    // "coverage: alpha": the fragment's alpha decides which samples it covers. On a target
+    // without multisampling the pass is compiled with HF_ALPHA_CLIP defined (clip in the shader).
+    bool alphaToCoverage = false;
     std::string vertex, fragment;
 };
 
@@ -91,7 +94,7 @@ public:
         std::vector<Uniform> uniforms;
         int objectToWorld = -1, instanceData = -1;
     };
-    Compiled& GetCompiled(int pass, bool instanced);
+    Compiled& GetCompiled(int pass, bool instanced, bool alphaClip = false);
 
 private:
     std::string _name;

@@ -13,12 +13,14 @@ public:
     bool IsDontDestroy = true;
 
     // The live instance (found in the loaded scenes when none is stored), or nullptr.
+    // A "none" is remembered until the scenes change in a way that could bring one.
     static T* I() {
         T* p = instance.get();
-        if (!p || p->IsDestroying()) {
-            p = engine::FindObjectOfType<T>();
-            instance = p;
-        }
+        if (p && !p->IsDestroying()) return p;
+        if (!p && _absentAt == engine::LookupGeneration<T>()) return nullptr;
+        p = engine::FindObjectOfType<T>();
+        instance = p;
+        _absentAt = p ? 0 : engine::LookupGeneration<T>();
         return p;
     }
 
@@ -39,6 +41,7 @@ protected:
 
 private:
     static inline engine::Ref<T> instance;
+    static inline uint64_t _absentAt = 0;
 };
 
 }  // namespace hayfield

@@ -11,12 +11,14 @@ template <class T>
 class SingletonComponent : public engine::Component {
 public:
     // The live instance (found in the loaded scenes when none is stored), or nullptr.
+    // A "none" is remembered until the scenes change in a way that could bring one.
     static T* I() {
         T* p = _instance.get();
-        if (!p || p->IsDestroying()) {
-            p = engine::FindObjectOfType<T>();
-            _instance = p;
-        }
+        if (p && !p->IsDestroying()) return p;
+        if (!p && _absentAt == engine::LookupGeneration<T>()) return nullptr;
+        p = engine::FindObjectOfType<T>();
+        _instance = p;
+        _absentAt = p ? 0 : engine::LookupGeneration<T>();
         return p;
     }
 
@@ -36,6 +38,7 @@ protected:
 
 private:
     static inline engine::Ref<T> _instance;
+    static inline uint64_t _absentAt = 0;
 };
 
 }  // namespace hayfield

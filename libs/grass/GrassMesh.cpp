@@ -4,12 +4,15 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/serialize/TypeRegistry.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Texture2D.h"
+#include "libs/grass/BladePattern.h"
 
 namespace grass {
 
@@ -21,13 +24,23 @@ namespace {
 constexpr int GRASS_QUEUE = engine::RenderQueue::ALPHA_TEST + 50;
 constexpr uint8_t CUT_BELOW = 128;
 
+// About one quad per unit: the wind is worked out per vertex, so a wide field needs vertices
+// along its waves.
 std::shared_ptr<engine::Mesh> Plane(Vector2 size) {
     auto m = std::make_shared<engine::Mesh>();
-    float hx = size.x * 0.5f, hz = size.y * 0.5f;
-    m->positions = {{-hx, 0, -hz}, {-hx, 0, hz}, {hx, 0, hz}, {hx, 0, -hz}};
-    m->normals.assign(4, Vector3::up());
-    m->uvs = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-    m->indices = {0, 1, 2, 0, 2, 3};
+    const int nx = std::clamp(static_cast<int>(std::ceil(size.x)), 1, 64), nz = std::clamp(static_cast<int>(std::ceil(size.y)), 1, 64);
+    for (int z = 0; z <= nz; ++z)
+        for (int x = 0; x <= nx; ++x) {
+            float u = static_cast<float>(x) / nx, v = static_cast<float>(z) / nz;
+            m->positions.push_back({(u - 0.5f) * size.x, 0, (v - 0.5f) * size.y});
+            m->uvs.push_back({u, v});
+        }
+    m->normals.assign(m->positions.size(), Vector3::up());
+    for (int z = 0; z < nz; ++z)
+        for (int x = 0; x < nx; ++x) {
+            uint32_t a = static_cast<uint32_t>(z * (nx + 1) + x), b = a + static_cast<uint32_t>(nx + 1);
+            m->indices.insert(m->indices.end(), {a, b, b + 1, a, b + 1, a + 1});
+        }
     m->RecalculateBounds();
     return m;
 }
@@ -43,7 +56,8 @@ void GrassMesh::Reflect(engine::TypeBuilder<GrassMesh>& b) {
         .Field("_windStrength", &GrassMesh::_windStrength, 1.0f)
         .Field("_size", &GrassMesh::_size)
         .Field("_cutHeight", &GrassMesh::_cutHeight, 0.12f)
-        .Field("_maskResolution", &GrassMesh::_maskResolution, 128);
+        .Field("_maskResolution", &GrassMesh::_maskResolution, 128)
+        .Field("_pixelsPerShell", &GrassMesh::_pixelsPerShell, 2.0f);
 }
 
 void GrassMesh::Init() {
@@ -65,12 +79,15 @@ void GrassMesh::Build() {
     const int n = std::max(1, _stackCount);
     _shellOffsets.resize(static_cast<size_t>(n));
     _shellData.assign(static_cast<size_t>(n) * 4, 0.0f);
-    for (int i = 0; i < n; ++i) {
-        _shellOffsets[static_cast<size_t>(i)] = engine::Matrix4x4::Translate(_offsetVector * (_offsetValue * static_cast<float>(i)));
-        float* d = &_shellData[static_cast<size_t>(i) * 4];
+    // Top shell first: what it covers hides the shells below, which the depth test then skips.
+    for (int k = 0; k < n; ++k) {
+        const int i = n - 1 - k;
+        _shellOffsets[static_cast<size_t>(k)] = engine::Matrix4x4::Translate(_offsetVector * (_offsetValue * static_cast<float>(i)));
+        float* d = &_shellData[static_cast<size_t>(k) * 4];
         d[0] = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;  // height in the stack, 0..1
         d[1] = static_cast<float>(i);
         d[2] = static_cast<float>(n);
+        d[3] = n > 1 ? 1.0f / static_cast<float>(n - 1) : 1.0f;  // up to the next shell
     }
     _matrices.resize(static_cast<size_t>(n));
     _builtCount = _stackCount;
@@ -173,7 +190,7 @@ void GrassMesh::LateUpdate() {
 }
 
 void GrassMesh::Draw() {
-    if (!engine::Graphics::active() || !_mesh || _shellOffsets.empty()) return;
+    if (!engine::Graphics::active() || !_mesh || _mesh->indices.empty() || _shellOffsets.empty()) return;
     if (!_material) {
         _material = std::make_shared<engine::Material>("grass");
         if (!_material->shader()) return;
@@ -182,12 +199,15 @@ void GrassMesh::Draw() {
     if (!_material->shader()) return;
     const int res = _maskResolution;
     if (!_maskTexture || _maskTexture->width() != res) {
-        _maskTexture = std::make_shared<engine::Texture2D>(res, res, engine::TextureFormat::Alpha8, false);
+        // The mask in the red channel of a colour texture: a single-channel texture reads
+        // differently on targets without channel swizzles.
+        _maskTexture = std::make_shared<engine::Texture2D>(res, res, engine::TextureFormat::RGBA32, false);
         _maskTexture->SetWrapMode(engine::WrapMode::Clamp);
         _maskDirty = true;
     }
     if (_maskDirty) {
-        _maskTexture->pixels() = _mask;
+        auto& px = _maskTexture->pixels();
+        for (size_t i = 0; i < _mask.size(); ++i) px[i * 4] = _mask[i];
         _maskTexture->Apply();
         _maskDirty = false;
     }
@@ -197,10 +217,44 @@ void GrassMesh::Draw() {
     _material->SetVector("_MaskRect", {_maskMin.x, _maskMin.y, 1.0f / _maskSize.x, 1.0f / _maskSize.y});
     _material->SetVector("_Height", {_offsetValue * static_cast<float>(_shellOffsets.size()) * _offsetVector.magnitude(), 0, 0, 0});
     _material->SetTexture("_CutMask", _maskTexture);
+    if (auto* rt = engine::Runtime::exists() ? &engine::Runtime::Get() : nullptr)
+        _material->SetTexture("_Blades", rt->Service<BladePattern>().texture());
+    _material->SetFloat("_BladeScale", 1.0f / BladePattern::CELLS);
     const engine::Matrix4x4& world = transform()->localToWorldMatrix();
-    for (size_t i = 0; i < _shellOffsets.size(); ++i) _matrices[i] = world * _shellOffsets[i];
-    engine::Graphics::DrawMeshInstanced(_mesh.get(), _material.get(), _matrices.data(), static_cast<int>(_matrices.size()),
-                                        gameObject()->layer(), _shellData.data());
+    const int n = static_cast<int>(_shellOffsets.size()), m = VisibleShells();
+    if (m == n) {
+        for (int i = 0; i < n; ++i) _matrices[static_cast<size_t>(i)] = world * _shellOffsets[static_cast<size_t>(i)];
+        _drawData = _shellData;
+    } else {
+        // The same stack height over fewer shells, top first as in Build.
+        _drawData.assign(_shellData.size(), 0.0f);
+        const Vector3 top = _offsetVector * (_offsetValue * static_cast<float>(n - 1));
+        for (int k = 0; k < m; ++k) {
+            float f = static_cast<float>(m - 1 - k) / static_cast<float>(m - 1);
+            _matrices[static_cast<size_t>(k)] = world * engine::Matrix4x4::Translate(top * f);
+            float* d = &_drawData[static_cast<size_t>(k) * 4];
+            d[0] = f;
+            d[1] = f * static_cast<float>(n - 1);
+            d[2] = static_cast<float>(n);
+            d[3] = 1.0f / static_cast<float>(m - 1);
+        }
+    }
+    engine::Graphics::DrawMeshInstanced(_mesh.get(), _material.get(), _matrices.data(), m, gameObject()->layer(), _drawData.data());
+}
+
+int GrassMesh::VisibleShells() const {
+    const int n = static_cast<int>(_shellOffsets.size());
+    engine::Camera* cam = engine::Camera::main();
+    if (n <= 3 || !cam || _pixelsPerShell <= 0) return n;
+    // How tall the stack stands on screen at the mesh's centre: a shell per few pixels of it
+    // looks the same as the full stack.
+    const engine::Transform* t = transform();
+    Vector3 base = t->TransformPoint(_mesh->bounds().center);
+    Vector3 top = t->TransformPoint(_mesh->bounds().center + _offsetVector * (_offsetValue * static_cast<float>(n - 1)));
+    Vector3 a = cam->WorldToScreenPoint(base), b = cam->WorldToScreenPoint(top);
+    if (a.z <= 0 || b.z <= 0) return n;
+    float pixels = std::hypot(b.x - a.x, b.y - a.y);
+    return std::clamp(static_cast<int>(std::ceil(pixels / _pixelsPerShell)) + 1, 3, n);
 }
 
 void GrassMesh::OnDestroy() {

@@ -4,7 +4,8 @@
 // extent shortens the blades where something cut them.
 //
 //   Init() once; UpdateMesh() each frame rebuilds only when stackCount, offsetValue or
-//   offsetVector changed since the last build. Cut()/CutAlong() write the mask; IsCut() reads it.
+//   offsetVector changed since the last build. Where the stack stands only a few pixels tall on
+//   screen, fewer shells of the same height are drawn (_pixelsPerShell). Cut()/CutAlong() write the mask; IsCut() reads it.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -66,6 +67,7 @@ private:
     bool MaskCell(engine::Vector3 worldPoint, int& x, int& y) const;
     void Stamp(engine::Vector2 localXZ, float radius);
     void Draw();
+    int VisibleShells() const;
 
     int _stackCount = 24;
     float _offsetValue = 0.012f;
@@ -77,6 +79,8 @@ private:
     engine::Vector2 _size{10, 10};
     float _cutHeight = 0.12f;  // share of the blade left standing where cut
     int _maskResolution = 128;
+    // Shells drawn per pixel of the stack's height on screen (0: always the whole stack).
+    float _pixelsPerShell = 2;
 
     bool _initialized = false;
     int _buildCount = 0;
@@ -84,7 +88,7 @@ private:
     float _builtValue = 0;
     engine::Vector3 _builtVector;
     std::vector<engine::Matrix4x4> _shellOffsets, _matrices;
-    std::vector<float> _shellData;
+    std::vector<float> _shellData, _drawData;
     std::shared_ptr<engine::Mesh> _mesh;
     std::shared_ptr<engine::Material> _material;
     std::shared_ptr<engine::Texture2D> _maskTexture;

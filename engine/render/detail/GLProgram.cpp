@@ -1,10 +1,78 @@
 #include "engine/render/detail/GLProgram.h"
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "engine/core/PlayerPrefs.h"
 #include "engine/render/detail/GL.h"
 
 namespace engine::detail {
 
 namespace {
+// Linked programs are kept as driver binaries in <data folder>/shader-cache, one file per source
+// pair and driver, so a later start skips compiling. A file the driver refuses is compiled anew.
+constexpr uint32_t CACHE_MAGIC = 0x48465042;  // "HFPB"
+
+std::string CachePath(const std::string& vs, const std::string& fs) {
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    std::string dir = PlayerPrefs::DataDir();
+    if (formats <= 0 || dir.empty() || dir == ":memory:") return {};
+    // FNV-1a over both stages and the driver's name and version.
+    uint64_t h = 0xcbf29ce484222325ull;
+    auto mix = [&h](const char* p) {
+        for (; p && *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 0x100000001b3ull;
+        h = (h ^ 0xff) * 0x100000001b3ull;
+    };
+    mix(vs.c_str());
+    mix(fs.c_str());
+    mix(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    mix(reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    return (std::filesystem::path(dir) / "shader-cache" / fmt::format("{:016x}.bin", h)).string();
+}
+
+GLuint LoadCached(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    uint32_t head[2] = {0, 0};
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head) || head[0] != CACHE_MAGIC) return 0;
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) return 0;
+    GLuint prog = glCreateProgram();
+    glProgramBinary(prog, head[1], bytes.data(), static_cast<GLsizei>(bytes.size()));
+    GLint ok = 0;
+    glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+    if (ok) return prog;
+    glDeleteProgram(prog);
+    return 0;
+}
+
+void StoreCached(const std::string& path, GLuint prog) {
+    GLint len = 0;
+    glGetProgramiv(prog, GL_PROGRAM_BINARY_LENGTH, &len);
+    if (len <= 0) return;
+    std::vector<char> bytes(static_cast<size_t>(len));
+    GLenum format = 0;
+    glGetProgramBinary(prog, len, &len, &format, bytes.data());
+    if (len <= 0) return;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    // Written aside and renamed, so a crash never leaves half a binary under the real name.
+    std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        uint32_t head[2] = {CACHE_MAGIC, format};
+        out.write(reinterpret_cast<const char*>(head), sizeof head);
+        out.write(bytes.data(), len);
+        if (!out) return;
+    }
+    std::filesystem::rename(tmp, path, ec);
+}
+
 GLuint CompileStage(GLenum type, const std::string& src, std::string& log) {
     GLuint s = glCreateShader(type);
     const char* p = src.c_str();
@@ -24,6 +92,9 @@ GLuint CompileStage(GLenum type, const std::string& src, std::string& log) {
 }  // namespace
 
 unsigned LinkProgram(const std::string& vertexSource, const std::string& fragmentSource, std::string& error) {
+    const std::string cache = CachePath(vertexSource, fragmentSource);
+    if (!cache.empty())
+        if (GLuint prog = LoadCached(cache)) return prog;
     std::string log;
     GLuint vs = CompileStage(GL_VERTEX_SHADER, vertexSource, log);
     if (!vs) {
@@ -37,6 +108,7 @@ unsigned LinkProgram(const std::string& vertexSource, const std::string& fragmen
         return 0;
     }
     GLuint prog = glCreateProgram();
+    if (!cache.empty()) glProgramParameteri(prog, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glAttachShader(prog, vs);
     glAttachShader(prog, fs);
     glLinkProgram(prog);
@@ -51,6 +123,7 @@ unsigned LinkProgram(const std::string& vertexSource, const std::string& fragmen
         glDeleteProgram(prog);
         return 0;
     }
+    if (!cache.empty()) StoreCached(cache, prog);
     return prog;
 }
 

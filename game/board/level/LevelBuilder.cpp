@@ -9,6 +9,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/serialize/TypeRegistry.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
@@ -158,7 +161,10 @@ bool BuildLevel(const LevelData& level, PuzzleBoard* board, std::vector<std::str
                                             {w + 160, 0.1f, d + 160}, Color::Hex(0x8CCB6B));
     // The floor a bumped mover lands on; below the rays, which run at pivot height.
     meadow->AddComponent<engine::BoxCollider>();
-    look::Part(world->transform(), "Soil", PrimitiveType::Cube, {0, -0.06f, 0}, {w + 0.3f, 0.12f, d + 0.3f}, Color::Hex(0xD8E3A1));
+    engine::GameObject* soil =
+        look::Part(world->transform(), "Soil", PrimitiveType::Cube, {0, -0.06f, 0}, {w + 0.3f, 0.12f, d + 0.3f}, Color::Hex(0xD8E3A1));
+    // The ground only receives shadows: as casters these would fill the whole shadow map.
+    for (engine::GameObject* ground : {meadow, soil}) ground->GetComponent<engine::MeshRenderer>()->SetShadowCastingMode(engine::ShadowCastingMode::Off);
     // A hedge around the closed edges, one block per cell, with a gap where a road leaves.
     auto roadLeavesAt = [&](float x, float z) {
         for (const LevelRoad& r : level.roads)
@@ -183,8 +189,24 @@ bool BuildLevel(const LevelData& level, PuzzleBoard* board, std::vector<std::str
     };
     for (char e : std::string("NESW")) hedgeRow(e);
 
-    // The board's stubble: short cut grass over the whole field.
+    // The board's stubble: short cut grass on the cells without a grass piece (a piece shows its
+    // own stubble once cut, so stubble under it would never be seen).
     engine::GameObject* field = look::Child(root, "CutGrass", {0, 0.005f, 0});
+    auto bare = std::make_shared<engine::Mesh>();
+    for (int z = 0; z < level.depth; ++z)
+        for (int x = 0; x < level.width; ++x) {
+            if (level.HasGrass(x, z)) continue;
+            Vector3 c = level.CellCenter(static_cast<float>(x), static_cast<float>(z));
+            auto first = static_cast<uint32_t>(bare->positions.size());
+            for (Vector3 corner : {Vector3{-0.5f, 0, -0.5f}, Vector3{-0.5f, 0, 0.5f}, Vector3{0.5f, 0, 0.5f}, Vector3{0.5f, 0, -0.5f}}) {
+                bare->positions.push_back({c.x + corner.x, 0, c.z + corner.z});
+                bare->uvs.push_back({corner.x + 0.5f, corner.z + 0.5f});
+            }
+            bare->indices.insert(bare->indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+        }
+    bare->normals.assign(bare->positions.size(), Vector3::up());
+    bare->RecalculateBounds();
+    field->AddComponent<engine::MeshFilter>()->SetMesh(bare);
     auto* stubble = field->AddComponent<grass::GrassMesh>();
     SetFields(stubble, {{"_size", {w, d}}}, level.file, 1, "grass", errors);
     stubble->SetStackCount(4);
@@ -235,7 +257,9 @@ bool BuildLevel(const LevelData& level, PuzzleBoard* board, std::vector<std::str
         templates::BuildGoal(root, c, size, false);
         // A pale lane shows the way out.
         Vector3 lane = (e == 'N' || e == 'S') ? Vector3{w, 0.02f, 1.2f} : Vector3{1.2f, 0.02f, d};
-        look::Part(world->transform(), "ExitLane", PrimitiveType::Cube, c * 0.8f + Vector3{0, -0.005f, 0}, lane, Color::Hex(0xE9DFA8));
+        look::Part(world->transform(), "ExitLane", PrimitiveType::Cube, c * 0.8f + Vector3{0, -0.005f, 0}, lane, Color::Hex(0xE9DFA8))
+            ->GetComponent<engine::MeshRenderer>()
+            ->SetShadowCastingMode(engine::ShadowCastingMode::Off);
     }
 
     // The board camera looks down at the board's centre from the south, framing it with a margin.

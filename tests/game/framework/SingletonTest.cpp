@@ -117,3 +117,34 @@ TEST_F(SingletonTest, PersistentComponentWithTheSwitchOffAllowsSeveral) {
 }
 
 }  // namespace
+
+// I() remembers a missing instance; each way one can appear must still be seen.
+TEST_F(SingletonTest, MissingInstanceIsFoundOnceMadeActivatedOrLoaded) {
+    struct Other : engine::Component {};
+    EXPECT_EQ(SceneService::I(), nullptr);
+    GameObject::Create("other")->AddComponent<Other>();
+    EXPECT_EQ(SceneService::I(), nullptr);
+
+    GameObject* made = GameObject::Create("made");
+    SceneService* service = made->AddComponent<SceneService>();
+    EXPECT_EQ(SceneService::I(), service);
+    engine::Object::Destroy(made);
+    Frames(1);
+    EXPECT_EQ(SceneService::I(), nullptr);
+
+    GameObject* parent = GameObject::Create("parent");
+    parent->SetActive(false);
+    GameObject* child = GameObject::Create("child");
+    child->transform()->SetParent(parent->transform(), false);
+    service = child->AddComponent<SceneService>();
+    EXPECT_EQ(SceneService::I(), nullptr);
+    parent->SetActive(true);
+    EXPECT_EQ(SceneService::I(), service);
+    engine::Object::Destroy(parent);
+    Frames(1);
+    EXPECT_EQ(SceneService::I(), nullptr);
+
+    Register<SceneService>("OneService", 1);
+    ASSERT_TRUE(SceneManager::LoadSceneImmediate("OneService"));
+    EXPECT_NE(SceneService::I(), nullptr);
+}

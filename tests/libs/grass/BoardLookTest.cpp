@@ -84,9 +84,13 @@ TEST_F(BoardLook, GrassAndRoadReadAsSuch) {
     std::string path = std::string(dir ? dir : ::testing::TempDir().c_str()) + "/board_look.png";
     EXPECT_TRUE(Screenshot::WritePng(img, path));
 
+    // The mean of a small patch: single pixels of grass are a blade's tip or the ground between.
     auto at = [&](Vector3 world) {
         Vector3 s = cam->WorldToScreenPoint(world);
-        return img.GetPixel(static_cast<int>(s.x), static_cast<int>(s.y));
+        Color sum(0, 0, 0, 0);
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx) sum = sum + img.GetPixel(static_cast<int>(s.x) + dx, static_cast<int>(s.y) + dy);
+        return sum * (1.0f / 49.0f);
     };
     Color uncut = at({-4, 0, -1}), mown = at({-2, 0, -1}), asphalt = at({2.5f, 0.07f, -3.5f});
     SCOPED_TRACE(path);
