@@ -8,7 +8,34 @@
 #include <string>
 
 #include "app/Game.h"
+#include "engine/core/FindObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
+#include "game/board/Mover.h"
+#include "game/board/PuzzleBoard.h"
+#include "game/board/level/LevelBuilder.h"
+#include "game/flow/InGameScene.h"
 #include "tests/support/RuntimeFixture.h"
+
+namespace {
+// Where a fresh player's first board shows its first mover, as a fraction of the default screen:
+// the shipped scene frames each board for the screen, so the spot follows the level's layout.
+engine::Vector2 FirstMoverOnScreen() {
+    engine::Runtime rt(hftest::HeadlessOptions());
+    engine::Vector2 at{0.5f, 0.5f};
+    if (!engine::SceneManager::LoadSceneImmediate("Ingame")) return at;
+    rt.StepFrames(45);
+    auto* flow = engine::FindObjectOfType<hayfield::InGameScene>();
+    engine::Camera* cam = engine::Camera::main();
+    if (!flow || !flow->board() || !cam) return at;
+    hayfield::Mover* m = hayfield::LevelMovers(flow->board()).front();
+    engine::Vector3 body = m->transform()->TransformPoint(m->GetComponent<engine::BoxCollider>()->center());
+    engine::Vector3 s = cam->WorldToScreenPoint(body);
+    return {s.x / static_cast<float>(engine::Screen::width()), s.y / static_cast<float>(engine::Screen::height())};
+}
+}  // namespace
 
 // The whole game, headless: a scripted tap on the first board's mover clears it and the scene
 // reloads with the next board.
@@ -25,8 +52,9 @@ TEST(GameRunTest, ScriptedTapClearsTheFirstBoardAndLoadsTheNext) {
     cl.dataDir = (dir / "data").string();
     cl.trace = (dir / "trace.jsonl").string();
     cl.inputScript = (dir / "taps.json").string();
-    // Where the framed first board shows its one mover on the default 540 x 960 screen.
-    std::ofstream(cl.inputScript) << R"([{"frame": 30, "type": "tap", "nx": 0.48, "ny": 0.23}])";
+    const engine::Vector2 at = FirstMoverOnScreen();
+    std::ofstream(cl.inputScript) << nlohmann::json::array(
+        {{{"frame", 30}, {"type", "tap"}, {"nx", at.x}, {"ny", at.y}}});
     ASSERT_EQ(hayfield::RunGame(cl, "hayfield"), 0);
     std::ifstream in(cl.trace);
     std::string line;
@@ -104,4 +132,49 @@ TEST(GameRunTest, AScriptedLevelExitsWithTheClearsVerdict) {
         EXPECT_EQ(hayfield::RunGame(cl, "hayfield"), c.rc) << c.script;
     }
     std::filesystem::remove_all(dir);
+}
+
+// Refused input or output ends with status 3, apart from a level that did not clear (1).
+TEST(GameRunTest, RefusedInputOrOutputExitsWithStatusThree) {
+    namespace fs = std::filesystem;
+    auto dir = fs::temp_directory_path() / ("hf-refused-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "folder.level");
+    std::ofstream(dir / "garbage.level") << "\x01\x02 not a level \xff\n";
+    {
+        std::ofstream big(dir / "big.level");
+        std::string line(1 << 20, '#');
+        for (int i = 0; i < 100; ++i) big << line << "\n";
+    }
+    std::ofstream(dir / "broken.json") << "[{\"frame\": 1, \"type\": 5}]";
+    // A copy of the assets with a damaged cue sheet.
+    fs::copy(hftest::AssetRoot(), dir / "assets", fs::copy_options::recursive);
+    std::ofstream(dir / "assets" / "Data" / "CueSheet.json") << R"({"cues": [{"tracks": [{"name": "a", "volume": 1e400}]}]})";
+
+    const std::string level1 = hftest::AssetRoot() + "/Levels/01-first-drive.level";
+    struct Case {
+        const char* what;
+        std::string level, script, assets, trace;
+    } cases[] = {
+        {"a garbage level", (dir / "garbage.level").string(), "", "", ""},
+        {"a 100 MB level", (dir / "big.level").string(), "", "", ""},
+        {"a missing level", (dir / "none.level").string(), "", "", ""},
+        {"a folder as level", (dir / "folder.level").string(), "", "", ""},
+        {"a missing input script", level1, (dir / "none.json").string(), "", ""},
+        {"a malformed input script", level1, (dir / "broken.json").string(), "", ""},
+        {"a damaged cue sheet", "", "", (dir / "assets").string(), ""},
+        {"an unwritable trace", "", "", "", (dir / "folder.level").string()},
+    };
+    for (const auto& c : cases) {
+        hayfield::CommandLine cl;
+        cl.headless = true;
+        cl.noRender = true;
+        cl.frames = 30;
+        cl.assets = c.assets.empty() ? hftest::AssetRoot() : c.assets;
+        cl.dataDir = (dir / "data").string();
+        cl.level = c.level;
+        cl.inputScript = c.script;
+        cl.trace = c.trace;
+        EXPECT_EQ(hayfield::RunGame(cl, "hayfield"), 3) << c.what;
+    }
+    fs::remove_all(dir);
 }

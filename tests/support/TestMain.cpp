@@ -2,11 +2,11 @@
 
 #include "engine/core/Log.h"
 
-// Sanitizer settings of every test program, whoever starts it (ctest, a debugger, by hand).
-// intercept_tls_get_addr=0: the leak checker's record of dynamic TLS can hold a GL driver's block
-// that the loader allocated itself; scanning it at exit crashed the checker, depending only on
-// heap layout. Static and heap roots are still scanned.
-extern "C" const char* __asan_default_options() { return "detect_odr_violation=0:intercept_tls_get_addr=0"; }
+// Sanitizer defaults of every test program, whoever starts it (ctest, a debugger, by hand);
+// ASAN_OPTIONS adds to them. intercept_tls_get_addr=0: the leak checker's record of dynamic TLS can
+// hold a GL driver's block that the loader allocated itself; scanning it at exit crashed the
+// checker, depending only on heap layout. Static and heap roots are still scanned.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
 extern "C" const char* __lsan_default_options() { return "suppressions=" HF_SOURCE_DIR "/.ci/lsan.supp"; }
 
 int main(int argc, char** argv) {
