@@ -50,7 +50,8 @@ const char* CommandLineHelp() {
            "  --mute                 no sound in the window\n"
            "  --dev                  developer mode: developer keys, buttons and the debug overlay\n"
            "  --physics-debug        list every collider of the scene with its layer once at start\n"
-           "                         (log lines and a PhysicsColliders trace event)\n"
+           "                         (log lines and a PhysicsColliders trace event); in\n"
+           "                         developer mode it also opens the debug overlay\n"
            "  --version              print the version\n"
            "  --help                 this text\n";
 }

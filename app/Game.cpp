@@ -32,6 +32,7 @@
 #include "game/board/PuzzleBoard.h"
 #include "game/board/level/LevelBuilder.h"
 #include "game/board/level/LevelSource.h"
+#include "game/debug/DebugOverlay.h"
 #include "game/flow/AppEquipment.h"
 #include "game/flow/InGameScene.h"
 #include "game/flow/SceneSetup.h"
@@ -295,7 +296,14 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
             }
         }
         if (!started) engine::Runtime::Get().Quit();
-        else if (cl.physicsDebug) {
+        // Developer mode only; after the first scene, so the overlay is not part of its load.
+        DebugOverlay* overlay = started ? DebugOverlay::Install() : nullptr;
+        // --physics-debug also shows the colliders and ray searches drawn, where the overlay exists.
+        if (overlay && cl.physicsDebug) {
+            overlay->SetOpen(true);
+            overlay->SetEquipmentShown(false);
+        }
+        if (started && cl.physicsDebug) {
             // After the first frame, once the scene's colliders have joined the physics world.
             auto hook = std::make_shared<int>(-1);
             *hook = engine::Runtime::Get().AddHook(engine::FramePhase::EndOfFrame, [hook] {

@@ -98,6 +98,7 @@ void Text::Reflect(TypeBuilder<Text>& b) {
         .Property("lineSpacing", &Text::lineSpacing, &Text::SetLineSpacing)
         .Property("wrap", &Text::wrap, &Text::SetWrap)
         .Property("bestFit", &Text::bestFit, [](Text& t, bool on) { t.SetBestFit(on); })
+        .Property("richText", &Text::richText, &Text::SetRichText)
         .Property("font", &Text::font, &Text::SetFont);
     StyleField(b, "outlineWidth", &TextStyle::outlineWidth);
     StyleField(b, "outlineColor", &TextStyle::outlineColor);
