@@ -65,7 +65,9 @@ public:
     Dispatcher(btCollisionConfiguration* c, PhysicsWorldImpl* w) : btCollisionDispatcher(c), _w(w) {
         setNearCallback(&NearCallback);
     }
-    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override { return _w->WantPair(a, b); }
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        return _nearWanted || _w->WantPair(a, b);
+    }
 
 private:
     // A pair that stopped being wanted (layer or kinematic change) forgets its contacts, so no
@@ -83,9 +85,13 @@ private:
             }
             return;
         }
+        // Just asked: the default callback's own needsCollision need not ask again.
+        self._nearWanted = true;
         btCollisionDispatcher::defaultNearCallback(pair, d, info);
+        self._nearWanted = false;
     }
     PhysicsWorldImpl* _w;
+    bool _nearWanted = false;
 };
 
 class Filter final : public btOverlapFilterCallback {
