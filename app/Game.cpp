@@ -13,6 +13,7 @@
 #include "engine/core/FindObject.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Refusals.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -39,6 +40,8 @@
 namespace hayfield {
 
 namespace {
+constexpr int EXIT_REFUSED = 3;
+
 // A scene that plays one level file: the usual furniture and a single board.
 bool BuildSingleLevelScene(const std::string& levelPath, engine::Scene& scene) {
     engine::GameObject* setup = engine::GameObject::Create("Setup", &scene);
@@ -204,7 +207,7 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
     def.runtime.assetRoot = cl.assets.empty() ? engine::Resources::FindAssetRoot(argv0.c_str()) : cl.assets;
     if (def.runtime.assetRoot.empty()) {
         std::fprintf(stderr, "hayfield: no asset folder found; pass --assets DIR\n");
-        return 1;
+        return EXIT_REFUSED;
     }
     def.frames = cl.frames < 0 ? 0 : cl.frames;
     if (!cl.noRender) {
@@ -213,10 +216,9 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
     }
     if (!cl.trace.empty() && !engine::Trace::Open(cl.trace)) {
         std::fprintf(stderr, "hayfield: cannot write the trace file %s\n", cl.trace.c_str());
-        return 1;
+        return EXIT_REFUSED;
     }
     bool started = true;
-    bool inputRefused = false;  // exit 3: the input script or recording cannot be used
     std::unique_ptr<TapReplay> replay;
     // A level played by an input script also ends with the clear's verdict (0 cleared, 1 not).
     bool scriptedLevel = !cl.level.empty() && !cl.inputScript.empty() && cl.taps.empty();
@@ -235,8 +237,8 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
             auto script = LoadInputScript(cl.inputScript, err);
             if (!script) {
                 engine::Log::Error(err);
+                engine::Refusals::Note(cl.inputScript, err);
                 started = false;
-                inputRefused = true;
                 engine::Runtime::Get().Quit();
                 return;
             }
@@ -247,7 +249,8 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
             engine::SceneManager::RegisterScene("Level", [path](const std::string&, engine::Scene& s) {
                 return BuildSingleLevelScene(path, s);
             });
-            started = engine::SceneManager::LoadSceneImmediate("Level");
+            // A refused level leaves nothing to play: end the run at once.
+            started = engine::SceneManager::LoadSceneImmediate("Level") && !engine::Refusals::Any();
         } else {
             auto names = engine::SceneManager::SceneNames();
             if (std::find(names.begin(), names.end(), cl.scene) == names.end()) {
@@ -274,7 +277,15 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
     }
     int rc = app.Run();
     engine::Trace::Close();
-    if (inputRefused) return 3;
+    // Refused input or output outranks every other verdict: the run did not test what was asked.
+    std::vector<engine::Refusals::Entry> refused = engine::Refusals::All();
+    if (!refused.empty()) {
+        replay.reset();
+        scriptClearSub.Dispose();
+        std::fprintf(stderr, "hayfield: refused %s%s\n", refused.front().file.c_str(),
+                     refused.size() > 1 ? fmt::format(" and {} more", refused.size() - 1).c_str() : "");
+        return EXIT_REFUSED;
+    }
     if (!started) return 1;
     if (scriptedLevel) {
         scriptClearSub.Dispose();

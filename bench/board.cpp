@@ -22,7 +22,7 @@ namespace {
 const hayfield::LevelData& BigLevel() {
     static const hayfield::LevelData level = [] {
         std::vector<std::string> errors;
-        auto l = hayfield::LoadLevelFile(hfbench::Assets() + "/Levels/20-last-bale.level", errors);
+        auto l = hayfield::LoadLevelFile(HF_BENCH_LEVEL_DIR "/level20.level", errors);
         if (!l) std::abort();
         return *l;
     }();

@@ -9,6 +9,15 @@ find_package(fmt REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(Threads REQUIRED)
+find_package(Freetype REQUIRED)
+find_package(PNG REQUIRED)
+# Fonts and images from outside go through libraries that check what they read.
+add_library(hf_freetype INTERFACE)
+target_link_libraries(hf_freetype INTERFACE Freetype::Freetype)
+target_compile_definitions(hf_freetype INTERFACE HF_FONTS_FREETYPE)
+add_library(hf_png INTERFACE)
+target_link_libraries(hf_png INTERFACE PNG::PNG)
+target_compile_definitions(hf_png INTERFACE HF_IMAGES_LIBPNG)
 
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 add_library(hf_bullet INTERFACE)
@@ -31,8 +40,9 @@ add_library(hf_openal INTERFACE)
 target_link_libraries(hf_openal INTERFACE PkgConfig::OPENAL)
 
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 add_library(hf_sndfile INTERFACE)
-target_link_libraries(hf_sndfile INTERFACE PkgConfig::SNDFILE)
+target_link_libraries(hf_sndfile INTERFACE PkgConfig::SNDFILE PkgConfig::VORBISFILE)
 
 # stb is header-only; its implementation is compiled once inside the module that uses it.
 find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)

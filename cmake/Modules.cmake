@@ -1,14 +1,22 @@
 # hf_module(name folder DEPS ...): a shared library of every .cpp under folder (none: interface).
 # Under emscripten a module is a static library, linked whole into the page's program so that
 # its static registrations survive (see app/CMakeLists.txt).
-set(HF_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
+set(HF_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
+if(HF_WARNINGS_AS_ERRORS)
+  list(APPEND HF_WARNINGS -Werror)
+endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
+  # GCC 12 at -O3 reports overlapping copies inside libstdc++'s own string concatenation
+  # (a false -Wrestrict, GCC bug 105651); the warning says nothing about our code there.
+  list(APPEND HF_WARNINGS -Wno-restrict)
+endif()
 
 # Sources of one platform only: files under a web/ folder are the browser's, and the files
-# listed here are the desktop's (SDL2, EGL, SQLite) and stay out of the browser build.
+# listed here are the desktop's (SDL2, EGL, SQLite, libvorbisfile) and stay out of the browser build.
 if(EMSCRIPTEN)
   # Its library has coroutines only under std::experimental (engine/core/Coroutine.h).
   list(APPEND HF_WARNINGS -Wno-deprecated-experimental-coroutine)
-  set(HF_PLATFORM_EXCLUDE "^engine/platform/(Window|SdlInput|OffscreenContext|Rumble)\\.cpp$|^engine/core/PlayerPrefs\\.cpp$")
+  set(HF_PLATFORM_EXCLUDE "^engine/platform/(Window|SdlInput|OffscreenContext|Rumble)\\.cpp$|^engine/core/PlayerPrefs\\.cpp$|^engine/audio/detail/VorbisDecode\\.cpp$")
 else()
   set(HF_PLATFORM_EXCLUDE "(^|/)web/")
 endif()
@@ -21,7 +29,7 @@ function(hf_module name dir)
   if(srcs AND EMSCRIPTEN)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-    target_compile_options(${name} PRIVATE ${HF_WARNINGS})
+    target_compile_options(${name} PRIVATE ${HF_WARNINGS} ${HF_FUZZ_FLAGS})
     target_link_libraries(${name} PUBLIC ${M_DEPS} Threads::Threads)
   elseif(srcs)
     add_library(${name} SHARED ${srcs})
@@ -58,6 +66,6 @@ function(hf_test_dir dir)
   hf_executable(${tname} SOURCES ${srcs} DEPS ${T_DEPS} hf_test_support GTest::gtest GTest::gmock)
   gtest_discover_tests(${tname} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "HF_ASSETS=${CMAKE_SOURCE_DIR}/assets;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/.ci/lsan.supp;ASAN_OPTIONS=detect_odr_violation=0"
+    PROPERTIES ENVIRONMENT "HF_ASSETS=${CMAKE_SOURCE_DIR}/assets;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/.ci/lsan.supp"
     DISCOVERY_TIMEOUT 60)
 endfunction()

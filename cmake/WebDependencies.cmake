@@ -43,3 +43,7 @@ add_library(hf_openal INTERFACE)
 target_link_libraries(hf_openal INTERFACE openal)
 add_library(hf_stb INTERFACE)
 target_include_directories(hf_stb SYSTEM INTERFACE ${HF_WEB_HEADERS}/stb)
+# The page reads only the fonts and images bundled with it: stb's readers serve there (behind the
+# engine's own PNG checks) instead of FreeType and libpng.
+add_library(hf_freetype INTERFACE)
+add_library(hf_png INTERFACE)

@@ -3,12 +3,16 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <unordered_map>
 
+#include "engine/audio/detail/MemoryFile.h"
 #include "engine/audio/detail/VorbisDecode.h"
 #include "engine/core/Log.h"
+#include "engine/core/Refusals.h"
 #include "engine/core/Resources.h"
+#include "engine/core/serialize/JsonInput.h"
 
 namespace engine {
 
@@ -36,73 +40,117 @@ const bool g_loader = [] {
     return true;
 }();
 
-#ifdef __EMSCRIPTEN__
-// The browser's sound-file library has no Vorbis codec: the engine decodes Ogg files itself.
-std::shared_ptr<AudioClip> DecodeOgg(const std::string& path) {
-    std::vector<int16_t> pcm;
+// Longer than any sound effect or music loop the game ships; a header claiming more is refused
+// before anything is allocated for it.
+constexpr int64_t MAX_SECONDS = 600;
+constexpr int MAX_RATE = 192000;
+constexpr int MAX_CHANNELS = 8;
+constexpr size_t MAX_FILE_BYTES = 64u << 20;
+constexpr int64_t BLOCK = 4096;  // frames read at a time
+
+using detail::MemoryFile;
+
+// What a decoder found: interleaved float samples.
+struct Decoded {
+    std::vector<float> samples;
     int channels = 0, rate = 0;
-    std::string why;
-    if (!detail::DecodeVorbisFile(path, pcm, channels, rate, &why)) {
-        Log::Warningf("audio clip {}: cannot read: {}", path, why);
-        return nullptr;
-    }
-    if (channels > 2) {
-        // Folded to mono, as for the other formats.
-        std::vector<int16_t> mono(pcm.size() / static_cast<size_t>(channels));
-        for (size_t f = 0; f < mono.size(); ++f) {
-            int sum = 0;
-            for (int c = 0; c < channels; ++c) sum += pcm[f * static_cast<size_t>(channels) + static_cast<size_t>(c)];
-            mono[f] = static_cast<int16_t>(sum / channels);
-        }
-        pcm = std::move(mono);
-        channels = 1;
-    }
-    std::string name = std::filesystem::path(path).stem().string();
-    return std::make_shared<AudioClip>(std::move(name), path, std::move(pcm), channels, rate);
+    std::string error;
+};
+
+bool CheckFormat(int channels, long rate, int64_t frames, std::string& error) {
+    if (channels < 1 || channels > MAX_CHANNELS || rate < 1 || rate > MAX_RATE || frames < 0)
+        return error = fmt::format("not a usable sound (channels {}, rate {})", channels, rate), false;
+    if (frames > MAX_SECONDS * rate) return error = fmt::format("{} frames, longer than {} s", frames, MAX_SECONDS), false;
+    return true;
 }
-#endif
 
-std::shared_ptr<AudioClip> Decode(const std::string& path) {
-#ifdef __EMSCRIPTEN__
-    if (std::filesystem::path(path).extension() == ".ogg") return DecodeOgg(path);
-#endif
+// WAV through libsndfile, kept to the one container the game ships sound effects in.
+Decoded DecodeWav(MemoryFile& mem) {
+    Decoded d;
+    SF_VIRTUAL_IO io{
+        [](void* u) -> sf_count_t { return static_cast<MemoryFile*>(u)->size; },
+        [](sf_count_t o, int whence, void* u) -> sf_count_t { return static_cast<MemoryFile*>(u)->Seek(o, whence); },
+        [](void* p, sf_count_t n, void* u) -> sf_count_t {
+            return static_cast<sf_count_t>(static_cast<MemoryFile*>(u)->Read(p, static_cast<size_t>(std::max<sf_count_t>(n, 0))));
+        },
+        [](const void*, sf_count_t, void*) -> sf_count_t { return 0; },
+        [](void* u) -> sf_count_t { return static_cast<MemoryFile*>(u)->pos; }};
     SF_INFO info{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    SNDFILE* f = sf_open_virtual(&io, SFM_READ, &info, &mem);
     if (!f) {
-        Log::Warningf("audio clip {}: cannot read: {}", path, sf_strerror(nullptr));
-        return nullptr;
+        d.error = fmt::format("cannot read: {}", sf_strerror(nullptr));
+        return d;
     }
-    if (info.channels < 1 || info.samplerate < 1 || info.frames < 0) {
-        sf_close(f);
-        Log::Warningf("audio clip {}: not a usable sound (channels {}, rate {})", path, info.channels, info.samplerate);
-        return nullptr;
+    if (CheckFormat(info.channels, info.samplerate, info.frames, d.error)) {
+        d.channels = info.channels;
+        d.rate = info.samplerate;
+        // Float reads let libsndfile do the format conversion; its own float-to-short path can
+        // wrap on hot floating-point files. Blocks, not the header's length: the data may be shorter.
+        std::vector<float> block(static_cast<size_t>(BLOCK * info.channels));
+        for (sf_count_t got = 0; got < info.frames;) {
+            sf_count_t n = sf_readf_float(f, block.data(), std::min<sf_count_t>(BLOCK, info.frames - got));
+            if (n <= 0) break;
+            d.samples.insert(d.samples.end(), block.begin(), block.begin() + static_cast<long>(n * info.channels));
+            got += n;
+        }
     }
-    // Float reads let libsndfile do the format conversion; its own float-to-short path can wrap
-    // on hot floating-point files.
-    std::vector<float> raw(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
-    sf_count_t got = sf_readf_float(f, raw.data(), info.frames);
     sf_close(f);
-    if (got < 0) got = 0;
-    raw.resize(static_cast<size_t>(got) * static_cast<size_t>(info.channels));
+    return d;
+}
 
+// Ogg Vorbis (the music): libvorbisfile on the desktop, stb_vorbis in the browser.
+Decoded DecodeOgg(const uint8_t* bytes, size_t size) {
+    Decoded d;
+    detail::VorbisDecode(bytes, size, CheckFormat, d.samples, d.channels, d.rate, d.error);
+    return d;
+}
+
+// Decodes a clip's bytes: WAV ("RIFF....WAVE") or Ogg ("OggS"), nothing else.
+std::shared_ptr<AudioClip> DecodeBytes(const uint8_t* bytes, size_t size, const std::string& label, const std::string& path) {
+    MemoryFile mem{bytes, static_cast<int64_t>(size)};
+    Decoded d;
+    if (bytes && size >= 12 && std::memcmp(bytes, "RIFF", 4) == 0 && std::memcmp(bytes + 8, "WAVE", 4) == 0)
+        d = DecodeWav(mem);
+    else if (bytes && size >= 4 && std::memcmp(bytes, "OggS", 4) == 0)
+        d = DecodeOgg(bytes, size);
+    else
+        d.error = "not a WAV or Ogg Vorbis file";
+    if (!d.error.empty()) {
+        Log::Warningf("audio clip {}: {}", label, d.error);
+        Refusals::Note(label, d.error);
+        return nullptr;
+    }
     // More than two channels are folded to mono; phones play these sounds in mono or stereo.
-    int outChannels = info.channels <= 2 ? info.channels : 1;
-    std::vector<int16_t> pcm(static_cast<size_t>(got) * static_cast<size_t>(outChannels));
+    const size_t ch = static_cast<size_t>(d.channels);
+    const size_t frames = d.samples.size() / ch;
+    int outChannels = d.channels <= 2 ? d.channels : 1;
+    std::vector<int16_t> pcm(frames * static_cast<size_t>(outChannels));
     auto toShort = [](float v) {
+        if (!(v == v)) v = 0;  // NaN samples are silence
         v = std::clamp(v, -1.0f, 1.0f);
         return static_cast<int16_t>(v * 32767.0f);
     };
-    if (outChannels == info.channels) {
-        for (size_t i = 0; i < raw.size(); ++i) pcm[i] = toShort(raw[i]);
+    if (outChannels == d.channels) {
+        for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = toShort(d.samples[i]);
     } else {
-        for (sf_count_t fr = 0; fr < got; ++fr) {
+        for (size_t fr = 0; fr < frames; ++fr) {
             float sum = 0;
-            for (int c = 0; c < info.channels; ++c) sum += raw[static_cast<size_t>(fr * info.channels + c)];
-            pcm[static_cast<size_t>(fr)] = toShort(sum / static_cast<float>(info.channels));
+            for (size_t c = 0; c < ch; ++c) sum += d.samples[fr * ch + c];
+            pcm[fr] = toShort(sum / static_cast<float>(d.channels));
         }
     }
-    std::string name = std::filesystem::path(path).stem().string();
-    return std::make_shared<AudioClip>(std::move(name), path, std::move(pcm), outChannels, info.samplerate);
+    std::string name = std::filesystem::path(label).stem().string();
+    return std::make_shared<AudioClip>(std::move(name), path, std::move(pcm), outChannels, d.rate);
+}
+
+std::shared_ptr<AudioClip> DecodeFile(const std::string& path) {
+    std::string bytes, why;
+    if (!json_input::ReadFileText(path, MAX_FILE_BYTES, bytes, why)) {
+        Log::Warningf("audio clip {}", why);
+        Refusals::Note(path, why);
+        return nullptr;
+    }
+    return DecodeBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), path, path);
 }
 }  // namespace
 
@@ -118,9 +166,13 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
     std::string key = CacheKey(path);
     auto& cache = Cache();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
-    auto clip = Decode(path);
+    auto clip = DecodeFile(path);
     if (clip) cache.emplace(key, clip);
     return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromMemory(const uint8_t* bytes, size_t size, const std::string& name) {
+    return DecodeBytes(bytes, size, name, std::string());
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadResource(const std::string& resourcePath) {

@@ -15,6 +15,9 @@ public:
     // The clip at an asset path without extension ("SE/hit"), found as Resources finds files;
     // nullptr without a message when there is none. Resources::Load<AudioClip> works as well.
     static std::shared_ptr<AudioClip> LoadResource(const std::string& resourcePath);
+    // Decodes a file's bytes held in memory (not cached); nullptr with a warning when they are not
+    // a usable sound. `name` names it in messages.
+    static std::shared_ptr<AudioClip> FromMemory(const uint8_t* bytes, size_t size, const std::string& name);
     // A clip from samples in memory (interleaved when stereo).
     static std::shared_ptr<AudioClip> Create(std::string name, std::vector<int16_t> samples, int channels, int frequency);
     // Forgets every cached clip; clips still held elsewhere stay valid.

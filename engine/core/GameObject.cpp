@@ -73,7 +73,8 @@ GameObject::Batch::~Batch() {
     // Awake for all first, then OnEnable, as a loaded scene expects.
     auto pending = std::move(g_batchPending);
     g_batchPending.clear();
-    for (auto& [c, life] : pending) {
+    for (auto& [comp, life] : pending) {
+        Component* c = comp;  // a plain variable: lambdas cannot capture structured bindings everywhere
         if (!life->alive || c->_destroying || !c->gameObject()->activeInHierarchy() || c->_awoken) continue;
         c->_awoken = true;
         Runtime::Guard("Awake", [c = c] { c->Awake(); });

@@ -2,116 +2,112 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/core/serialize/JsonInput.h"
 
 namespace engine {
 
 namespace {
-// Feeds installed scripts into Input before each frame's input is read.
+// Feeds installed scripts into Input before each frame's input is read. Entries wait in two
+// queues sorted by when they fall due, each with a cursor, so a frame looks only at what is due.
 struct ScriptFeeder {
     struct Pending {
         InputScript::Entry entry;
-        bool done = false;
+        uint64_t order = 0;  // place in the scripts as installed: same-frame events keep it
     };
-    std::vector<Pending> items;
-    std::vector<InputEvent> nextFrame;  // second halves of taps and key presses
+    struct Queue {
+        std::vector<Pending> items;
+        size_t next = 0;
+        bool done() const { return next >= items.size(); }
+    };
+    Queue byFrame, byTime;
+    uint64_t installed = 0;
+    std::vector<Pending> due;
     int hook = 0;
 
+    void Add(const std::vector<InputScript::Entry>& entries) {
+        for (Queue* q : {&byFrame, &byTime}) q->items.erase(q->items.begin(), q->items.begin() + static_cast<long>(q->next)), q->next = 0;
+        for (const auto& e : entries) (e.frame >= 0 ? byFrame : byTime).items.push_back({e, installed++});
+        std::stable_sort(byFrame.items.begin(), byFrame.items.end(),
+                         [](const Pending& a, const Pending& b) { return a.entry.frame < b.entry.frame; });
+        std::stable_sort(byTime.items.begin(), byTime.items.end(),
+                         [](const Pending& a, const Pending& b) { return a.entry.time < b.entry.time; });
+    }
+
     void Feed() {
-        for (auto& e : nextFrame) Input::Feed(e);
-        nextFrame.clear();
         int frame = Time::frameCount();
         float t = Time::time();
-        for (auto& p : items) {
-            if (p.done) continue;
-            const auto& en = p.entry;
-            bool due = en.frame >= 0 ? frame >= en.frame : t + 1e-5f >= en.time;
-            if (!due) continue;
-            p.done = true;
-            Input::Feed(en.event);
-        }
+        due.clear();
+        for (; !byFrame.done() && frame >= byFrame.items[byFrame.next].entry.frame; ++byFrame.next)
+            due.push_back(byFrame.items[byFrame.next]);
+        for (; !byTime.done() && t + 1e-5f >= byTime.items[byTime.next].entry.time; ++byTime.next)
+            due.push_back(byTime.items[byTime.next]);
+        std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) { return a.order < b.order; });
+        for (const auto& p : due) Input::Feed(p.entry.event);
     }
+    bool finished() const { return byFrame.done() && byTime.done(); }
 };
 
-int LineOf(const std::string& text, size_t byte) {
-    int line = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) line += text[i] == '\n';
-    return line;
-}
+// What one script may hold: far more than any recorded session, far less than memory.
+constexpr size_t MAX_SCRIPT_BYTES = 64u << 20;
+constexpr size_t MAX_ENTRIES = 1000000;
+constexpr int MAX_FRAME = 1 << 30;
+constexpr float MAX_TIME = 1e9f;
+constexpr float MAX_PIXELS = 1e6f;
 }  // namespace
 
 std::optional<InputScript> InputScript::Parse(const std::string& json, const std::string& src, std::string& error) {
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(json);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = fmt::format("{}: line {}: not valid JSON ({})", src, LineOf(json, e.byte), e.what());
+    json_input::Limits limits;
+    limits.maxBytes = MAX_SCRIPT_BYTES;
+    if (!json_input::ParseText(json, src, doc, error, limits)) return std::nullopt;
+    if (doc.is_object() && doc.contains("events")) doc = std::move(doc["events"]);
+    if (!doc.is_array()) {
+        error = fmt::format("{}: the script must be a JSON list of events (or {{\"events\": [...]}})", src);
         return std::nullopt;
     }
-    if (doc.is_object() && doc.contains("events")) doc = doc["events"];
-    if (!doc.is_array()) {
-        error = fmt::format("{}: the script must be a JSON list of events", src);
+    if (doc.size() > MAX_ENTRIES) {
+        error = fmt::format("{}: {} events, at most {}", src, doc.size(), MAX_ENTRIES);
         return std::nullopt;
     }
     InputScript script;
+    script._entries.reserve(doc.size());
     std::vector<std::string> problems;
-    int index = 0;
-    for (const auto& item : doc) {
-        auto where = fmt::format("{}: event {}", src, index++);
-        if (!item.is_object()) {
-            problems.push_back(where + ": must be an object");
-            continue;
-        }
+    for (size_t index = 0; index < doc.size() && problems.size() < 20; ++index) {
+        json_input::Fields f(doc[index], fmt::format("{}: event {}", src, index), problems);
+        if (!f.Object({"frame", "time", "type", "x", "y", "nx", "ny", "button", "key"})) continue;
         Entry en;
-        if (item.contains("frame")) {
-            if (!item["frame"].is_number_integer() || item["frame"].get<int>() < 0) {
-                problems.push_back(where + ": \"frame\" must be a whole number >= 0");
-                continue;
-            }
-            en.frame = item["frame"].get<int>();
-        } else if (item.contains("time")) {
-            if (!item["time"].is_number() || item["time"].get<float>() < 0) {
-                problems.push_back(where + ": \"time\" must be a number of seconds >= 0");
-                continue;
-            }
-            en.time = item["time"].get<float>();
+        if (f.Has("frame")) {
+            if (!f.Integer("frame", en.frame, 0, MAX_FRAME)) continue;
+        } else if (f.Has("time")) {
+            if (!f.Number("time", en.time, 0.0f, MAX_TIME)) continue;
         } else {
-            problems.push_back(where + ": needs \"frame\" or \"time\"");
+            f.Fail("", "needs \"frame\" or \"time\"");
             continue;
         }
-        std::string type = item.value("type", "");
+        std::string type;
+        f.String("type", type, json_input::Fields::Need::Required);
         Vector2 pos;
-        auto num = [&](const char* k, float& out) {
-            if (!item.contains(k)) return false;
-            if (!item[k].is_number()) {
-                problems.push_back(fmt::format("{}: \"{}\" must be a number", where, k));
-                return false;
-            }
-            out = item[k].get<float>();
-            return true;
-        };
         float v = 0;
-        if (num("x", v)) pos.x = v;
-        if (num("y", v)) pos.y = v;
-        if (num("nx", v)) pos.x = v * static_cast<float>(Screen::width());
-        if (num("ny", v)) pos.y = v * static_cast<float>(Screen::height());
+        if (f.Number("x", v, -MAX_PIXELS, MAX_PIXELS)) pos.x = v;
+        if (f.Number("y", v, -MAX_PIXELS, MAX_PIXELS)) pos.y = v;
+        if (f.Number("nx", v, -10.0f, 10.0f)) pos.x = v * static_cast<float>(Screen::width());
+        if (f.Number("ny", v, -10.0f, 10.0f)) pos.y = v * static_cast<float>(Screen::height());
         en.event.position = pos;
-        en.event.button = item.value("button", 0);
+        f.Integer("button", en.event.button, 0, 2);
+        if (!f.ok()) continue;
         using K = InputEvent::Kind;
         auto needKey = [&]() {
-            std::string name = item.value("key", "");
+            std::string name;
+            if (!f.String("key", name, json_input::Fields::Need::Required)) return false;
             en.event.key = KeyCodeFromName(name);
-            if (en.event.key == KeyCode::None) {
-                problems.push_back(fmt::format("{}: unknown key \"{}\"", where, name));
-                return false;
-            }
+            if (en.event.key == KeyCode::None) return f.Fail("key", fmt::format("unknown key {}", json_input::Brief(name)));
             return true;
         };
         if (type == "move") {
@@ -138,8 +134,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& json, const std
                 en = up;
             }
         } else {
-            problems.push_back(fmt::format("{}: unknown type \"{}\" (move, press, release, tap, key_down, key_up, key)",
-                                           where, type));
+            f.Fail("type", fmt::format("unknown type {} (move, press, release, tap, key_down, key_up, key)",
+                                       json_input::Brief(type)));
             continue;
         }
         script._entries.push_back(en);
@@ -153,31 +149,23 @@ std::optional<InputScript> InputScript::Parse(const std::string& json, const std
 }
 
 std::optional<InputScript> InputScript::LoadFile(const std::string& path, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = fmt::format("{}: cannot be read", path);
-        return std::nullopt;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), path, error);
+    std::string text;
+    if (!json_input::ReadFileText(path, MAX_SCRIPT_BYTES, text, error)) return std::nullopt;
+    return Parse(text, path, error);
 }
 
 void InputScript::Install() const {
     Runtime& rt = Runtime::Get();
     bool fresh = rt.FindService<ScriptFeeder>() == nullptr;
     ScriptFeeder& feeder = rt.Service<ScriptFeeder>();
-    for (auto& e : _entries) feeder.items.push_back({e, false});
+    feeder.Add(_entries);
     if (fresh) feeder.hook = rt.AddHook(FramePhase::Input, [&feeder] { feeder.Feed(); }, -200);
 }
 
 bool InputScript::finished() const {
     if (!Runtime::exists()) return false;
     auto* f = Runtime::Get().FindService<ScriptFeeder>();
-    if (!f) return false;
-    for (auto& p : f->items)
-        if (!p.done) return false;
-    return true;
+    return f && f->finished();
 }
 
 }  // namespace engine

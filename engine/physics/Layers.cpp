@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/Refusals.h"
+#include "engine/core/serialize/JsonInput.h"
 #include "engine/core/Runtime.h"
 
 namespace engine {
@@ -34,31 +36,37 @@ struct LayerTable {
         ignoreRaycast = Layers::IGNORE_RAYCAST;
     }
     bool Load(const std::string& path) {
-        std::ifstream in(path);
-        if (!in) {
-            Log::Errorf("{}: cannot be read", path);
+        nlohmann::json j;
+        std::string error;
+        if (!json_input::ParseFile(path, path, j, error)) {
+            Log::Error(error);
+            Refusals::Note(path, error);
             return false;
         }
-        nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-        if (j.is_discarded() || !j.is_object() || !j.contains("layers") || !j["layers"].is_array()) {
+        if (!j.is_object() || !j.contains("layers") || !j["layers"].is_array()) {
             Log::Errorf("{}: expected an object with a \"layers\" array of up to 32 names", path);
+            Refusals::Note(path, "no \"layers\" list");
             return false;
         }
         const auto& list = j["layers"];
         if (list.size() > static_cast<size_t>(Layers::COUNT)) {
             Log::Errorf("{}: layers: {} names given, at most {} layers exist", path, list.size(), Layers::COUNT);
+            Refusals::Note(path, "more than 32 layers");
             return false;
         }
         std::array<std::string, Layers::COUNT> loaded{};
         for (size_t i = 0; i < list.size(); ++i) {
             if (!list[i].is_string()) {
-                Log::Errorf("{}: layers[{}]: expected a name (or \"\" for an unused layer), got {}", path, i, list[i].dump());
+                Log::Errorf("{}: layers[{}]: expected a name (or \"\" for an unused layer), got {}", path, i,
+                            json_input::Brief(list[i]));
+                Refusals::Note(path, fmt::format("layers[{}] is not a name", i));
                 return false;
             }
             std::string n = list[i].get<std::string>();
             for (size_t k = 0; k < i && !n.empty(); ++k)
                 if (loaded[k] == n) {
                     Log::Errorf("{}: layers[{}]: \"{}\" is already the name of layer {}", path, i, n, k);
+                    Refusals::Note(path, fmt::format("layers[{}] repeats a name", i));
                     return false;
                 }
             loaded[i] = std::move(n);

@@ -8,6 +8,7 @@
 #endif
 
 #include "engine/core/Log.h"
+#include "engine/core/Refusals.h"
 #include "engine/core/Time.h"
 #include "engine/platform/RenderDefaults.h"
 #include "engine/platform/Window.h"
@@ -82,6 +83,7 @@ bool Application::StepFrame() {
         ((_def.screenshotFrame > 0 && _frames == _def.screenshotFrame) || (_def.screenshotFrame <= 0 && end))) {
         _shotDone = true;
         _shotFailed = !Screenshot::Capture(_def.screenshotPath);
+        if (_shotFailed) Refusals::Note(_def.screenshotPath, "the screenshot cannot be written");
         if (!_shotFailed) Log::Infof("Screenshot written to {} after frame {}", _def.screenshotPath, _frames);
     }
     if (_context) _context->Present();

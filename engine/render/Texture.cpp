@@ -11,10 +11,9 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/detail/GL.h"
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#include <stb_image.h>
+#include "engine/core/Refusals.h"
+#include "engine/core/serialize/JsonInput.h"
+#include "engine/render/detail/PngDecode.h"
 
 namespace engine {
 
@@ -48,30 +47,32 @@ void Texture2D::Resize(int width, int height) {
     Apply();
 }
 
-std::shared_ptr<Texture2D> Texture2D::LoadFromMemory(const uint8_t* bytes, size_t size) {
-    int w = 0, h = 0, n = 0;
-    stbi_set_flip_vertically_on_load_thread(1);
-    uint8_t* data = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &n, 4);
-    if (!data) return nullptr;
+std::shared_ptr<Texture2D> Texture2D::LoadFromMemory(const uint8_t* bytes, size_t size, std::string* error) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> pixels;
+    std::string why;
+    if (!detail::DecodePng(bytes, size, w, h, pixels, why)) {
+        if (error) *error = why;
+        return nullptr;
+    }
     auto t = std::make_shared<Texture2D>(w, h, TextureFormat::RGBA32, true);
-    std::memcpy(t->_pixels.data(), data, static_cast<size_t>(w) * h * 4);
-    stbi_image_free(data);
+    t->_pixels = std::move(pixels);
     return t;
 }
 
 std::shared_ptr<Texture2D> Texture2D::Load(const std::string& path) {
     std::string full = path;
     if (!path.empty() && path[0] != '/' && Runtime::exists()) full = Runtime::Get().options().assetRoot + "/" + path;
-    int w = 0, h = 0, n = 0;
-    stbi_set_flip_vertically_on_load_thread(1);
-    uint8_t* data = stbi_load(full.c_str(), &w, &h, &n, 4);
-    if (!data) {
-        Log::Errorf("Texture {}: {}", full, stbi_failure_reason() ? stbi_failure_reason() : "cannot read");
-        return nullptr;
+    std::string text, why;
+    std::shared_ptr<Texture2D> t;
+    if (json_input::ReadFileText(full, detail::MAX_IMAGE_FILE_BYTES, text, why)) {
+        t = LoadFromMemory(reinterpret_cast<const uint8_t*>(text.data()), text.size(), &why);
+        if (!t) why = full + ": " + why;
     }
-    auto t = std::make_shared<Texture2D>(w, h, TextureFormat::RGBA32, true);
-    std::memcpy(t->_pixels.data(), data, static_cast<size_t>(w) * h * 4);
-    stbi_image_free(data);
+    if (!t) {
+        Log::Errorf("Texture {}", why);
+        Refusals::Note(full, why);
+    }
     return t;
 }
 

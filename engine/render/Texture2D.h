@@ -18,9 +18,10 @@ public:
     Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32, bool mipmaps = true);
     ~Texture2D() override;
 
-    // PNG / JPG by path (relative paths from the asset root); nullptr and a logged error on failure.
+    // A PNG by path (relative paths from the asset root); nullptr and a logged error on failure.
     static std::shared_ptr<Texture2D> Load(const std::string& path);
-    static std::shared_ptr<Texture2D> LoadFromMemory(const uint8_t* bytes, size_t size);
+    // A PNG in memory; nullptr (and why, if asked) when it is not a usable image.
+    static std::shared_ptr<Texture2D> LoadFromMemory(const uint8_t* bytes, size_t size, std::string* error = nullptr);
     static const std::shared_ptr<Texture2D>& whiteTexture();
     static const std::shared_ptr<Texture2D>& blackTexture();
     // A round dot with a soft edge, the default particle look.

@@ -11,39 +11,159 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/detail/GL.h"
 
+#include "engine/core/Refusals.h"
+
+#ifdef HF_FONTS_FREETYPE
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_MODULE_H
+#include FT_OUTLINE_H
+#else
+// The browser build reads only the faces bundled with its page, with stb's TrueType reader.
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #include <stb_truetype.h>
 #pragma GCC diagnostic pop
+#endif
 
 namespace engine {
 
+namespace {
+// A glyph bigger than this many em, or with more outline points, is no glyph for a label.
+[[maybe_unused]] constexpr long MAX_GLYPH_EM = 4;
+[[maybe_unused]] constexpr short MAX_GLYPH_POINTS = 8192;
+}  // namespace
+
+// One face's outlines and metrics (em units), and its glyphs as distance fields.
 struct Font::Face {
     std::vector<uint8_t> data;
+    float ascent = 0, descent = 0, lineGap = 0;
+    // A code point baked at `px` pixels per em with SDF_PADDING pixels of distance around it
+    // (FreeType's encoding: 128 at the edge, 128 / SDF_PADDING per pixel); the bitmap stays valid
+    // until the next Bake. Bake is false when the face cannot load the glyph; a glyph without a
+    // drawable outline has no bitmap.
+    struct Baked {
+        float advance = 0;  // em
+        const unsigned char* sdf = nullptr;
+        int w = 0, h = 0, xoff = 0, yoff = 0;  // bitmap top left from the pen, pixels, y down
+    };
+#ifdef HF_FONTS_FREETYPE
+    // FreeType checks every table it reads; each face has its own library instance, so faces
+    // share no state.
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ~Face() {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
+    bool Open(int px, int pad) {
+        if (FT_Init_FreeType(&library)) return false;
+        FT_Int spread = pad;
+        FT_Property_Set(library, "sdf", "spread", &spread);
+        if (FT_New_Memory_Face(library, data.data(), static_cast<FT_Long>(data.size()), 0, &face)) return false;
+        // Outlines with a Unicode map and a sane em: what every label needs.
+        if (!FT_IS_SCALABLE(face) || face->units_per_EM < 16 || FT_Select_Charmap(face, FT_ENCODING_UNICODE) ||
+            FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(px)))
+            return false;
+        float em = 1.0f / static_cast<float>(face->units_per_EM);
+        ascent = static_cast<float>(face->ascender) * em;
+        descent = static_cast<float>(face->descender) * em;
+        lineGap = std::max(0.0f, static_cast<float>(face->height - (face->ascender - face->descender)) * em);
+        return true;
+    }
+    float Kerning(uint32_t left, uint32_t right) const {
+        if (!FT_HAS_KERNING(face)) return 0;
+        FT_Vector k{};
+        if (FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right), FT_KERNING_UNSCALED, &k))
+            return 0;
+        return static_cast<float>(k.x) / static_cast<float>(face->units_per_EM);
+    }
+    bool Bake(uint32_t cp, int px, Baked& out) {
+        FT_GlyphSlot slot = face->glyph;
+        if (FT_Load_Glyph(face, FT_Get_Char_Index(face, cp), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP)) return false;
+        out.advance = static_cast<float>(slot->linearHoriAdvance) / 65536.0f / static_cast<float>(px);
+        if (slot->format != FT_GLYPH_FORMAT_OUTLINE || slot->outline.n_points <= 0 || slot->outline.n_points > MAX_GLYPH_POINTS)
+            return true;
+        FT_BBox box{};
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        const long limit = MAX_GLYPH_EM * px * 64;  // 26.6 pixels
+        if (box.xMax - box.xMin > limit || box.yMax - box.yMin > limit || box.xMin <= -limit || box.xMax >= limit ||
+            box.yMin <= -limit || box.yMax >= limit)
+            return true;
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_SDF) || slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY ||
+            slot->bitmap.pitch != static_cast<int>(slot->bitmap.width))
+            return true;
+        out.sdf = slot->bitmap.buffer;
+        out.w = static_cast<int>(slot->bitmap.width);
+        out.h = static_cast<int>(slot->bitmap.rows);
+        out.xoff = slot->bitmap_left;
+        out.yoff = -slot->bitmap_top;
+        return true;
+    }
+#else
     stbtt_fontinfo info{};
+    float unit = 0;  // em per font unit
+    unsigned char* last = nullptr;
+    ~Face() { Release(); }
+    void Release() {
+        if (last) stbtt_FreeSDF(last, nullptr);
+        last = nullptr;
+    }
+    bool Open(int, int) {
+        int offset = stbtt_GetFontOffsetForIndex(data.data(), 0);
+        if (offset < 0 || !stbtt_InitFont(&info, data.data(), offset)) return false;
+        int asc = 0, desc = 0, gap = 0;
+        stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
+        unit = stbtt_ScaleForMappingEmToPixels(&info, 1.0f);
+        ascent = static_cast<float>(asc) * unit;
+        descent = static_cast<float>(desc) * unit;
+        lineGap = static_cast<float>(gap) * unit;
+        return true;
+    }
+    float Kerning(uint32_t left, uint32_t right) const {
+        return static_cast<float>(stbtt_GetCodepointKernAdvance(&info, static_cast<int>(left), static_cast<int>(right))) * unit;
+    }
+    bool Bake(uint32_t cp, int px, Baked& out) {
+        Release();
+        int adv = 0, lsb = 0;
+        stbtt_GetCodepointHMetrics(&info, static_cast<int>(cp), &adv, &lsb);
+        out.advance = static_cast<float>(adv) * unit;
+        float scale = stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(px));
+        // 128 at the edge and 128 / SDF_PADDING per pixel, as FreeType writes them.
+        last = stbtt_GetCodepointSDF(&info, scale, static_cast<int>(cp), SDF_PADDING, 128, 128.0f / SDF_PADDING, &out.w,
+                                     &out.h, &out.xoff, &out.yoff);
+        out.sdf = last;
+        return true;
+    }
+#endif
 };
 
 namespace {
 constexpr int ATLAS_WIDTH = 1024;
 constexpr int ATLAS_MAX_HEIGHT = 2048;
-// Distance-field value at the glyph edge, and per pixel of distance at the bake size.
-constexpr unsigned char ON_EDGE = 128;
-constexpr float DIST_PER_PIXEL = 128.0f / Font::SDF_PADDING;
 // Where the bundled faces also live on a Debian machine, should the asset root lack them.
 constexpr const char* SYSTEM_FONT_DIR = "/usr/share/fonts/truetype/dejavu/";
+constexpr const char* SHIPPED_FONT = "Fonts/DejaVuSans.ttf";
+constexpr size_t MAX_FONT_BYTES = 32u << 20;
 
 std::map<std::string, std::shared_ptr<Font>>& Cache() {
     static std::map<std::string, std::shared_ptr<Font>> cache;
     return cache;
 }
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
+bool ReadFile(const std::string& path, std::vector<uint8_t>& out, std::string& why) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return why = "not a file", false;
+    auto size = std::filesystem::file_size(path, ec);
+    if (ec || size == 0) return why = "empty or unreadable", false;
+    if (size > MAX_FONT_BYTES) return why = fmt::format("larger than {} bytes", MAX_FONT_BYTES), false;
     std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
+    if (!f) return why = "cannot be read", false;
     out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    return !out.empty();
+    if (out.empty()) return why = "empty or unreadable", false;
+    return true;
 }
 
 std::string ResolvePath(const std::string& path) {
@@ -69,23 +189,32 @@ std::string ResolvePath(const std::string& path) {
 
 std::shared_ptr<Font> Font::Load(const std::string& path) {
     std::string full = ResolvePath(path);
-    if (full.empty()) {
-        Log::Errorf("font {}: file not found", path);
-        return nullptr;
-    }
     auto& cache = Cache();
-    if (auto it = cache.find(full); it != cache.end()) return it->second;
+    if (!full.empty())
+        if (auto it = cache.find(full); it != cache.end()) return it->second;
+    std::string why = "file not found";
     std::vector<uint8_t> bytes;
-    if (!ReadFile(full, bytes)) {
-        Log::Errorf("font {}: cannot read {}", path, full);
+    std::shared_ptr<Font> font;
+    if (!full.empty() && ReadFile(full, bytes, why)) {
+        font = FromMemory(std::move(bytes), std::filesystem::path(full).stem().string());
+        if (!font) why = "not a usable TrueType font";
+    }
+    if (font) {
+        cache[full] = font;
+        return font;
+    }
+    Refusals::Note(full.empty() ? path : full, why);
+    // The shipped face stands in; if that is what failed, the system's copy of it.
+    std::string fallback = std::filesystem::path(path).filename() == std::filesystem::path(SHIPPED_FONT).filename()
+                               ? std::string(SYSTEM_FONT_DIR) + "DejaVuSans.ttf"
+                               : std::string(SHIPPED_FONT);
+    if (full == fallback || path == fallback || full == ResolvePath(fallback)) {
+        Log::Errorf("font {}: {}; no font to fall back on", path, why);
         return nullptr;
     }
-    auto font = FromMemory(std::move(bytes), std::filesystem::path(full).stem().string());
-    if (!font) {
-        Log::Errorf("font {}: not a TrueType font", full);
-        return nullptr;
-    }
-    cache[full] = font;
+    Log::Errorf("font {}: {}; using {} instead", path, why, fallback);
+    font = Load(fallback);
+    if (font && !full.empty()) cache[full] = font;
     return font;
 }
 
@@ -106,19 +235,15 @@ std::shared_ptr<Font> Font::DefaultBold() {
 }
 
 std::shared_ptr<Font> Font::FromMemory(std::vector<uint8_t> ttf, std::string name) {
+    if (ttf.empty() || ttf.size() > MAX_FONT_BYTES) return nullptr;
     auto face = std::make_unique<Face>();
     face->data = std::move(ttf);
-    int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) return nullptr;
+    if (!face->Open(BAKE_SIZE, SDF_PADDING)) return nullptr;
     std::shared_ptr<Font> f(new Font());
     f->_name = std::move(name);
-    int asc = 0, desc = 0, gap = 0;
-    stbtt_GetFontVMetrics(&face->info, &asc, &desc, &gap);
-    float em = stbtt_ScaleForMappingEmToPixels(&face->info, 1.0f);
-    f->_ascent = asc * em;
-    f->_descent = desc * em;
-    f->_lineGap = gap * em;
-    f->_scale = em;
+    f->_ascent = face->ascent;
+    f->_descent = face->descent;
+    f->_lineGap = face->lineGap;
     f->_face = std::move(face);
     f->_atlasW = ATLAS_WIDTH;
     f->_atlasH = 256;
@@ -130,21 +255,16 @@ Font::~Font() {
     if (_glTexture && Graphics::active() && _glGeneration == Graphics::contextGeneration()) glDeleteTextures(1, &_glTexture);
 }
 
-float Font::Kerning(uint32_t left, uint32_t right) const {
-    return stbtt_GetCodepointKernAdvance(&_face->info, static_cast<int>(left), static_cast<int>(right)) * _scale;
-}
+float Font::Kerning(uint32_t left, uint32_t right) const { return _face->Kerning(left, right); }
 
 const Glyph& Font::GetGlyph(uint32_t cp) {
     if (auto it = _glyphs.find(cp); it != _glyphs.end()) return it->second;
     Glyph g;
-    int adv = 0, lsb = 0;
-    stbtt_GetCodepointHMetrics(&_face->info, static_cast<int>(cp), &adv, &lsb);
-    g.advance = adv * _scale;
-    g.valid = true;
-    int w = 0, h = 0, xoff = 0, yoff = 0;
-    float bake = stbtt_ScaleForMappingEmToPixels(&_face->info, static_cast<float>(BAKE_SIZE));
-    unsigned char* sdf = stbtt_GetCodepointSDF(&_face->info, bake, static_cast<int>(cp), SDF_PADDING, ON_EDGE,
-                                               DIST_PER_PIXEL, &w, &h, &xoff, &yoff);
+    Face::Baked baked;
+    g.valid = _face->Bake(cp, BAKE_SIZE, baked);
+    g.advance = baked.advance;
+    const unsigned char* sdf = baked.sdf;
+    const int w = baked.w, h = baked.h, xoff = baked.xoff, yoff = baked.yoff;
     if (sdf && w > 0 && h > 0) {
         // Shelf packing; the atlas doubles in height while it can.
         if (_shelfX + w + 1 > _atlasW) {
@@ -175,7 +295,6 @@ const Glyph& Font::GetGlyph(uint32_t cp) {
             g.valid = false;
         }
     }
-    if (sdf) stbtt_FreeSDF(sdf, nullptr);
     return _glyphs.emplace(cp, g).first->second;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Font: a TrueType face with a signed-distance glyph atlas, baked on demand. One atlas serves
+// Font: a TrueType face (read with FreeType) with a signed-distance glyph atlas, baked on demand. One atlas serves
 // every size; outlines and shadows come from the distance field.
 #include <cstdint>
 #include <memory>
@@ -55,7 +55,7 @@ private:
     struct Face;
     std::unique_ptr<Face> _face;
     std::string _name;
-    float _ascent = 0, _descent = 0, _lineGap = 0, _scale = 0;
+    float _ascent = 0, _descent = 0, _lineGap = 0;
     std::unordered_map<uint32_t, Glyph> _glyphs;
     std::vector<uint8_t> _atlas;
     int _atlasW = 0, _atlasH = 0;

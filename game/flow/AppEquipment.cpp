@@ -3,6 +3,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "game/ads/AdBoot.h"
+#include "game/analytics/AnalyticsBoot.h"
 #include "game/audio/NelAudioManager.h"
 #include "game/audio/SceneMusic.h"
 #include "game/flow/NelPopupManager.h"
@@ -35,6 +37,8 @@ void BuildAppEquipment(engine::Scene& scene) {
 
     GameObject::Create("VibrateManager", &scene)->AddComponent<NelVibrateManager>();
     GameObject::Create("PopupManager", &scene)->AddComponent<NelPopupManager>();
+    GameObject::Create("AdBoot", &scene)->AddComponent<AdBoot>();
+    GameObject::Create("AnalyticsBoot", &scene)->AddComponent<AnalyticsBoot>();
 }
 
 }  // namespace hayfield

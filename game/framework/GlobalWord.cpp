@@ -2,11 +2,12 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 
 #include "engine/core/Log.h"
+#include "engine/core/Refusals.h"
+#include "engine/core/serialize/JsonInput.h"
 #include "engine/core/Runtime.h"
 #include "libs/sdk/attribution/Attribution.h"
 
@@ -29,12 +30,17 @@ std::string GlobalWord::ConfigPath() {
 std::string GlobalWord::ReadAttributionKey(const std::string& configPath) {
     auto fail = [&](const std::string& why) {
         engine::Log::Error(fmt::format("{}: attribution.key: {}; install attribution is off", configPath, why));
+        engine::Refusals::Note(configPath, "attribution.key: " + why);
         return std::string();
     };
-    std::ifstream in(configPath);
-    if (!in) return fail("the file cannot be read");
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded()) return fail("the file is not valid JSON");
+    nlohmann::json doc;
+    std::string error;
+    engine::json_input::Limits limits;
+    limits.maxBytes = 64 * 1024;  // a handful of settings
+    if (!engine::json_input::ParseFile(configPath, configPath, doc, error, limits)) {
+        // The parser's message can quote the file; name only the place, never the values.
+        return fail("the file cannot be read or is not valid JSON");
+    }
     if (!doc.is_object() || !doc.contains("attribution") || !doc["attribution"].is_object() ||
         !doc["attribution"].contains("key"))
         return fail("missing");

@@ -4,19 +4,20 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/core/Refusals.h"
 #include "engine/core/Resources.h"
+#include "engine/core/serialize/JsonInput.h"
 
 namespace hayfield {
 
 namespace {
 
 using nlohmann::json;
+using engine::json_input::Brief;
 
 // Thrown inside the parser only, caught at its door.
 struct TableError : std::runtime_error {
@@ -26,26 +27,24 @@ struct TableError : std::runtime_error {
 class RowReader {
 public:
     RowReader(const json& row, size_t index) : _row(row), _index(index) {
-        if (!row.is_object()) Fail("", "expected an object, got " + row.dump());
+        if (!row.is_object()) Fail("", "expected an object, got " + Brief(row));
     }
     void Int(const char* field, int32_t& out) const {
         const json& v = Need(field);
-        if (!v.is_number_integer()) Fail(field, "expected an integer, got " + v.dump());
-        auto n = v.get<int64_t>();
-        if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max())
-            Fail(field, fmt::format("{} does not fit a 32-bit integer", n));
+        if (!v.is_number_integer()) Fail(field, "expected an integer, got " + Brief(v));
+        int64_t n = 0;
+        if (!engine::json_input::ToInt(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), n))
+            Fail(field, fmt::format("{} does not fit a 32-bit integer", Brief(v)));
         out = static_cast<int32_t>(n);
     }
     void Float(const char* field, float& out) const {
         const json& v = Need(field);
-        if (!v.is_number()) Fail(field, "expected a number, got " + v.dump());
-        double d = v.get<double>();
-        if (!std::isfinite(static_cast<float>(d))) Fail(field, fmt::format("{} does not fit a float", v.dump()));
-        out = static_cast<float>(d);
+        if (!v.is_number()) Fail(field, "expected a number, got " + Brief(v));
+        if (!engine::json_input::ToFloat(v, out)) Fail(field, fmt::format("{} does not fit a float", Brief(v)));
     }
     void String(const char* field, std::string& out) const {
         const json& v = Need(field);
-        if (!v.is_string()) Fail(field, "expected a string, got " + v.dump());
+        if (!v.is_string()) Fail(field, "expected a string, got " + Brief(v));
         out = v.get<std::string>();
     }
     // A field the record does not have is a misspelling more often than not.
@@ -93,12 +92,13 @@ void ReadRow(const RowReader& r, StageNormalOrderDTO& d) {
 template <class Table>
 std::shared_ptr<Table> Parse(const std::string& text, const std::string& file, std::string& error) {
     using Row = typename decltype(Table::Values)::element_type::value_type;
+    json doc;
+    if (!engine::json_input::ParseText(text, file, doc, error)) return nullptr;
     try {
-        json doc = json::parse(text);
         if (!doc.is_object()) throw TableError("expected an object with \"Values\"");
         auto values = doc.find("Values");
         if (values == doc.end()) throw TableError("Values: missing");
-        if (!values->is_array()) throw TableError("Values: expected a list of rows, got " + values->dump());
+        if (!values->is_array()) throw TableError("Values: expected a list of rows, got " + Brief(*values));
         for (auto it = doc.begin(); it != doc.end(); ++it)
             if (it.key() != "Values") throw TableError(it.key() + ": not a field of a table (only \"Values\")");
         auto rows = std::make_shared<std::vector<Row>>();
@@ -107,8 +107,6 @@ std::shared_ptr<Table> Parse(const std::string& text, const std::string& file, s
         auto table = std::make_shared<Table>();
         table->Values = std::move(rows);
         return table;
-    } catch (const json::parse_error& e) {
-        error = fmt::format("{}: not valid JSON: {}", file, e.what());
     } catch (const TableError& e) {
         error = fmt::format("{}: {}", file, e.what());
     }
@@ -121,16 +119,17 @@ void RegisterTable(const char* typeName,
     engine::Resources::RegisterLoader<Table>(
         {".json"},
         [parse](const std::string& full, const std::string& path) -> std::shared_ptr<Table> {
-            std::ifstream in(full, std::ios::binary);
-            std::ostringstream ss;
-            ss << in.rdbuf();
-            if (!in) {
-                engine::Log::Error(fmt::format("{}.json: cannot be read", path));
+            std::string text, error;
+            if (!engine::json_input::ReadFileText(full, 16u << 20, text, error)) {
+                engine::Log::Error("master data refused: " + error);
+                engine::Refusals::Note(path + ".json", error);
                 return nullptr;
             }
-            std::string error;
-            auto table = parse(ss.str(), path + ".json", error);
-            if (!table) engine::Log::Error("master data refused: " + error);
+            auto table = parse(text, path + ".json", error);
+            if (!table) {
+                engine::Log::Error("master data refused: " + error);
+                engine::Refusals::Note(path + ".json", error);
+            }
             return table;
         },
         typeName);

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/serialize/JsonInput.h"
 #include "game/input/MouseMoveRecorderInputStrategy.h"
 
 namespace hayfield::recording {
@@ -33,6 +34,13 @@ struct Problem {
     std::string what;
 };
 
+// A long session recorded every frame stays far below this.
+engine::json_input::Limits DocumentLimits() {
+    engine::json_input::Limits l;
+    l.maxBytes = 64u << 20;
+    return l;
+}
+
 const nlohmann::json& Key(const nlohmann::json& obj, const char* key, const std::string& where) {
     auto it = obj.find(key);
     if (it == obj.end()) throw Problem{fmt::format("{}: \"{}\" is missing", where, key)};
@@ -40,8 +48,11 @@ const nlohmann::json& Key(const nlohmann::json& obj, const char* key, const std:
 }
 float Number(const nlohmann::json& obj, const char* key, const std::string& where) {
     const auto& v = Key(obj, key, where);
-    if (!v.is_number()) throw Problem{fmt::format("{}.{}: expected a number, got {}", where, key, v.dump())};
-    return v.get<float>();
+    if (!v.is_number()) throw Problem{fmt::format("{}.{}: expected a number, got {}", where, key, engine::json_input::Brief(v))};
+    float f = 0;
+    if (!engine::json_input::ToFloat(v, f))
+        throw Problem{fmt::format("{}.{}: {} is out of range", where, key, engine::json_input::Brief(v))};
+    return f;
 }
 engine::Vector2 Vector(const nlohmann::json& obj, const char* key, const std::string& where) {
     const auto& v = Key(obj, key, where);
@@ -87,12 +98,7 @@ std::string Write(const MouseRecords& records) {
 
 std::optional<MouseRecords> Parse(const std::string& text, const std::string& source, std::string& error) {
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = fmt::format("{}: not valid JSON (at byte {})", source, e.byte);
-        return std::nullopt;
-    }
+    if (!engine::json_input::ParseText(text, source, doc, error, DocumentLimits())) return std::nullopt;
     try {
         if (!doc.is_object()) throw Problem{fmt::format("expected a JSON object, got {}", doc.type_name())};
         MouseRecords r;
@@ -129,12 +135,10 @@ std::optional<MouseRecords> Parse(const std::string& text, const std::string& so
 }
 
 bool LooksLikeDocument(const std::string& text) {
-    try {
-        auto doc = nlohmann::json::parse(text);
-        return doc.is_object() && doc.contains("ClickRecords");
-    } catch (const nlohmann::json::parse_error&) {
-        return false;
-    }
+    nlohmann::json doc;
+    std::string error;
+    return engine::json_input::ParseText(text, "-", doc, error, DocumentLimits()) && doc.is_object() &&
+           doc.contains("ClickRecords");
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error) {

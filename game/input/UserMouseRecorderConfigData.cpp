@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/core/serialize/JsonInput.h"
 #include "game/input/RecordingDocument.h"
 
 namespace hayfield {
@@ -30,12 +31,7 @@ std::shared_ptr<UserMouseRecorderConfigData> UserMouseRecorderConfigData::Parse(
                                                                                 const std::string& source,
                                                                                 std::string& error) {
     nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = fmt::format("{}: not valid JSON (at byte {})", source, e.byte);
-        return nullptr;
-    }
+    if (!engine::json_input::ParseText(text, source, j, error)) return nullptr;
     if (!j.is_object()) {
         error = source + ": expected a JSON object";
         return nullptr;
@@ -50,11 +46,13 @@ std::shared_ptr<UserMouseRecorderConfigData> UserMouseRecorderConfigData::Parse(
             return nullptr;
         }
         // A time scale of 0 or below would freeze or reverse the game while recording.
-        if (!it->is_number() || it->get<float>() <= 0) {
-            error = fmt::format("{}: {}: expected a time scale above 0, got {}", source, it.key(), it->dump());
+        float scale = 0;
+        if (!engine::json_input::ToFloat(*it, scale) || scale <= 0 || scale > 100) {
+            error = fmt::format("{}: {}: expected a time scale above 0 (at most 100), got {}", source, it.key(),
+                                engine::json_input::Brief(*it));
             return nullptr;
         }
-        *slot = it->get<float>();
+        *slot = scale;
     }
     return c;
 }

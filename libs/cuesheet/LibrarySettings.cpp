@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Refusals.h"
+#include "engine/core/serialize/JsonInput.h"
 #include "libs/cuesheet/detail/JsonReader.h"
 
 namespace cuesheet {
@@ -23,40 +25,39 @@ const Category* LibrarySettings::FindCategory(const std::string& name) const {
 
 std::shared_ptr<LibrarySettings> LibrarySettings::Parse(const nlohmann::json& j, const std::string& source,
                                                         std::string& error) {
-    try {
-        detail::JsonReader r(j, "");
-        r.RequireObject({"maxPlayingTracks", "categories", "note"});
-        auto s = std::make_shared<LibrarySettings>();
-        s->maxPlayingTracks = r.Integer("maxPlayingTracks", s->maxPlayingTracks, 1);
-        if (r.Has("categories")) {
-            const auto& list = r.At("categories");
-            if (!list.is_array()) r.Fail("categories", "expected a list of categories, got " + detail::JsonReader::Show(list));
-            for (size_t i = 0; i < list.size(); ++i) {
-                std::string place = "categories[" + std::to_string(i) + "]";
-                detail::JsonReader c(list[i], place);
-                c.RequireObject({"name", "limit", "note"});
-                Category cat{c.String("name", "", true), c.Integer("limit", 0, 0)};
-                if (cat.name.empty()) c.Fail("name", "must not be empty");
-                if (s->FindCategory(cat.name)) c.Fail("name", "\"" + cat.name + "\" is used by an earlier category");
+    using engine::json_input::Fields;
+    std::vector<std::string> problems;
+    Fields r(j, source, problems);
+    auto s = std::make_shared<LibrarySettings>();
+    if (r.Object({"maxPlayingTracks", "categories", "note"})) {
+        r.Integer("maxPlayingTracks", s->maxPlayingTracks, 1, 1000);
+        if (const nlohmann::json* list = r.Array("categories", 256)) {
+            for (size_t i = 0; i < list->size(); ++i) {
+                Fields c((*list)[i], r.Place("categories[" + std::to_string(i) + "]"), problems);
+                if (!c.Object({"name", "limit", "note"})) continue;
+                Category cat;
+                if (c.String("name", cat.name, Fields::Need::Required) && cat.name.empty()) c.Fail("name", "must not be empty");
+                c.Integer("limit", cat.limit, 0, 1000);
+                if (!cat.name.empty() && s->FindCategory(cat.name))
+                    c.Fail("name", engine::json_input::Brief(cat.name) + " is used by an earlier category");
                 s->categories.push_back(std::move(cat));
             }
         }
-        return s;
-    } catch (const detail::JsonError& e) {
-        error = source + ": " + e.what();
-        return nullptr;
     }
+    if (problems.empty()) return s;
+    error = detail::JoinProblems(problems);
+    return nullptr;
 }
 
 std::shared_ptr<LibrarySettings> LibrarySettings::Load(const std::string& path) {
     std::string error;
     std::shared_ptr<LibrarySettings> s;
-    try {
-        s = Parse(detail::ReadJsonFile(path), path, error);
-    } catch (const detail::JsonError& e) {
-        error = e.what();
+    nlohmann::json j;
+    if (detail::ReadJsonFile(path, j, error)) s = Parse(j, path, error);
+    if (!s) {
+        engine::Log::Error("cue library settings refused: " + error);
+        engine::Refusals::Note(path, error);
     }
-    if (!s) engine::Log::Error("cue library settings refused: " + error);
     return s;
 }
 

@@ -133,3 +133,48 @@ TEST(GameRunTest, AScriptedLevelExitsWithTheClearsVerdict) {
     }
     std::filesystem::remove_all(dir);
 }
+
+// Refused input or output ends with status 3, apart from a level that did not clear (1).
+TEST(GameRunTest, RefusedInputOrOutputExitsWithStatusThree) {
+    namespace fs = std::filesystem;
+    auto dir = fs::temp_directory_path() / ("hf-refused-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "folder.level");
+    std::ofstream(dir / "garbage.level") << "\x01\x02 not a level \xff\n";
+    {
+        std::ofstream big(dir / "big.level");
+        std::string line(1 << 20, '#');
+        for (int i = 0; i < 100; ++i) big << line << "\n";
+    }
+    std::ofstream(dir / "broken.json") << "[{\"frame\": 1, \"type\": 5}]";
+    // A copy of the assets with a damaged cue sheet.
+    fs::copy(hftest::AssetRoot(), dir / "assets", fs::copy_options::recursive);
+    std::ofstream(dir / "assets" / "Data" / "CueSheet.json") << R"({"cues": [{"tracks": [{"name": "a", "volume": 1e400}]}]})";
+
+    const std::string level1 = hftest::AssetRoot() + "/Levels/01-first-drive.level";
+    struct Case {
+        const char* what;
+        std::string level, script, assets, trace;
+    } cases[] = {
+        {"a garbage level", (dir / "garbage.level").string(), "", "", ""},
+        {"a 100 MB level", (dir / "big.level").string(), "", "", ""},
+        {"a missing level", (dir / "none.level").string(), "", "", ""},
+        {"a folder as level", (dir / "folder.level").string(), "", "", ""},
+        {"a missing input script", level1, (dir / "none.json").string(), "", ""},
+        {"a malformed input script", level1, (dir / "broken.json").string(), "", ""},
+        {"a damaged cue sheet", "", "", (dir / "assets").string(), ""},
+        {"an unwritable trace", "", "", "", (dir / "folder.level").string()},
+    };
+    for (const auto& c : cases) {
+        hayfield::CommandLine cl;
+        cl.headless = true;
+        cl.noRender = true;
+        cl.frames = 30;
+        cl.assets = c.assets.empty() ? hftest::AssetRoot() : c.assets;
+        cl.dataDir = (dir / "data").string();
+        cl.level = c.level;
+        cl.inputScript = c.script;
+        cl.trace = c.trace;
+        EXPECT_EQ(hayfield::RunGame(cl, "hayfield"), 3) << c.what;
+    }
+    fs::remove_all(dir);
+}

@@ -19,6 +19,7 @@
 #include "engine/core/math/Vector2.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/core/math/Vector4.h"
+#include "engine/core/serialize/JsonInput.h"
 
 namespace engine {
 
@@ -85,7 +86,7 @@ template <>
 struct FieldCodec<bool> : PlainCodec {
     static std::string TypeName() { return "bool"; }
     static bool Read(const nlohmann::json& j, bool& v, ReadContext& ctx) {
-        if (!j.is_boolean()) return ctx.Fail("expected true or false, got " + j.dump());
+        if (!j.is_boolean()) return ctx.Fail("expected true or false, got " + json_input::Brief(j));
         v = j.get<bool>();
         return true;
     }
@@ -103,8 +104,8 @@ template <>
 struct FieldCodec<float> : PlainCodec {
     static std::string TypeName() { return "float"; }
     static bool Read(const nlohmann::json& j, float& v, ReadContext& ctx) {
-        if (!j.is_number()) return ctx.Fail("expected a number, got " + j.dump());
-        v = j.get<float>();
+        if (!j.is_number()) return ctx.Fail("expected a number, got " + json_input::Brief(j));
+        if (!json_input::ToFloat(j, v)) return ctx.Fail("number out of range: " + json_input::Brief(j));
         return true;
     }
     static nlohmann::json Write(float v) { return v; }
@@ -114,7 +115,7 @@ template <>
 struct FieldCodec<std::string> : PlainCodec {
     static std::string TypeName() { return "string"; }
     static bool Read(const nlohmann::json& j, std::string& v, ReadContext& ctx) {
-        if (!j.is_string()) return ctx.Fail("expected a string, got " + j.dump());
+        if (!j.is_string()) return ctx.Fail("expected a string, got " + json_input::Brief(j));
         v = j.get<std::string>();
         return true;
     }
@@ -189,13 +190,18 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> : PlainCodec {
                 }
             std::string names;
             for (auto& [n, value] : *t) names += (names.empty() ? "" : ", ") + n;
-            return ctx.Fail("unknown " + TypeName() + " value " + j.dump() + " (one of: " + names + ")");
+            return ctx.Fail("unknown " + TypeName() + " value " + json_input::Brief(j) + " (one of: " + names + ")");
         }
-        if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<int64_t>());
+        int64_t i = 0;
+        if (json_input::ToInt(j, INT32_MIN, INT32_MAX, i)) {
+            // A number must be one of the named values where the enum has names.
+            bool named = !t;
+            for (size_t k = 0; t && k < t->size() && !named; ++k) named = (*t)[k].second == i;
+            if (!named) return ctx.Fail("no " + TypeName() + " has the value " + json_input::Brief(j));
+            v = static_cast<E>(i);
             return true;
         }
-        return ctx.Fail("expected a " + TypeName() + " name, got " + j.dump());
+        return ctx.Fail("expected a " + TypeName() + " name, got " + json_input::Brief(j));
     }
     static nlohmann::json Write(E v) {
         if (const detail::EnumTable* t = detail::FindEnumTable(std::type_index(typeid(E))))
@@ -215,7 +221,7 @@ struct FieldCodec<Ref<T>> {
             return true;
         }
         if (!j.is_string() && !j.is_number_integer())
-            return ctx.Fail("expected a reference (\"id\" or \"id:Type\"), got " + j.dump());
+            return ctx.Fail("expected a reference (\"id\" or \"id:Type\"), got " + json_input::Brief(j));
         std::string ref = j.is_string() ? j.get<std::string>() : std::to_string(j.get<int64_t>());
         Object* o = ctx.ResolveRef(ref, Target());
         if (!o) return false;
@@ -253,7 +259,7 @@ template <class T>
 struct FieldCodec<std::vector<T>> {
     static std::string TypeName() { return "list<" + FieldCodec<T>::TypeName() + ">"; }
     static bool Read(const nlohmann::json& j, std::vector<T>& v, ReadContext& ctx) {
-        if (!j.is_array()) return ctx.Fail("expected a list, got " + j.dump());
+        if (!j.is_array()) return ctx.Fail("expected a list, got " + json_input::Brief(j));
         std::vector<T> out(j.size());
         bool ok = true;
         std::string field = ctx.field;

@@ -28,6 +28,8 @@ public:
     // Objects of the template by id ("id", or "instance/id" inside a nested template).
     GameObject* FindById(const std::string& id) const;
     const std::unordered_map<std::string, GameObject*>& ids() const { return _ids; }
+    // Objects in the stored tree, nested template copies included.
+    size_t objectCount() const { return _objectCount; }
 
 private:
     friend class SceneLoader;
@@ -35,6 +37,7 @@ private:
     std::unique_ptr<Scene> _storage;
     GameObject* _root = nullptr;
     bool _rootActive = true;
+    size_t _objectCount = 0;
     std::unordered_map<std::string, GameObject*> _ids;
 };
 

@@ -9,12 +9,14 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Refusals.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/core/serialize/CopyTree.h"
+#include "engine/core/serialize/JsonInput.h"
 #include "engine/core/serialize/LayerNames.h"
 #include "engine/core/serialize/Prefab.h"
 #include "engine/core/serialize/TypeRegistry.h"
@@ -24,6 +26,12 @@ namespace engine {
 using nlohmann::json;
 
 namespace {
+
+// Outside data builds objects; these bound what one document may ask for (the parser already
+// bounds how deeply its JSON nests).
+constexpr int MAX_CHILD_DEPTH = 24;
+constexpr int MAX_OBJECTS = 20000;       // objects and template copies of one document
+constexpr size_t MAX_TEMPLATE_NESTING = 16;
 
 // Templates being built right now, outermost first: one that reappears includes itself.
 std::vector<std::string>& LoadingTemplates() {
@@ -45,10 +53,11 @@ public:
     // Pass one: objects and components. `asTemplateRoot` keeps the root inactive (its "active"
     // goes to *rootActive instead) so nothing in a stored template ever runs.
     GameObject* BuildNode(const json& node, Scene& scene, Transform* parent, const std::string& parentPath,
-                          bool* rootActive = nullptr);
+                          bool* rootActive = nullptr, int depth = 0);
     // Pass two: every field, now that every id is known.
     void ApplyFields();
     const std::unordered_map<std::string, GameObject*>& ids() const { return _ids; }
+    int objectCount() const { return _objectCount; }
 
 private:
     struct PendingField {
@@ -73,12 +82,13 @@ private:
 
     std::string _file;
     std::vector<std::string>& _errors;
+    int _objectCount = 0;
     std::unordered_map<std::string, GameObject*> _ids;
     std::vector<PendingField> _pending;
 };
 
 GameObject* DocumentBuilder::BuildNode(const json& node, Scene& scene, Transform* parent, const std::string& parentPath,
-                                       bool* rootActive) {
+                                       bool* rootActive, int depth) {
     static const char* KEYS[] = {"id", "name", "active", "layer", "tag", "transform", "components", "children",
                                  "template", "overrides"};
     std::string name = "GameObject";
@@ -86,11 +96,19 @@ GameObject* DocumentBuilder::BuildNode(const json& node, Scene& scene, Transform
         if (node["name"].is_string())
             name = node["name"].get<std::string>();
         else
-            Fail(parentPath.empty() ? name : parentPath + "/" + name, "name", "expected a string, got " + node["name"].dump());
+            Fail(parentPath.empty() ? name : parentPath + "/" + name, "name", "expected a string, got " + json_input::Brief(node["name"]));
     }
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     if (!node.is_object()) {
-        Fail(parentPath.empty() ? "-" : parentPath, "-", "expected an object, got " + node.dump());
+        Fail(parentPath.empty() ? "-" : parentPath, "-", "expected an object, got " + json_input::Brief(node));
+        return nullptr;
+    }
+    if (depth > MAX_CHILD_DEPTH) {
+        Fail(parentPath, "children", fmt::format("objects nested deeper than {} levels", MAX_CHILD_DEPTH));
+        return nullptr;
+    }
+    if (++_objectCount > MAX_OBJECTS) {
+        if (_objectCount == MAX_OBJECTS + 1) Fail(path, "-", fmt::format("more than {} objects in one document", MAX_OBJECTS));
         return nullptr;
     }
     for (auto& [k, v] : node.items())
@@ -100,13 +118,13 @@ GameObject* DocumentBuilder::BuildNode(const json& node, Scene& scene, Transform
     std::string id;
     if (node.contains("id")) {
         id = IdText(node["id"]);
-        if (id.empty()) Fail(path, "id", "expected a string or an integer, got " + node["id"].dump());
+        if (id.empty()) Fail(path, "id", "expected a string or an integer, got " + json_input::Brief(node["id"]));
     }
 
     GameObject* go = nullptr;
     if (node.contains("template")) {
         if (!node["template"].is_string()) {
-            Fail(path, "template", "expected a template path, got " + node["template"].dump());
+            Fail(path, "template", "expected a template path, got " + json_input::Brief(node["template"]));
         } else {
             std::string instanceId = id;
             go = Instance(node, node["template"].get<std::string>(), scene, parent, path, instanceId);
@@ -133,7 +151,7 @@ GameObject* DocumentBuilder::BuildNode(const json& node, Scene& scene, Transform
     }
     if (node.contains("active")) {
         if (!node["active"].is_boolean())
-            Fail(path, "active", "expected true or false, got " + node["active"].dump());
+            Fail(path, "active", "expected true or false, got " + json_input::Brief(node["active"]));
         else if (rootActive)
             *rootActive = node["active"].get<bool>();
         else
@@ -147,7 +165,7 @@ GameObject* DocumentBuilder::BuildNode(const json& node, Scene& scene, Transform
         else if (l.is_string())
             layer = LayerNames::NameToLayer(l.get<std::string>());
         if (layer < 0)
-            Fail(path, "layer", fmt::format("unknown layer {} (a layer name or a number 0-31)", l.dump()));
+            Fail(path, "layer", fmt::format("unknown layer {} (a layer name or a number 0-31)", json_input::Brief(l)));
         else
             go->SetLayer(layer);
     }
@@ -155,16 +173,16 @@ GameObject* DocumentBuilder::BuildNode(const json& node, Scene& scene, Transform
         if (node["tag"].is_string())
             go->SetTag(node["tag"].get<std::string>());
         else
-            Fail(path, "tag", "expected a string, got " + node["tag"].dump());
+            Fail(path, "tag", "expected a string, got " + json_input::Brief(node["tag"]));
     }
     if (node.contains("transform")) ReadTransform(node["transform"], go->transform(), path, "transform");
     if (node.contains("components")) ReadComponents(node["components"], go, path);
     if (node.contains("children")) {
         const json& ch = node["children"];
         if (!ch.is_array())
-            Fail(path, "children", "expected a list of objects, got " + ch.dump());
+            Fail(path, "children", "expected a list of objects, got " + json_input::Brief(ch));
         else
-            for (const json& c : ch) BuildNode(c, scene, go->transform(), path);
+            for (const json& c : ch) BuildNode(c, scene, go->transform(), path, nullptr, depth + 1);
     }
     return go;
 }
@@ -185,6 +203,11 @@ GameObject* DocumentBuilder::Instance(const json& node, const std::string& templ
         Fail(path, "template", fmt::format("template '{}' could not be loaded", templatePath));
         return nullptr;
     }
+    _objectCount += static_cast<int>(prefab->objectCount());
+    if (_objectCount > MAX_OBJECTS) {
+        Fail(path, "template", fmt::format("more than {} objects in one document", MAX_OBJECTS));
+        return nullptr;
+    }
     CopyMap map;
     GameObject* go = detail::CopyTree(prefab->root(), &scene, parent, true, prefab->rootActive(), map);
     if (!instanceId.empty())
@@ -198,7 +221,7 @@ GameObject* DocumentBuilder::Instance(const json& node, const std::string& templ
 void DocumentBuilder::ApplyOverrides(const json& overrides, GameObject* instance, const Prefab& prefab, const CopyMap& map,
                                      const std::string& path) {
     if (!overrides.is_object()) {
-        Fail(path, "overrides", "expected an object of {\"<id or path>\": {\"Type\": {fields}}}, got " + overrides.dump());
+        Fail(path, "overrides", "expected an object of {\"<id or path>\": {\"Type\": {fields}}}, got " + json_input::Brief(overrides));
         return;
     }
     for (auto& [key, byType] : overrides.items()) {
@@ -216,7 +239,7 @@ void DocumentBuilder::ApplyOverrides(const json& overrides, GameObject* instance
             continue;
         }
         if (!byType.is_object()) {
-            Fail(path, label, "expected {\"Type\": {fields}}, got " + byType.dump());
+            Fail(path, label, "expected {\"Type\": {fields}}, got " + json_input::Brief(byType));
             continue;
         }
         std::string targetPath = target == instance ? path : path + "/" + key;
@@ -230,7 +253,7 @@ void DocumentBuilder::ApplyOverrides(const json& overrides, GameObject* instance
                 if (fields.is_boolean())
                     target->SetActive(fields.get<bool>());
                 else
-                    Fail(targetPath, typeLabel, "expected true or false, got " + fields.dump());
+                    Fail(targetPath, typeLabel, "expected true or false, got " + json_input::Brief(fields));
                 continue;
             }
             const TypeInfo* info = TypeInfo::Find(typeName);
@@ -255,7 +278,7 @@ void DocumentBuilder::ApplyOverrides(const json& overrides, GameObject* instance
 
 void DocumentBuilder::ReadTransform(const json& j, Transform* t, const std::string& path, const std::string& label) {
     if (!j.is_object()) {
-        Fail(path, label, "expected {\"position\", \"rotation\", \"scale\"}, got " + j.dump());
+        Fail(path, label, "expected {\"position\", \"rotation\", \"scale\"}, got " + json_input::Brief(j));
         return;
     }
     ReadContext ctx;
@@ -272,9 +295,12 @@ void DocumentBuilder::ReadTransform(const json& j, Transform* t, const std::stri
             if (FieldCodec<Quaternion>::Read(v, q, ctx)) t->SetLocalRotation(q);
         } else if (k == "scale") {
             Vector3 s;
+            float f = 0;
             if (v.is_number()) {
-                float f = v.get<float>();
-                t->SetLocalScale({f, f, f});
+                if (json_input::ToFloat(v, f))
+                    t->SetLocalScale({f, f, f});
+                else
+                    ctx.Fail("number out of range: " + json_input::Brief(v));
             } else if (FieldCodec<Vector3>::Read(v, s, ctx)) {
                 t->SetLocalScale(s);
             }
@@ -286,14 +312,14 @@ void DocumentBuilder::ReadTransform(const json& j, Transform* t, const std::stri
 
 void DocumentBuilder::ReadComponents(const json& list, GameObject* go, const std::string& path) {
     if (!list.is_array()) {
-        Fail(path, "components", "expected a list of {\"type\", \"fields\"}, got " + list.dump());
+        Fail(path, "components", "expected a list of {\"type\", \"fields\"}, got " + json_input::Brief(list));
         return;
     }
     for (size_t i = 0; i < list.size(); ++i) {
         const json& c = list[i];
         std::string label = fmt::format("components[{}]", i);
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-            Fail(path, label, "expected {\"type\": \"Name\", \"fields\": {...}}, got " + c.dump());
+            Fail(path, label, "expected {\"type\": \"Name\", \"fields\": {...}}, got " + json_input::Brief(c));
             continue;
         }
         std::string typeName = c["type"].get<std::string>();
@@ -318,7 +344,7 @@ void DocumentBuilder::ReadComponents(const json& list, GameObject* go, const std
             if (c["enabled"].is_boolean())
                 comp->SetEnabled(c["enabled"].get<bool>());
             else
-                Fail(path, label + ".enabled", "expected true or false, got " + c["enabled"].dump());
+                Fail(path, label + ".enabled", "expected true or false, got " + json_input::Brief(c["enabled"]));
         }
         Component* raw = go->Attach(std::move(comp));
         if (c.contains("fields")) QueueFields(c["fields"], raw, info, path, label);
@@ -328,7 +354,7 @@ void DocumentBuilder::ReadComponents(const json& list, GameObject* go, const std
 void DocumentBuilder::QueueFields(const json& fields, Component* c, const TypeInfo* info, const std::string& path,
                                   const std::string& label) {
     if (!fields.is_object()) {
-        Fail(path, label, "expected an object of fields by name, got " + fields.dump());
+        Fail(path, label, "expected an object of fields by name, got " + json_input::Brief(fields));
         return;
     }
     for (auto& [name, value] : fields.items()) {
@@ -357,23 +383,11 @@ void DocumentBuilder::ApplyFields() {
     _pending.clear();
 }
 
-std::pair<int, int> LineColumn(const std::string& text, size_t byte) {
-    int line = 1, col = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return {line, col};
-}
-
 std::shared_ptr<void> LoadPrefabAsset(const std::string&, const std::string& path) {
     std::vector<std::string> errors;
     auto p = SceneLoader::LoadTemplate(path, errors);
     for (auto& e : errors) Log::Error(e);
+    if (!p) Refusals::Note(path + ".json", errors.empty() ? "refused" : errors.front());
     return p;
 }
 
@@ -398,7 +412,7 @@ bool FieldCodec<std::shared_ptr<Prefab>>::Read(const json& j, std::shared_ptr<Pr
         v.reset();
         return true;
     }
-    if (!j.is_string()) return ctx.Fail("expected a template path, got " + j.dump());
+    if (!j.is_string()) return ctx.Fail("expected a template path, got " + json_input::Brief(j));
     std::vector<std::string> errors;
     auto p = SceneLoader::LoadTemplate(j.get<std::string>(), errors);
     if (!p) {
@@ -412,24 +426,12 @@ bool FieldCodec<std::shared_ptr<Prefab>>::Read(const json& j, std::shared_ptr<Pr
 
 bool SceneLoader::ReadJsonFile(const std::string& fullPath, const std::string& file, json& out,
                                std::vector<std::string>& errors) {
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) {
-        errors.push_back(fmt::format("{}: -: -: file not found or unreadable ({})", file, fullPath));
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
-    try {
-        out = json::parse(text);
-    } catch (const json::parse_error& e) {
-        auto [line, col] = LineColumn(text, e.byte > 0 ? e.byte - 1 : 0);
-        std::string why = e.what();
-        if (auto p = why.find(": "); p != std::string::npos) why = why.substr(p + 2);
-        errors.push_back(fmt::format("{}: -: -: malformed JSON at line {}, column {}: {}", file, line, col, why));
-        return false;
-    }
-    return true;
+    std::string error;
+    if (json_input::ParseFile(fullPath, file, out, error)) return true;
+    // "file: what" becomes "file: -: -: what", like every other problem of a document.
+    std::string what = error.rfind(file + ": ", 0) == 0 ? error.substr(file.size() + 2) : error;
+    errors.push_back(fmt::format("{}: -: -: {}", file, what));
+    return false;
 }
 
 bool SceneLoader::Build(const json& doc, const std::string& file, Scene& scene, Transform* parent,
@@ -458,6 +460,7 @@ bool SceneLoader::BuildScene(const std::string& name, Scene& scene) {
     else if (ReadJsonFile(Resources::assetRoot() + "/" + file, file, doc, errors))
         ok = Build(doc, file, scene, nullptr, errors);
     for (auto& e : errors) Log::Error(e);
+    if (!errors.empty()) Refusals::Note(file, errors.front());
     return ok && errors.empty();
 }
 
@@ -469,6 +472,11 @@ std::shared_ptr<Prefab> SceneLoader::LoadTemplate(const std::string& path, std::
         std::string chain;
         for (auto it = std::find(loading.begin(), loading.end(), path); it != loading.end(); ++it) chain += *it + " -> ";
         errors.push_back(fmt::format("{}: -: template: template cycle: {}{}", loading.back() + ".json", chain, path));
+        return nullptr;
+    }
+    if (loading.size() >= MAX_TEMPLATE_NESTING) {
+        errors.push_back(fmt::format("{}: -: template: templates nested deeper than {} levels", loading.back() + ".json",
+                                     MAX_TEMPLATE_NESTING));
         return nullptr;
     }
     std::string full = Resources::FindFile(path, {".json"});
@@ -493,6 +501,7 @@ std::shared_ptr<Prefab> SceneLoader::LoadTemplate(const std::string& path, std::
         prefab->_root = b.BuildNode(doc, *prefab->_storage, nullptr, "", &prefab->_rootActive);
         b.ApplyFields();
         prefab->_ids = b.ids();
+        prefab->_objectCount = static_cast<size_t>(b.objectCount());
     }
     loading.pop_back();
     if (errors.size() != before || !prefab->_root) return nullptr;

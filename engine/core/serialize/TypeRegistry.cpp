@@ -187,10 +187,10 @@ Object* FirstComponentOf(GameObject* go, bool (*accepts)(const Object*)) {
 }
 
 bool ReadFloats(const nlohmann::json& j, float* out, size_t n, ReadContext& ctx, const char* what) {
-    if (!j.is_array() || j.size() != n) return ctx.Fail(fmt::format("expected {}, got {}", what, j.dump()));
+    if (!j.is_array() || j.size() != n) return ctx.Fail(fmt::format("expected {}, got {}", what, json_input::Brief(j)));
     for (size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number()) return ctx.Fail(fmt::format("expected {}, got {}", what, j.dump()));
-        out[i] = j[i].get<float>();
+        if (!j[i].is_number()) return ctx.Fail(fmt::format("expected {}, got {}", what, json_input::Brief(j)));
+        if (!json_input::ToFloat(j[i], out[i])) return ctx.Fail("number out of range: " + json_input::Brief(j[i]));
     }
     return true;
 }
@@ -208,11 +208,11 @@ void SetEnumTable(std::type_index type, EnumTable table) { R().enums[type] = std
 bool FieldCodec<int>::Read(const nlohmann::json& j, int& v, ReadContext& ctx) {
     if (j.is_number_integer()) {
         int64_t x = j.get<int64_t>();
-        if (x < INT32_MIN || x > INT32_MAX) return ctx.Fail("integer out of range: " + j.dump());
+        if (x < INT32_MIN || x > INT32_MAX) return ctx.Fail("integer out of range: " + json_input::Brief(j));
         v = static_cast<int>(x);
         return true;
     }
-    if (j.is_number_unsigned()) return ctx.Fail("integer out of range: " + j.dump());
+    if (j.is_number_unsigned()) return ctx.Fail("integer out of range: " + json_input::Brief(j));
     if (j.is_number_float()) {
         double d = j.get<double>();
         if (std::floor(d) == d && d >= INT32_MIN && d <= INT32_MAX) {
@@ -220,12 +220,12 @@ bool FieldCodec<int>::Read(const nlohmann::json& j, int& v, ReadContext& ctx) {
             return true;
         }
     }
-    return ctx.Fail("expected an integer, got " + j.dump());
+    return ctx.Fail("expected an integer, got " + json_input::Brief(j));
 }
 
 bool FieldCodec<Quaternion>::Read(const nlohmann::json& j, Quaternion& v, ReadContext& ctx) {
     const char* what = "Euler degrees [x, y, z] or [x, y, z, w]";
-    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return ctx.Fail(fmt::format("expected {}, got {}", what, j.dump()));
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return ctx.Fail(fmt::format("expected {}, got {}", what, json_input::Brief(j)));
     float f[4] = {0, 0, 0, 1};
     if (!detail::ReadFloats(j, f, j.size(), ctx, what)) return false;
     if (j.size() == 3) {
@@ -234,7 +234,7 @@ bool FieldCodec<Quaternion>::Read(const nlohmann::json& j, Quaternion& v, ReadCo
     }
     Quaternion q{f[0], f[1], f[2], f[3]};
     float len = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    if (len < 1e-6f) return ctx.Fail("a rotation of length zero: " + j.dump());
+    if (len < 1e-6f) return ctx.Fail("a rotation of length zero: " + json_input::Brief(j));
     v = {q.x / len, q.y / len, q.z / len, q.w / len};
     return true;
 }
@@ -244,13 +244,13 @@ bool FieldCodec<Color>::Read(const nlohmann::json& j, Color& v, ReadContext& ctx
         const std::string& s = j.get_ref<const std::string&>();
         bool hex = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
                    s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
-        if (!hex) return ctx.Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got " + j.dump());
+        if (!hex) return ctx.Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got " + json_input::Brief(j));
         auto byte = [&](size_t at) { return std::stoi(s.substr(at, 2), nullptr, 16) / 255.0f; };
         v = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
         return true;
     }
     const char* what = "a colour \"#RRGGBB[AA]\" or [r, g, b, a]";
-    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return ctx.Fail(fmt::format("expected {}, got {}", what, j.dump()));
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return ctx.Fail(fmt::format("expected {}, got {}", what, json_input::Brief(j)));
     float f[4] = {0, 0, 0, 1};
     if (!detail::ReadFloats(j, f, j.size(), ctx, what)) return false;
     v = {f[0], f[1], f[2], f[3]};

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/serialize/JsonInput.h"
+
 namespace hayfield {
 
 bool LevelData::HasGrass(int x, int z) const {
@@ -44,11 +46,15 @@ std::vector<std::string> Words(const std::string& s) {
     return w;
 }
 
+// A plain finite number ("inf", "nan" and hex floats are not numbers a level author writes).
 bool ToFloat(const std::string& s, float& out) {
+    if (s.empty() || s.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
     try {
         size_t used = 0;
-        out = std::stof(s, &used);
-        return used == s.size();
+        float v = std::stof(s, &used);
+        if (used != s.size() || !std::isfinite(v)) return false;
+        out = v;
+        return true;
     } catch (...) {
         return false;
     }
@@ -102,7 +108,17 @@ std::optional<LevelData> ParseLevel(const std::string& text, const std::string& 
         if (inMap && indented) {
             std::string row;
             for (char c : t)
-                if (c != ' ') row.push_back(c);
+                if (c != ' ' && c != '\t') row.push_back(c);
+            if (mapRows.size() == static_cast<size_t>(LevelLimits::MAX_DEPTH)) {
+                fail(lineNo, fmt::format("the map has more than {} rows (a phone shows at most {} x {} cells)",
+                                         LevelLimits::MAX_DEPTH, LevelLimits::MAX_WIDTH, LevelLimits::MAX_DEPTH));
+                return std::nullopt;
+            }
+            if (row.size() > static_cast<size_t>(LevelLimits::MAX_WIDTH)) {
+                fail(lineNo, fmt::format("map row has {} cells, more than {} (a phone shows at most {} x {} cells)",
+                                         row.size(), LevelLimits::MAX_WIDTH, LevelLimits::MAX_WIDTH, LevelLimits::MAX_DEPTH));
+                return std::nullopt;
+            }
             mapRows.emplace_back(lineNo, row);
             continue;
         }
@@ -144,19 +160,24 @@ std::optional<LevelData> ParseLevel(const std::string& text, const std::string& 
                     auto n = Words(Trim(group));
                     float v[4];
                     bool ok = n.size() == 4;
-                    for (size_t i = 0; ok && i < 4; ++i) ok = ToFloat(n[i], v[i]) && v[i] == std::floor(v[i]);
+                    for (size_t i = 0; ok && i < 4; ++i)
+                        ok = ToFloat(n[i], v[i]) && v[i] == std::floor(v[i]) && std::fabs(v[i]) <= LevelLimits::MAX_COORDINATE;
                     if (!ok) {
                         fail(lineNo, fmt::format("grass: \"{}\" is not a rectangle \"x0 z0 x1 z1\" of whole cells "
                                                  "(or say all or none)", Trim(group)));
                         continue;
+                    }
+                    if (level.grassRects.size() == LevelLimits::MAX_GRASS_RECTS) {
+                        fail(lineNo, fmt::format("grass: more than {} rectangles", LevelLimits::MAX_GRASS_RECTS));
+                        break;
                     }
                     level.grassRects.push_back({static_cast<int>(std::min(v[0], v[2])), static_cast<int>(std::min(v[1], v[3])),
                                                 static_cast<int>(std::max(v[0], v[2])), static_cast<int>(std::max(v[1], v[3]))});
                 }
             }
         } else if (key == "piece width") {
-            if (words.size() != 1 || !ToFloat(words[0], level.pieceWidth) || level.pieceWidth < 0)
-                fail(lineNo, "piece width: expected one number >= 0");
+            if (words.size() != 1 || !ToFloat(words[0], level.pieceWidth) || level.pieceWidth < 0 || level.pieceWidth > 10)
+                fail(lineNo, "piece width: expected one number from 0 to 10");
         } else if (key == "camera") {
             // camera: pitch 58 fov 40 margin 1
             for (size_t i = 0; i + 1 < words.size() || i < words.size(); i += 2) {
@@ -185,12 +206,24 @@ std::optional<LevelData> ParseLevel(const std::string& text, const std::string& 
                     fail(lineNo, fmt::format("road: \"{}\" is not a point \"x z\"", part));
                     break;
                 }
+                if (std::fabs(x) > LevelLimits::MAX_COORDINATE || std::fabs(z) > LevelLimits::MAX_COORDINATE) {
+                    fail(lineNo, fmt::format("road: \"{}\" lies more than {} cells away", part, LevelLimits::MAX_COORDINATE));
+                    break;
+                }
+                if (road.points.size() == LevelLimits::MAX_ROAD_POINTS) {
+                    fail(lineNo, fmt::format("road: more than {} points", LevelLimits::MAX_ROAD_POINTS));
+                    break;
+                }
                 road.points.push_back({x, 0, z});
                 if (arrow == std::string::npos) break;
                 pos = arrow + 2;
             }
             if (road.points.size() < 2) {
                 fail(lineNo, "road: needs at least two points joined by ->");
+                continue;
+            }
+            if (level.roads.size() == LevelLimits::MAX_ROADS) {
+                fail(lineNo, fmt::format("more than {} roads", LevelLimits::MAX_ROADS));
                 continue;
             }
             level.roads.push_back(std::move(road));
@@ -299,14 +332,12 @@ std::optional<LevelData> ParseLevel(const std::string& text, const std::string& 
 }
 
 std::optional<LevelData> LoadLevelFile(const std::string& path, std::vector<std::string>& errors) {
-    std::ifstream in(path);
-    if (!in) {
-        errors.push_back(fmt::format("{}: cannot be read", path));
+    std::string text, error;
+    if (!engine::json_input::ReadFileText(path, LevelLimits::MAX_FILE_BYTES, text, error)) {
+        errors.push_back(error);
         return std::nullopt;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ParseLevel(ss.str(), path, errors);
+    return ParseLevel(text, path, errors);
 }
 
 }  // namespace hayfield

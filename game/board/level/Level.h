@@ -70,6 +70,18 @@ struct LevelData {
     engine::Vector3 CellCenter(float x, float z) const;
 };
 
+// What a level may ask for. A phone in portrait shows about 16 cells across at a tappable size
+// (some 60 pixels each on a 1080-pixel screen), and a board deeper than it is wide fits ~24 rows.
+struct LevelLimits {
+    static constexpr int MAX_WIDTH = 16;
+    static constexpr int MAX_DEPTH = 24;
+    static constexpr size_t MAX_FILE_BYTES = 64 * 1024;
+    static constexpr size_t MAX_ROADS = 32;
+    static constexpr size_t MAX_ROAD_POINTS = 64;
+    static constexpr size_t MAX_GRASS_RECTS = 64;
+    static constexpr float MAX_COORDINATE = 1000;  // road points and numbers, in cells
+};
+
 // Parses level text; on failure returns nullopt and fills `errors` with "file:line: what".
 std::optional<LevelData> ParseLevel(const std::string& text, const std::string& file, std::vector<std::string>& errors);
 std::optional<LevelData> LoadLevelFile(const std::string& path, std::vector<std::string>& errors);

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Refusals.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Trace.h"
@@ -47,6 +48,7 @@ bool LevelSource::Build() {
                 _problems.push_back(e);
         }
         engine::Log::Error(fmt::format("level '{}' was refused", _levelFile));
+        engine::Refusals::Note(_levelFile, _problems.empty() ? "refused" : _problems.front());
         // Nothing half-built stays: the board keeps only its own components.
         for (engine::GameObject* child : std::vector<engine::GameObject*>(gameObject()->childObjects()))
             engine::Object::Destroy(child);

@@ -2,15 +2,12 @@
 
 #include <fmt/format.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 
-#include "engine/core/PlayerPrefs.h"
 #include "engine/core/Runtime.h"
-#include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "libs/sdk/SdkSupport.h"
 
 namespace sdk::attribution {
 
@@ -27,15 +24,7 @@ Registry& Instances() {
     return fallback;
 }
 
-void WriteLog(const std::string& line) {
-    if (!engine::Runtime::exists()) return;
-    std::string dir = engine::PlayerPrefs::DataDir();
-    if (dir.empty() || dir == ":memory:") return;
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    std::ofstream out(std::filesystem::path(dir) / Attribution::LOG_FILE, std::ios::app);
-    if (out) out << fmt::format("[frame {} t={:.3f}] {}\n", engine::Time::frameCount(), engine::Time::time(), line);
-}
+void WriteLog(const std::string& line) { sdk::AppendDataLog(Attribution::LOG_FILE, line); }
 
 }  // namespace
 
@@ -67,14 +56,6 @@ bool Attribution::IsValidKey(std::string_view key) {
     return true;
 }
 
-std::string Attribution::MaskKey(std::string_view key) {
-    constexpr size_t SHOWN = 4;
-    if (key.size() < 3 * SHOWN) return std::string(key.size(), '*');
-    std::string masked(key.size() - SHOWN, '*');
-    // The visible tail goes into log lines, so nothing but letters and digits passes.
-    for (char c : key.substr(key.size() - SHOWN))
-        masked += ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) ? c : '?';
-    return masked;
-}
+std::string Attribution::MaskKey(std::string_view key) { return sdk::MaskSecret(key); }
 
 }  // namespace sdk::attribution

@@ -4,6 +4,7 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -79,3 +80,49 @@ TEST_F(AudioClipTest, UnreadableFilesGiveNullWithAWarning) {
 }
 
 }  // namespace
+
+namespace {
+// A 16-bit mono WAV header with `dataBytes` claimed, followed by `actual` bytes of samples.
+std::vector<uint8_t> Wav(uint32_t dataBytes, size_t actual, uint32_t rate = 44100) {
+    std::vector<uint8_t> w(44 + actual, 0x10);
+    size_t at = 0;
+    auto put = [&](uint32_t v, int bytes) { for (int i = 0; i < bytes; ++i) w[at++] = static_cast<uint8_t>(v >> (8 * i)); };
+    auto tag = [&](const char* t) { for (int i = 0; i < 4; ++i) w[at++] = static_cast<uint8_t>(t[i]); };
+    tag("RIFF"); put(36 + dataBytes, 4); tag("WAVE");
+    tag("fmt "); put(16, 4); put(1, 2); put(1, 2); put(rate, 4); put(rate * 2, 4); put(2, 2); put(16, 2);
+    tag("data"); put(dataBytes, 4);
+    return w;
+}
+}  // namespace
+
+// Clips in memory: a header that claims more than the file holds decodes what is there; a
+// header no sound has, or bytes that are no sound at all, are refused.
+TEST(AudioClipMemory, LyingHeadersAndGarbageAreRefusedOrTrimmed) {
+    Log::Capture capture;
+    auto claimed = Wav(0x7FFFFFF0u, 2000);
+    auto clip = AudioClip::FromMemory(claimed.data(), claimed.size(), "claims-2GB.wav");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_LE(clip->samples(), 1000);
+    auto badRate = Wav(2000, 2000, 0);
+    EXPECT_EQ(AudioClip::FromMemory(badRate.data(), badRate.size(), "rate0.wav"), nullptr);
+    std::vector<uint8_t> junk(300, 0xAB);
+    EXPECT_EQ(AudioClip::FromMemory(junk.data(), junk.size(), "junk.wav"), nullptr);
+    EXPECT_EQ(AudioClip::FromMemory(nullptr, 0, "empty.wav"), nullptr);
+    EXPECT_TRUE(capture.Contains("junk.wav"));
+}
+
+// The shipped clips in both containers decode; other formats libsndfile knows are not taken.
+TEST(AudioClipMemory, ShippedWavAndOggDecodeAndOtherContainersAreRefused) {
+    const char* assets = std::getenv("HF_ASSETS");
+    std::string root = assets ? assets : "assets";
+    auto music = AudioClip::Load(root + "/Resources/BGM/home.ogg");
+    ASSERT_NE(music, nullptr);
+    EXPECT_GT(music->length(), 1.0f);
+    auto hit = AudioClip::Load(root + "/Resources/SE/hit.wav");
+    ASSERT_NE(hit, nullptr);
+    EXPECT_GT(hit->samples(), 100);
+    Log::Capture capture;
+    const char au[] = ".snd\0\0\0\x18\0\0\0\x10\0\0\0\x03\0\0\x1f\x40\0\0\0\x01 some samples here";
+    EXPECT_EQ(AudioClip::FromMemory(reinterpret_cast<const uint8_t*>(au), sizeof au, "clip.au"), nullptr);
+    EXPECT_TRUE(capture.Contains("not a WAV or Ogg Vorbis file"));
+}

@@ -83,9 +83,35 @@ struct BadScene {
     std::vector<std::string> expected;          // each must be one logged error line, exactly
 };
 
+std::string Repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
 const BadScene BAD_SCENES[] = {
+    {"objects nested 100,000 deep",
+     {{"Scenes/Broken.json", "{\"objects\": " + Repeat("[", 100000) + Repeat("]", 100000) + "}"}},
+     {"Scenes/Broken.json: -: -: line 1, column 76: nested deeper than 64 levels"}},
+    {"children nested 100,000 deep",
+     {{"Scenes/Broken.json", "{\"objects\": [" + Repeat("{\"children\": [", 100000) + Repeat("]}", 100000) + "]}"}},
+     {"Scenes/Broken.json: -: -: line 1, column "}},
+    {"children nested deeper than a scene may build",
+     {{"Scenes/Broken.json", "{\"objects\": [" + Repeat("{\"name\": \"N\", \"children\": [", 30) + Repeat("]}", 30) + "]}"}},
+     {"Scenes/Broken.json: N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N: children: objects nested deeper than 24 levels"}},
+    {"a number beyond any double",
+     {{"Scenes/Broken.json", R"({"objects": [{"name": "A", "transform": {"scale": 1e400}}]})"}},
+     {"Scenes/Broken.json: -: -: malformed JSON: number overflow parsing '1e400'"}},
+    {"numbers beyond a float, a wrong-typed type and an enum value without a name",
+     {{"Scenes/Broken.json", R"({"objects": [{"name": "A", "transform": {"scale": 1e300, "position": [0, 1e39, 0]},
+        "components": [{"type": 5}, {"type": "SerMover", "fields": {"_speed": -1e300, "_mode": 77}}]}]})"}},
+     {"Scenes/Broken.json: A: transform.scale: number out of range: 1e+300",
+      "Scenes/Broken.json: A: transform.position: number out of range: 1e+39",
+      "Scenes/Broken.json: A: components[0]: expected {\"type\": \"Name\", \"fields\": {...}}, got {\"type\":5}",
+      "Scenes/Broken.json: A: SerMover._speed: number out of range: -1e+300",
+      "Scenes/Broken.json: A: SerMover._mode: no Mode has the value 77"}},
     {"malformed JSON", {{"Scenes/Broken.json", "{\"objects\": [\n  {\"name\": \"A\",,}\n]}"}},
-     {"Scenes/Broken.json: -: -: malformed JSON at line 2, column 16: syntax error while parsing object key - unexpected ','"}},
+     {"Scenes/Broken.json: -: -: line 2, column 16: malformed JSON: syntax error while parsing object key - unexpected ','"}},
     {"unknown component",
      {{"Scenes/Broken.json", R"({"objects": [{"name": "Root", "children": [{"name": "Kid", "components": [{"type": "Nope"}]}]}]})"}},
      {"Scenes/Broken.json: Root/Kid: Nope: unknown component type 'Nope'"}},
@@ -128,7 +154,7 @@ const BadScene BAD_SCENES[] = {
       "Scenes/Broken.json: A: SerTarget._hp: expected an integer, got 1.5",
       "Scenes/Broken.json: B: id: duplicate id '1'",
       "Scenes/Broken.json: B: transform.position: expected [x, y, z], got [1,2]"}},
-    {"missing file", {}, {"Scenes/Broken.json: -: -: file not found or unreadable"}},
+    {"missing file", {}, {"Scenes/Broken.json: -: -: no such file"}},
 };
 
 TEST_F(SceneLoaderTest, BadScenesAreRefusedWithEveryProblemAndTheCurrentSceneStays) {
@@ -148,7 +174,10 @@ TEST_F(SceneLoaderTest, BadScenesAreRefusedWithEveryProblemAndTheCurrentSceneSta
         EXPECT_NE(SceneManager::activeScene()->Find("Keeper"), nullptr);
         EXPECT_EQ(SerMover::awakeCount, 0);  // nothing of a refused scene ran
         std::string all;
-        for (auto& e : log.entries()) all += e.message + "\n";
+        for (auto& e : log.entries()) {
+            all += e.message + "\n";
+            EXPECT_LT(e.message.size(), 400u) << "a message should quote, not dump, what it refuses";
+        }
         for (const std::string& want : c.expected) {
             bool found = false;
             for (auto& e : log.entries())

@@ -49,12 +49,21 @@ TEST_F(InputTest, ScriptDrivesButtonsAndKeysFrameByFrame) {
 
 TEST_F(InputTest, MalformedScriptsAreRefusedWithTheirReason) {
     struct Case { const char* json; const char* expect; } cases[] = {
-        {"[{\"frame\": 1, \"type\": \"press\"", "t.json: line 1: not valid JSON"},
+        {"[{\"frame\": 1, \"type\": \"press\"", "t.json: line 1, column 30: malformed JSON"},
         {"{\"a\": 1}", "must be a JSON list"},
-        {"[{\"type\": \"press\"}]", "event 0: needs \"frame\" or \"time\""},
-        {"[{\"frame\": 1, \"type\": \"jump\"}]", "unknown type \"jump\""},
-        {"[{\"frame\": 1, \"type\": \"key\", \"key\": \"Hyper\"}]", "unknown key \"Hyper\""},
-        {"[{\"frame\": -3, \"type\": \"tap\"}]", "\"frame\" must be a whole number"},
+        {"[{\"type\": \"press\"}]", "t.json: event 0: needs \"frame\" or \"time\""},
+        {"[{\"frame\": 1, \"type\": \"jump\"}]", "t.json: event 0: type: unknown type \"jump\""},
+        {"[{\"frame\": 1, \"type\": \"key\", \"key\": \"Hyper\"}]", "t.json: event 0: key: unknown key \"Hyper\""},
+        {"[{\"frame\": -3, \"type\": \"tap\"}]", "t.json: event 0: frame: -3 is out of range"},
+        // Values of the wrong type or beyond range name the event, the key and what was expected.
+        {"[{\"frame\": 1, \"type\": 5}]", "t.json: event 0: type: expected a string, got 5"},
+        {"[{\"frame\": 1, \"type\": \"press\", \"button\": \"x\"}]", "t.json: event 0: button: expected a whole number, got \"x\""},
+        {"[{\"frame\": 1, \"type\": \"press\", \"x\": 1e400}]", "t.json: malformed JSON: number overflow parsing '1e400'"},
+        {"[{\"time\": 1e39, \"type\": \"press\"}]", "t.json: event 0: time: 1e+39 is out of range"},
+        {"[{\"frame\": 1.5, \"type\": \"press\"}]", "t.json: event 0: frame: expected a whole number, got 1.5"},
+        {"[{\"frame\": 1, \"type\": \"press\", \"buton\": 1}]", "t.json: event 0: buton: unknown key"},
+        {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",
+         "t.json: line 1, column 65: nested deeper than 64 levels"},
     };
     for (auto& c : cases) {
         std::string err;

@@ -31,7 +31,7 @@ TEST_F(LayersTest, BadFilesAreRefusedAndLeaveTheTableAsItWas) {
     auto dir = std::filesystem::temp_directory_path() / "hf_layers_test";
     std::filesystem::create_directories(dir);
     struct Case { const char* json; const char* expect; };
-    for (Case c : {Case{"{", "expected an object"},
+    for (Case c : {Case{"{", "line 1, column 2: malformed JSON"}, Case{"[]", "expected an object"},
                    Case{R"({"layers": ["Default", 3]})", "layers[1]"},
                    Case{R"({"layers": ["Default", "Default"]})", "already the name of layer 0"}}) {
         auto path = (dir / "Layers.json").string();

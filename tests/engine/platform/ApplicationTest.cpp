@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include <stb_image.h>
+#include "engine/render/Texture2D.h"
 
 #include <filesystem>
 
@@ -60,16 +60,14 @@ TEST(ApplicationTest, ScreenshotAfterTheChosenFrameIsAReadablePng) {
     if (!app.ok()) GTEST_SKIP() << "offscreen GL not available: " << app.error();
     EXPECT_TRUE(app.rendering());
     EXPECT_EQ(app.Run(), 0);
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
-    ASSERT_NE(px, nullptr);
-    EXPECT_EQ(w, 120);
-    EXPECT_EQ(h, 200);
-    auto at = [&](int x, int y) { return px + (static_cast<size_t>(y) * w + x) * 4; };  // top row first
-    EXPECT_GT(at(60, 100)[0], 240);
-    EXPECT_GT(at(2, 2)[2], 240);
-    EXPECT_EQ(at(2, 2)[3], 255);
-    stbi_image_free(px);
+    auto shot = Texture2D::Load(path);  // the game's own PNG reader
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->width(), 120);
+    EXPECT_EQ(shot->height(), 200);
+    auto at = [&](int x, int y) { return shot->GetPixel(x, y); };  // bottom row first
+    EXPECT_GT(at(60, 100).r, 240 / 255.0f);
+    EXPECT_GT(at(2, 197).b, 240 / 255.0f);
+    EXPECT_EQ(at(2, 197).a, 1.0f);
 }
 
 TEST(ApplicationTest, UnreachedScreenshotFrameFailsTheRun) {

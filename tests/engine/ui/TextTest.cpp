@@ -1,3 +1,7 @@
+#include <iterator>
+#include <unistd.h>
+#include <fstream>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,8 +103,38 @@ TEST_F(TextLayoutTest, MalformedUtf8AndMissingFontsDoNotBreakTheLabel) {
     EXPECT_GT(GlyphBounds().x1, 0);
 
     Log::Capture capture;
-    EXPECT_EQ(Font::Load("Fonts/NoSuchFont"), nullptr);
+    EXPECT_EQ(Font::Load("Fonts/NoSuchFont"), Font::Default());  // the shipped face stands in
     EXPECT_TRUE(capture.Contains("NoSuchFont"));
+}
+
+// Damaged font files never reach the glyph code: they are refused and the shipped face stands in.
+TEST_F(TextLayoutTest, DamagedFontsAreRefusedAndTheShippedFaceStandsIn) {
+    namespace fs = std::filesystem;
+    std::ifstream in(hftest::AssetRoot() + "/Fonts/DejaVuSans.ttf", std::ios::binary);
+    std::vector<uint8_t> shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(shipped.size(), 65536u);
+    EXPECT_EQ(Font::FromMemory({}, "empty"), nullptr);
+    // Cut short, its tables point past the end; a glyph from it must still be safe.
+    if (auto cut = Font::FromMemory(std::vector<uint8_t>(shipped.begin(), shipped.begin() + 65536), "cut")) {
+        for (uint32_t cp : {uint32_t('A'), uint32_t('g'), 0xE9u, 0x4E00u}) cut->GetGlyph(cp);
+    }
+    auto dir = fs::temp_directory_path() / ("hf-fonts-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "empty.ttf", std::ios::binary);
+    std::ofstream(dir / "cut.ttf", std::ios::binary).write(reinterpret_cast<const char*>(shipped.data()), 65536);
+    std::ofstream(dir / "junk.ttf", std::ios::binary) << std::string(4096, '\x7f');
+    for (const char* name : {"empty.ttf", "cut.ttf", "junk.ttf"}) {
+        SCOPED_TRACE(name);
+        Log::Capture capture;
+        auto f = Font::Load((dir / name).string());
+        ASSERT_NE(f, nullptr);
+        if (f != Font::Default()) {
+            EXPECT_TRUE(f->GetGlyph('A').valid);  // a cut file FreeType can still use
+        } else {
+            EXPECT_TRUE(capture.Contains(std::string("using Fonts/DejaVuSans.ttf instead")));
+        }
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

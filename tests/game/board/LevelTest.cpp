@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/core/Log.h"
 #include "game/board/Goal.h"
@@ -28,7 +32,10 @@ TEST(LevelParse, BadFilesAreRefusedWithFileLineAndReason) {
         {"map:\n  ^\ngrass: 0 0 1\n", "bad.level:3: grass: \"0 0 1\" is not a rectangle"},
         {"map:\n  ^ .\ngrass: 0 0 2 0\n", "bad.level:3: grass: 0 0 2 0 reaches outside the 2 x 1 board"},
         {"map:\n  ^\nmoveit: A Z\n", "bad.level:3: moveit: there is no mover Z on the map"},
-        {"map:\n  ^\npiece width: wide\n", "bad.level:3: piece width: expected one number >= 0"},
+        {"map:\n  ^\npiece width: wide\n", "bad.level:3: piece width: expected one number from 0 to 10"},
+        {"map:\n  ^\npiece width: nan\n", "bad.level:3: piece width: expected one number from 0 to 10"},
+        {"map:\n  ^ .\ngrass: 0 0 inf 0\n", "bad.level:3: grass: \"0 0 inf 0\" is not a rectangle"},
+        {"map:\n  ^\nroad: 0 1 -> 0 1e30\n", "bad.level:3: road: \"0 1e30\" lies more than 1000 cells away"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> errors;
@@ -36,10 +43,51 @@ TEST(LevelParse, BadFilesAreRefusedWithFileLineAndReason) {
         ASSERT_FALSE(errors.empty()) << c.text;
         EXPECT_EQ(errors.front().rfind(c.message, 0), 0u) << "got: " << errors.front();
     }
+}
+
+// Sizes a phone cannot show, or files no level author writes, are refused at once with the line.
+TEST(LevelParse, OversizedLevelsAndFilesAreRefusedQuickly) {
+    auto rows = [](int w, int d) {
+        std::string m = "map:\n";
+        for (int z = 0; z < d; ++z) m += "  " + std::string(static_cast<size_t>(w - 1), '.') + "^\n";
+        return m;
+    };
+    std::string longRoad = "map:\n  ^\nroad: 0 1";
+    for (int i = 0; i < 70; ++i) longRoad += " -> 0 " + std::to_string(i + 2);
+    std::string manyRoads = "map:\n  ^\n";
+    for (int i = 0; i < 40; ++i) manyRoads += "road: 0 1 -> 0 2\n";
+    struct Case { std::string text; const char* message; } cases[] = {
+        {rows(1000, 1000), "big.level:2: map row has 1000 cells, more than 16"},
+        {rows(17, 2), "big.level:2: map row has 17 cells, more than 16"},
+        {rows(4, 1000), "big.level:26: the map has more than 24 rows"},
+        {longRoad, "big.level:3: road: more than 64 points"},
+        {manyRoads, "big.level:35: more than 32 roads"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> errors;
+        EXPECT_FALSE(ParseLevel(c.text, "big.level", errors));
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors.front().rfind(c.message, 0), 0u) << "got: " << errors.front();
+    }
     std::vector<std::string> errors;
-    EXPECT_FALSE(LoadLevelFile("/nonexistent/x.level", errors));
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "/nonexistent/x.level: cannot be read");
+    ASSERT_TRUE(ParseLevel(rows(16, 24), "big.level", errors)) << errors.front();
+
+    auto dir = std::filesystem::temp_directory_path() / ("hf-levels-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream((dir / "huge.level").string()) << rows(4, 4) << std::string(100000, '#') << "\n";
+    struct File { std::string path; std::string message; } files[] = {
+        {"/nonexistent/x.level", "/nonexistent/x.level: no such file"},
+        {dir.string(), dir.string() + ": is a folder, not a file"},
+        {"/dev/zero", "/dev/zero: not a regular file"},
+        {(dir / "huge.level").string(), (dir / "huge.level").string() + ": larger than 65536 bytes"},
+    };
+    for (const auto& f : files) {
+        errors.clear();
+        EXPECT_FALSE(LoadLevelFile(f.path, errors));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], f.message);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(LevelParse, GrassCoverFromTheMapEverywhereNowhereOrInRectangles) {

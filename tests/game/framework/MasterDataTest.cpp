@@ -71,7 +71,11 @@ TEST(MasterDataParse, RefusesABadTableNamingFileRowAndField) {
         {R"({"Values": {}})", "Parameter.json: Values: expected a list of rows"},
         {R"({"Rows": []})", "Parameter.json: Values: missing"},
         {R"({"Values": [], "Extra": 1})", "Parameter.json: Extra: not a field"},
-        {R"({"Values": [)", "Parameter.json: not valid JSON"},
+        {R"({"Values": [)", "Parameter.json: line 1, column 13: malformed JSON"},
+        // Beyond a double, and an unsigned 64-bit number that would wrap to -1 as a signed one.
+        {R"({"Values": [{"Id": 1, "Keyword": "A", "Number": 1e400}]})", "Parameter.json: malformed JSON: number overflow"},
+        {R"({"Values": [{"Id": 18446744073709551615, "Keyword": "A", "Number": 1}]})",
+         "Parameter.json: row 1: Id: 18446744073709551615 does not fit"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -239,8 +239,9 @@ TEST(RecorderSettings, SpeedsReadFromJsonAndAnythingElseIsRefused) {
     EXPECT_EQ(c->MouseSimulateSpeed(), 2.0f);
     EXPECT_FALSE(c->RecordsData);
     const std::pair<const char*, const char*> bad[] = {
-        {"{", "cfg: not valid JSON"},
-        {R"({"MouseRecordingSpeed": 0})", "cfg: MouseRecordingSpeed: expected a time scale above 0, got 0"},
+        {"{", "cfg: line 1, column 2: malformed JSON"},
+        {R"({"MouseRecordingSpeed": 1e400})", "cfg: malformed JSON: number overflow"},
+        {R"({"MouseRecordingSpeed": 0})", "cfg: MouseRecordingSpeed: expected a time scale above 0 (at most 100), got 0"},
         {R"({"MouseSimulateSpeed": "fast"})", "cfg: MouseSimulateSpeed: expected a time scale above 0"},
         {R"({"RecordsData": "x.json"})", "cfg: unknown key \"RecordsData\""},
     };

@@ -87,7 +87,8 @@ TEST_F(DocumentTest, AnInvalidDocumentIsRefusedNamingFileAndFaultAndTheSamplesSt
         const char* says;
     };
     const Case cases[] = {
-        {"{\"ClickRecords\": [", "not valid JSON"},
+        {"{\"ClickRecords\": [", "malformed JSON"},
+        {"{\"ClickRecords\": [{\"Time\": 1e400}]}", "malformed JSON: number overflow"},
         {"[1, 2]", "expected a JSON object"},
         {R"({"MoveRecords": []})", "\"ClickRecords\" is missing"},
         {R"({"ClickRecords": []})", "\"MoveRecords\" is missing"},

@@ -218,17 +218,19 @@ TEST(CueSheetParse, MalformedSheetsAreRefusedWithTheirPlace) {
         const char* message;
     };
     for (const Case& c : {
-             Case{R"([])", "Bad.json: the file: expected an object"},
+             Case{R"([])", "Bad.json: expected an object"},
              Case{R"({"name": "x"})", "Bad.json: cues: missing"},
-             Case{R"({"cues": {}})", "Bad.json: cues: expected a list of cues"},
-             Case{R"({"cues": [{"tracks": [{"clip": "SE/a"}]}]})", "Bad.json: cues[0].tracks[0].name: missing"},
-             Case{R"({"cues": [{"tracks": [{"name": "a", "volme": 1}]}]})", "cues[0].tracks[0].volme: unknown key"},
-             Case{R"({"cues": [{"tracks": [{"name": "a", "pitch": 0}]}]})", "cues[0].tracks[0].pitch: 0 is out of range"},
+             Case{R"({"cues": {}})", "Bad.json: cues: expected a list"},
+             Case{R"({"cues": [{"tracks": [{"clip": "SE/a"}]}]})", "Bad.json: cues[0]: tracks[0]: name: missing"},
+             Case{R"({"cues": [{"tracks": [{"name": "a", "volme": 1}]}]})", "cues[0]: tracks[0]: volme: unknown key"},
+             Case{R"({"cues": [{"tracks": [{"name": "a", "pitch": 0}]}]})", "cues[0]: tracks[0]: pitch: 0 is out of range"},
+             Case{R"({"cues": [{"tracks": [{"name": "a", "volume": 1e300}]}]})", "cues[0]: tracks[0]: volume: 1e+300 is out of range"},
+             Case{R"({"cues": [{"tracks": [{"name": 5}]}]})", "cues[0]: tracks[0]: name: expected a string, got 5"},
              Case{R"({"cues": [{"tracks": [{"name": "a", "volume": "loud"}]}]})", "volume: expected a number, got \"loud\""},
              Case{R"({"cues": [{"tracks": [{"name": "a", "limit": 1.5}]}]})", "limit: expected a whole number"},
              Case{R"({"cues": [{"tracks": [{"name": "a", "loop": 1}]}]})", "loop: expected true or false"},
              Case{R"({"cues": [{"tracks": [{"name": "a", "onLimit": "steal"}]}]})", "onLimit: \"steal\" is not one of"},
-             Case{R"({"cues": [{"tracks": [{"name": "a"}, {"name": "a"}]}]})", "cues[0].tracks[1].name: \"a\" is used by an earlier"},
+             Case{R"({"cues": [{"tracks": [{"name": "a"}, {"name": "a"}]}]})", "cues[0]: tracks[1]: name: \"a\" is used by an earlier"},
          }) {
         std::string error;
         EXPECT_EQ(CueSheet::Parse(nlohmann::json::parse(c.json), "Bad.json", error), nullptr) << c.json;
@@ -246,7 +248,7 @@ TEST(CueSheetParse, SettingsAreCheckedAsStrictly) {
     EXPECT_FALSE(LibrarySettings::Parse(nlohmann::json::parse(R"({"maxPlayingTracks": 0})"), "S.json", error));
     EXPECT_NE(error.find("S.json: maxPlayingTracks: 0 is out of range"), std::string::npos) << error;
     EXPECT_FALSE(LibrarySettings::Parse(nlohmann::json::parse(R"({"categories": [{"name": "A"}, {"name": "A"}]})"), "S.json", error));
-    EXPECT_NE(error.find("categories[1].name"), std::string::npos) << error;
+    EXPECT_NE(error.find("S.json: categories[1]: name: \"A\" is used by an earlier category"), std::string::npos) << error;
 }
 
 }  // namespace

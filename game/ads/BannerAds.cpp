@@ -1,0 +1,43 @@
+#include "game/ads/MAXBannerAd.h"
+#include "game/ads/MAXRectangleBannerAd.h"
+
+namespace hayfield {
+
+using sdk::ads::AdKind;
+using sdk::ads::Mediation;
+
+void MAXBannerAd::LoadAd(const std::string& adUnitId, sdk::ads::AdViewPosition position) {
+    SetAdUnitId(adUnitId);
+    Mediation::CreateView(AdKind::Banner, AdUnitId(), position);
+}
+
+bool MAXBannerAd::Show() {
+    SafeCall(WillShow);
+    Mediation::ShowView(AdKind::Banner, AdUnitId());
+    IsShow = true;
+    return true;
+}
+
+void MAXBannerAd::Hide() {
+    Mediation::HideView(AdKind::Banner, AdUnitId());
+    IsShow = false;
+}
+
+void MAXRectangleBannerAd::LoadAd(const std::string& adUnitId, sdk::ads::AdViewPosition position) {
+    SetAdUnitId(adUnitId);
+    Mediation::CreateView(AdKind::Rectangle, AdUnitId(), position);
+}
+
+bool MAXRectangleBannerAd::Show() {
+    SafeCall(WillShow);
+    Mediation::ShowView(AdKind::Rectangle, AdUnitId());
+    IsShow = true;
+    return true;
+}
+
+void MAXRectangleBannerAd::Hide() {
+    Mediation::HideView(AdKind::Rectangle, AdUnitId());
+    IsShow = false;
+}
+
+}  // namespace hayfield
