@@ -43,11 +43,15 @@ const char* CommandLineHelp() {
            "  --input-script FILE    feed pointer and key events from a JSON script, or replay a\n"
            "                         pointer recording (with --level: exit 0 when the board clears,\n"
            "                         1 when it does not; 3 when the file is refused)\n"
+           "  --video FILE           encode every rendered frame into an H.264 MP4 (the game steps by\n"
+           "                         1 / --video-fps, in the window too); 3 when it cannot be written\n"
+           "  --video-fps N          frame rate of --video (default 60)\n"
            "  --no-render            headless without any GL context\n"
            "  --mute                 no sound in the window\n"
            "  --dev                  developer mode: developer keys, buttons and the debug overlay\n"
            "  --physics-debug        list every collider of the scene with its layer once at start\n"
-           "                         (log lines and a PhysicsColliders trace event)\n"
+           "                         (log lines and a PhysicsColliders trace event); in\n"
+           "                         developer mode it also opens the debug overlay\n"
            "  --version              print the version\n"
            "  --help                 this text\n";
 }
@@ -163,12 +167,28 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             if (!value(c.screenshot)) return std::nullopt;
         } else if (a == "--input-script") {
             if (!value(c.inputScript)) return std::nullopt;
+        } else if (a == "--video") {
+            if (!value(c.video)) return std::nullopt;
+            if (c.video.empty()) {
+                error = "--video needs a file name";
+                return std::nullopt;
+            }
+        } else if (a == "--video-fps") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseInt(v, c.videoFps) || c.videoFps < 1 || c.videoFps > 240) {
+                error = fmt::format("--video-fps: '{}' is not a frame rate of 1..240", v);
+                return std::nullopt;
+            }
         } else {
             error = fmt::format("unknown flag '{}' (see --help)", a);
             return std::nullopt;
         }
     }
     if (c.headless && c.frames < 0) c.frames = 600;
+    if (!c.video.empty() && c.noRender) {
+        error = "--video needs rendering; it cannot go with --no-render";
+        return std::nullopt;
+    }
     if (c.hasSafeArea && (c.safeArea[0] + c.safeArea[2] > static_cast<float>(c.width) ||
                           c.safeArea[1] + c.safeArea[3] > static_cast<float>(c.height))) {
         error = fmt::format("--safe-area: {},{},{},{} does not lie inside the {}x{} screen", c.safeArea[0], c.safeArea[1],

@@ -28,6 +28,8 @@ struct CommandLine {
     std::string screenshot;
     int screenshotFrame = -1;    // -1: the last frame
     std::string inputScript;
+    std::string video;           // H.264 MP4 of every rendered frame; empty: none
+    int videoFps = 60;           // the video's frame rate, and the game's step (1 / fps) while capturing
     std::string level;           // play one level file instead of the scene's list
     std::vector<std::string> taps;  // mover ids to tap in turn; exit 0 on the clear, 1 without it
 };

@@ -22,6 +22,9 @@
 #include "engine/input/InputScript.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
+#ifdef HF_VIDEO_CAPTURE
+#include "engine/video/VideoCapture.h"
+#endif
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "game/board/Messages.h"
@@ -29,6 +32,7 @@
 #include "game/board/PuzzleBoard.h"
 #include "game/board/level/LevelBuilder.h"
 #include "game/board/level/LevelSource.h"
+#include "game/debug/DebugOverlay.h"
 #include "game/flow/AppEquipment.h"
 #include "game/flow/InGameScene.h"
 #include "game/flow/SceneSetup.h"
@@ -41,6 +45,19 @@ namespace hayfield {
 
 namespace {
 constexpr int EXIT_REFUSED = 3;
+
+#ifdef HF_VIDEO_CAPTURE
+using VideoCapture = engine::VideoCapture;
+#else
+// Builds without the video module (the browser) refuse --video.
+struct VideoCapture {
+    bool Open(const std::string&, int, int, int) { return false; }
+    bool CaptureFrame() { return false; }
+    bool Finish() { return false; }
+    std::string error() const { return "this build has no video capture"; }
+    int framesWritten() const { return 0; }
+};
+#endif
 
 // A scene that plays one level file: the usual furniture and a single board.
 bool BuildSingleLevelScene(const std::string& levelPath, engine::Scene& scene) {
@@ -187,7 +204,7 @@ private:
 int RunGame(const CommandLine& cl, const std::string& argv0) {
     engine::ApplicationDef def;
     def.runtime.headless = cl.headless;
-    def.runtime.render = !cl.headless || (!cl.screenshot.empty() && !cl.noRender);
+    def.runtime.render = !cl.headless || (!cl.screenshot.empty() && !cl.noRender) || !cl.video.empty();
     def.runtime.frameStep = cl.step;
     def.runtime.width = cl.width;
     def.runtime.height = cl.height;
@@ -217,6 +234,24 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
     if (!cl.trace.empty() && !engine::Trace::Open(cl.trace)) {
         std::fprintf(stderr, "hayfield: cannot write the trace file %s\n", cl.trace.c_str());
         return EXIT_REFUSED;
+    }
+    // A capture runs on the video's clock, so N frames are N / fps seconds of game whatever the
+    // machine's speed; the file is opened first so a refused name costs no run.
+    std::unique_ptr<VideoCapture> video;
+    bool videoFailed = false;
+    if (!cl.video.empty()) {
+        video = std::make_unique<VideoCapture>();
+        if (!video->Open(cl.video, cl.width, cl.height, cl.videoFps)) {
+            std::fprintf(stderr, "hayfield: cannot write the video %s: %s\n", cl.video.c_str(), video->error().c_str());
+            return EXIT_REFUSED;
+        }
+        def.runtime.frameStep = 1.0f / static_cast<float>(cl.videoFps);
+        def.fixedStepInWindow = true;
+        def.onFrameRendered = [&video, &videoFailed] {
+            if (video->CaptureFrame()) return true;
+            videoFailed = true;
+            return false;
+        };
     }
     bool started = true;
     std::unique_ptr<TapReplay> replay;
@@ -261,7 +296,14 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
             }
         }
         if (!started) engine::Runtime::Get().Quit();
-        else if (cl.physicsDebug) {
+        // Developer mode only; after the first scene, so the overlay is not part of its load.
+        DebugOverlay* overlay = started ? DebugOverlay::Install() : nullptr;
+        // --physics-debug also shows the colliders and ray searches drawn, where the overlay exists.
+        if (overlay && cl.physicsDebug) {
+            overlay->SetOpen(true);
+            overlay->SetEquipmentShown(false);
+        }
+        if (started && cl.physicsDebug) {
             // After the first frame, once the scene's colliders have joined the physics world.
             auto hook = std::make_shared<int>(-1);
             *hook = engine::Runtime::Get().AddHook(engine::FramePhase::EndOfFrame, [hook] {
@@ -277,6 +319,14 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
     }
     int rc = app.Run();
     engine::Trace::Close();
+    if (video) {
+        if (!videoFailed && !video->Finish()) videoFailed = true;
+        if (videoFailed) {
+            std::fprintf(stderr, "hayfield: cannot write the video %s: %s\n", cl.video.c_str(), video->error().c_str());
+            return EXIT_REFUSED;
+        }
+        std::fprintf(stderr, "hayfield: wrote %s (%d frames at %d fps)\n", cl.video.c_str(), video->framesWritten(), cl.videoFps);
+    }
     // Refused input or output outranks every other verdict: the run did not test what was asked.
     std::vector<engine::Refusals::Entry> refused = engine::Refusals::All();
     if (!refused.empty()) {

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "bench/support/Headless.h"
+#include "engine/core/BlockTimers.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -131,3 +132,28 @@ void BM_AllocationsPerFrameWithAWideHook(benchmark::State& state) {
 BENCHMARK(BM_AllocationsPerFrameWithAWideHook)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// What the block timers cost: one scope, on and off, and an empty frame of a runtime in and out
+// of developer mode (seven phase scopes per frame).
+static void BM_BlockTimerScope(benchmark::State& state) {
+    engine::BlockTimers timers;
+    timers.SetEnabled(state.range(0) != 0);
+    int id = timers.Id("block");
+    for (auto _ : state) {
+        engine::BlockTimers::Scope s(timers, id);
+        benchmark::ClobberMemory();
+    }
+    timers.EndFrame();
+}
+BENCHMARK(BM_BlockTimerScope)->Arg(0)->Arg(1);
+
+static void BM_EmptyFrameBlockTimers(benchmark::State& state) {
+    auto o = hfbench::HeadlessOptions();
+    o.developerMode = state.range(0) != 0;
+    engine::Runtime rt(o);
+    rt.StepFrames(5);
+    long before = g_allocs;
+    for (auto _ : state) rt.Step();
+    state.counters["allocs/frame"] = static_cast<double>(g_allocs - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_EmptyFrameBlockTimers)->Arg(0)->Arg(1);

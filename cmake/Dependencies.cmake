@@ -48,3 +48,8 @@ target_link_libraries(hf_sndfile INTERFACE PkgConfig::SNDFILE PkgConfig::VORBISF
 find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
 add_library(hf_stb INTERFACE)
 target_include_directories(hf_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})
+
+# Video capture of the promo tools (engine/video only; nothing else links FFmpeg).
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavcodec libavformat libavutil libswscale)
+add_library(hf_ffmpeg INTERFACE)
+target_link_libraries(hf_ffmpeg INTERFACE PkgConfig::FFMPEG)

@@ -64,8 +64,10 @@ function(hf_test_dir dir)
   endif()
   string(REPLACE "/" "_" tname "test_${dir}")
   hf_executable(${tname} SOURCES ${srcs} DEPS ${T_DEPS} hf_test_support GTest::gtest GTest::gmock)
+  # One ENVIRONMENT value only: discovered tests get just a list's first entry. The leak checker's
+  # settings live in the test programs themselves (tests/support/TestMain.cpp).
   gtest_discover_tests(${tname} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "HF_ASSETS=${CMAKE_SOURCE_DIR}/assets;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/.ci/lsan.supp"
+    PROPERTIES ENVIRONMENT "HF_ASSETS=${CMAKE_SOURCE_DIR}/assets"
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -30,8 +30,11 @@ void main() {
 [Fragment]
 out vec4 o_Color;
 void main() {
-    vec2 texel = 1.0 / vec2(textureSize(_MainTex, 0));
-    vec2 stepUv = _BlurDirection.xy * texel * 1.5;
+    // Taps spread over about 1/90 of the screen's height, so the rim is as wide on a large
+    // screen as on a small one (never closer than 1.5 pixels apart).
+    vec2 size = vec2(textureSize(_MainTex, 0));
+    float stepPx = max(1.5, size.y * 0.0028);
+    vec2 stepUv = _BlurDirection.xy * stepPx / size;
     const float w[5] = float[5](0.2270, 0.1946, 0.1216, 0.0541, 0.0162);
     float a = texture(_MainTex, v_UV).a * w[0];
     for (int i = 1; i < 5; ++i) {
@@ -39,7 +42,7 @@ void main() {
         a += texture(_MainTex, v_UV - stepUv * float(i)).a * w[i];
     }
     float sharp = texture(_MainTex, v_UV).r;
-    o_Color = vec4(sharp, 0.0, 0.0, clamp(a * 1.6, 0.0, 1.0));
+    o_Color = vec4(sharp, 0.0, 0.0, clamp(a * 2.2, 0.0, 1.0));
 }
 
 [Pass Composite]

@@ -238,6 +238,35 @@ const AudioClip* AudioSystem::clip(VoiceId id) const {
     return v ? v->clip.get() : nullptr;
 }
 
+void AudioSystem::MixAhead(double seconds, int rate, std::vector<float>& out) const {
+    size_t frames = seconds > 0 && rate > 0 ? static_cast<size_t>(std::llround(seconds * rate)) : 0;
+    if (out.size() < frames * 2) out.resize(frames * 2, 0.0f);
+    if (_paused) return;
+    for (const Voice& v : _voices) {
+        if (v.state != VoiceState::Playing || !v.clip || v.clip->samples() <= 0) continue;
+        const AudioClip& c = *v.clip;
+        const std::vector<int16_t>& d = c.data();
+        const int ch = c.channels() >= 2 ? 2 : 1;
+        const double length = c.samples();
+        const double step = v.pitch * c.frequency() / rate;
+        const float gain = v.volume * _masterVolume / 32768.0f;
+        double p = v.time * c.frequency();
+        for (size_t i = 0; i < frames; ++i, p += step) {
+            if (p >= length) {
+                if (!v.loop) break;
+                p = std::fmod(p, length);
+            }
+            size_t a = static_cast<size_t>(p), b = a + 1 < static_cast<size_t>(length) ? a + 1 : (v.loop ? 0 : a);
+            float t = static_cast<float>(p - static_cast<double>(a));
+            auto at = [&](size_t frame, int channel) { return static_cast<float>(d[frame * c.channels() + channel]); };
+            float l = at(a, 0) + (at(b, 0) - at(a, 0)) * t;
+            float r = ch == 2 ? at(a, 1) + (at(b, 1) - at(a, 1)) * t : l;
+            out[2 * i] += l * gain;
+            out[2 * i + 1] += r * gain;
+        }
+    }
+}
+
 void AudioSystem::Advance(double seconds) {
     if (!_paused && seconds > 0) {
         for (Voice& v : _voices) {

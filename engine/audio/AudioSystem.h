@@ -86,6 +86,10 @@ public:
     const AudioClip* clip(VoiceId v) const;
     int activeVoices() const { return _active; }  // playing or paused
 
+    // Adds the next `seconds` of every playing voice, as a device would play them from now, to
+    // `out` (interleaved stereo floats at `rate`, grown as needed). The output's mute does not
+    // apply: this is the game's own mix, for a recording of it.
+    void MixAhead(double seconds, int rate, std::vector<float>& out) const;
     // Advances every playing voice by `seconds` of game time; clips that end stop. The frame loop
     // calls it at the start of each frame.
     void Advance(double seconds);

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
 #include "engine/core/serialize/TypeRegistry.h"
@@ -46,12 +47,41 @@ std::string Describe(const Object* o) {
         if (const TypeInfo* info = TypeInfo::Of(c)) path += ":" + info->name;
     return path;
 }
+// One per runtime, so a new runtime (a test, a restart) starts with an empty history.
+struct RecentLines {
+    std::deque<Log::Entry> lines;
+    uint64_t total = 0;
+};
+// Made first in every runtime, so it is the last service to go and logging from a service's
+// teardown never creates one.
+const bool g_installed = [] {
+    Runtime::RegisterModule("log", [](Runtime& rt) { rt.Service<RecentLines>(); }, -1000);
+    return true;
+}();
+
+RecentLines* CurrentLines() { return Runtime::exists() ? Runtime::Get().FindService<RecentLines>() : nullptr; }
 }  // namespace
+
+const std::deque<Log::Entry>& Log::Recent() {
+    static const std::deque<Entry> none;
+    RecentLines* r = CurrentLines();
+    return r ? r->lines : none;
+}
+
+uint64_t Log::recentTotal() {
+    RecentLines* r = CurrentLines();
+    return r ? r->total : 0;
+}
 
 void Log::Write(LogLevel level, std::string_view message, const Object* context) {
     // Re-entry (a log line written while tracing one) is written once, not traced again.
     static thread_local bool writing = false;
     std::string where = context ? Describe(context) : std::string();
+    if (RecentLines* recent = CurrentLines()) {
+        recent->lines.push_back({level, std::string(message), where});
+        if (recent->lines.size() > RECENT_LINES) recent->lines.pop_front();
+        ++recent->total;
+    }
     bool silenced = false;
     for (Capture* c = g_capture; c; c = c->_prev) {
         c->_entries.push_back({level, std::string(message), where});

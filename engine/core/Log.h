@@ -4,6 +4,8 @@
 // HF_LOG_* macros compile to nothing (arguments included) when HF_LOG_DISABLED is defined.
 #include <fmt/format.h>
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -42,6 +44,13 @@ public:
         std::string message;
         std::string context;  // the context object's path, or empty
     };
+    // The running runtime's latest lines (at most RECENT_LINES), oldest first, echo or not; the
+    // debug overlay reads them. Empty without a runtime.
+    static constexpr size_t RECENT_LINES = 256;
+    static const std::deque<Entry>& Recent();
+    // Lines written since the runtime started: changes whenever a line arrives.
+    static uint64_t recentTotal();
+
     // Collects every line while alive; tests use it to expect (and silence) errors.
     class Capture {
     public:

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "engine/core/BlockTimers.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -17,7 +18,9 @@ namespace engine {
 
 namespace {
 Runtime* g_runtime = nullptr;
-constexpr float MAX_DELTA = 0.1f;  // a long stall must not explode the physics step count
+constexpr float MAX_DELTA = 0.1f;
+// Ids of the frame loop's own blocks, registered in this order by the constructor.
+enum : int { TIMER_FRAME, TIMER_INPUT, TIMER_PHYSICS, TIMER_UPDATE, TIMER_TWEENS, TIMER_LATE, TIMER_RENDER };  // a long stall must not explode the physics step count
 
 struct ModuleInstaller {
     const char* name;
@@ -45,6 +48,9 @@ Runtime::Runtime(RuntimeOptions options) : _options(std::move(options)) {
     Screen::SetSize(_options.width, _options.height);
     Screen::SetSafeArea({0, 0, static_cast<float>(_options.width), static_cast<float>(_options.height)});
     detail::SceneManagerState::Reset();
+    _timers = &Service<BlockTimers>();
+    _timers->SetEnabled(_options.developerMode);
+    for (const char* name : {"frame", "input", "physics", "update", "tweens", "late update", "render"}) _timers->Id(name);
     auto installers = Installers();
     std::stable_sort(installers.begin(), installers.end(),
                      [](const ModuleInstaller& a, const ModuleInstaller& b) { return a.order < b.order; });
@@ -198,34 +204,57 @@ void Runtime::Step(float realDelta) {
     t.time += t.deltaTime;
     ++t.frameCount;
 
-    RunHooks(FramePhase::BeginFrame);
-    RunHooks(FramePhase::Input);
+    BlockTimers& timers = *_timers;
+    {
+        BlockTimers::Scope whole(timers, TIMER_FRAME);
+        {
+            BlockTimers::Scope b(timers, TIMER_INPUT);
+            RunHooks(FramePhase::BeginFrame);
+            RunHooks(FramePhase::Input);
+        }
 
-    _fixedAccumulator += t.deltaTime;
-    float frameDelta = t.deltaTime;
-    // A small tolerance keeps 0.02 steps from drifting a frame late through float error.
-    while (_fixedAccumulator + 1e-6f >= t.fixedDeltaTime) {
-        _fixedAccumulator -= t.fixedDeltaTime;
-        t.inFixed = true;
-        t.deltaTime = t.fixedDeltaTime;
-        t.fixedTime += t.fixedDeltaTime;
-        RunHooks(FramePhase::FixedStep);
-        RunHooks(FramePhase::AfterFixedStep);
-        t.inFixed = false;
-        t.deltaTime = frameDelta;
+        {
+            BlockTimers::Scope b(timers, TIMER_PHYSICS);
+            _fixedAccumulator += t.deltaTime;
+            float frameDelta = t.deltaTime;
+            // A small tolerance keeps 0.02 steps from drifting a frame late through float error.
+            while (_fixedAccumulator + 1e-6f >= t.fixedDeltaTime) {
+                _fixedAccumulator -= t.fixedDeltaTime;
+                t.inFixed = true;
+                t.deltaTime = t.fixedDeltaTime;
+                t.fixedTime += t.fixedDeltaTime;
+                RunHooks(FramePhase::FixedStep);
+                RunHooks(FramePhase::AfterFixedStep);
+                t.inFixed = false;
+                t.deltaTime = frameDelta;
+            }
+        }
+
+        {
+            BlockTimers::Scope b(timers, TIMER_UPDATE);
+            RunUpdates(false);
+            RunHooks(FramePhase::AfterUpdate);
+            RunHooks(FramePhase::Routines);
+        }
+        {
+            BlockTimers::Scope b(timers, TIMER_TWEENS);
+            RunHooks(FramePhase::Tweens);
+        }
+        {
+            BlockTimers::Scope b(timers, TIMER_LATE);
+            RunUpdates(true);
+            RunHooks(FramePhase::AfterLateUpdate);
+        }
+        {
+            BlockTimers::Scope b(timers, TIMER_RENDER);
+            RunHooks(FramePhase::Render);
+        }
+        RunHooks(FramePhase::EndOfFrame);
+        FlushDestroyed();
+        detail::SceneManagerState::RunPendingLoad();
+        FlushDestroyed();
     }
-
-    RunUpdates(false);
-    RunHooks(FramePhase::AfterUpdate);
-    RunHooks(FramePhase::Routines);
-    RunHooks(FramePhase::Tweens);
-    RunUpdates(true);
-    RunHooks(FramePhase::AfterLateUpdate);
-    RunHooks(FramePhase::Render);
-    RunHooks(FramePhase::EndOfFrame);
-    FlushDestroyed();
-    detail::SceneManagerState::RunPendingLoad();
-    FlushDestroyed();
+    timers.EndFrame();
 }
 
 void Runtime::StepSeconds(float seconds) {

@@ -16,6 +16,7 @@ namespace engine {
 class Component;
 class Object;
 class GameObject;
+class BlockTimers;
 
 enum class FramePhase { BeginFrame, Input, FixedStep, AfterFixedStep, AfterUpdate, Routines, Tweens,
                         AfterLateUpdate, Render, EndOfFrame, Count };
@@ -109,6 +110,7 @@ private:
     std::vector<ServiceSlot> _services;
     std::vector<Component*> _live;
     std::vector<Object*> _toDestroy;
+    BlockTimers* _timers = nullptr;  // a service: the frame loop's phase timings
     int _nextHookId = 1;
     float _fixedAccumulator = 0;
     bool _quit = false;

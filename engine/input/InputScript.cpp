@@ -81,7 +81,7 @@ std::optional<InputScript> InputScript::Parse(const std::string& json, const std
     std::vector<std::string> problems;
     for (size_t index = 0; index < doc.size() && problems.size() < 20; ++index) {
         json_input::Fields f(doc[index], fmt::format("{}: event {}", src, index), problems);
-        if (!f.Object({"frame", "time", "type", "x", "y", "nx", "ny", "button", "key"})) continue;
+        if (!f.Object({"frame", "time", "type", "x", "y", "nx", "ny", "button", "key", "finger"})) continue;
         Entry en;
         if (f.Has("frame")) {
             if (!f.Integer("frame", en.frame, 0, MAX_FRAME)) continue;
@@ -101,6 +101,7 @@ std::optional<InputScript> InputScript::Parse(const std::string& json, const std
         if (f.Number("ny", v, -10.0f, 10.0f)) pos.y = v * static_cast<float>(Screen::height());
         en.event.position = pos;
         f.Integer("button", en.event.button, 0, 2);
+        f.Integer("finger", en.event.finger, 0, 1 << 30);
         if (!f.ok()) continue;
         using K = InputEvent::Kind;
         auto needKey = [&]() {
@@ -133,8 +134,11 @@ std::optional<InputScript> InputScript::Parse(const std::string& json, const std
                 script._entries.push_back(en);
                 en = up;
             }
+        } else if (type == "finger_down" || type == "finger_move" || type == "finger_up") {
+            en.event.kind = type == "finger_down" ? K::FingerDown : type == "finger_up" ? K::FingerUp : K::FingerMove;
         } else {
-            f.Fail("type", fmt::format("unknown type {} (move, press, release, tap, key_down, key_up, key)",
+            f.Fail("type", fmt::format("unknown type {} (move, press, release, tap, key_down, key_up, key, "
+                                       "finger_down, finger_move, finger_up)",
                                        json_input::Brief(type)));
             continue;
         }
@@ -161,6 +165,8 @@ void InputScript::Install() const {
     feeder.Add(_entries);
     if (fresh) feeder.hook = rt.AddHook(FramePhase::Input, [&feeder] { feeder.Feed(); }, -200);
 }
+
+bool InputScript::installed() { return Runtime::exists() && Runtime::Get().FindService<ScriptFeeder>() != nullptr; }
 
 bool InputScript::finished() const {
     if (!Runtime::exists()) return false;

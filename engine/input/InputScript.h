@@ -5,7 +5,8 @@
 //    {"time": 1.5, "type": "key_down", "key": "R"}, ...]
 //
 // types: move, press, release, tap (press now, release next frame), key_down, key_up, key (down
-// now, up next frame). Positions in pixels from the bottom left; "nx"/"ny" give 0..1 of the screen.
+// now, up next frame), finger_down / finger_move / finger_up (a touch-screen finger;
+// "finger": its id). Positions in pixels from the bottom left; "nx"/"ny" give 0..1 of the screen.
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ public:
     // is read). The runtime keeps it.
     void Install() const;
     const std::vector<Entry>& entries() const { return _entries; }
+    // Whether the current runtime has been given a script.
+    static bool installed();
     bool finished() const;
 
 private:

@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "engine/core/serialize/FieldCodec.h"
+
 namespace engine {
 
 namespace {
@@ -51,5 +53,15 @@ std::string_view KeyCodeName(KeyCode k) {
     auto i = static_cast<size_t>(k);
     return i < Names().size() ? Names()[i] : "None";
 }
+
+namespace {
+// Key fields are written by name in scenes ("_executeKey": "LeftShift").
+const bool registered = [] {
+    detail::EnumTable t;
+    for (size_t i = 0; i < Names().size(); ++i) t.emplace_back(std::string(Names()[i]), static_cast<int64_t>(i));
+    detail::SetEnumTable(std::type_index(typeid(KeyCode)), std::move(t));
+    return true;
+}();
+}  // namespace
 
 }  // namespace engine

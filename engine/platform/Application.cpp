@@ -69,13 +69,13 @@ Application::~Application() {
 
 bool Application::StepFrame() {
     if (!_ok) return false;
-    if (_window) {
+    if (_window && !_def.fixedStepInWindow) {
         double now = Now();
         float delta = static_cast<float>(std::min(now - _lastTime, 0.1));
         _lastTime = now;
         _runtime->Step(delta > 0 ? delta : 1e-4f);
     } else {
-        _runtime->Step();
+        _runtime->Step(_window ? _def.runtime.frameStep : -1.0f);
     }
     ++_frames;
     bool end = _runtime->quitRequested() || (_def.frames > 0 && _frames >= _def.frames);
@@ -86,6 +86,7 @@ bool Application::StepFrame() {
         if (_shotFailed) Refusals::Note(_def.screenshotPath, "the screenshot cannot be written");
         if (!_shotFailed) Log::Infof("Screenshot written to {} after frame {}", _def.screenshotPath, _frames);
     }
+    if (_def.onFrameRendered && !_def.onFrameRendered()) end = true;
     if (_context) _context->Present();
 #ifndef __EMSCRIPTEN__
     // In the browser the page's animation frames pace the loop.

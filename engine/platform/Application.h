@@ -27,6 +27,9 @@ struct ApplicationDef {
     bool hasSafeArea = false;        // simulate a notch: the safe area in pixels, origin bottom left
     Rect safeArea;
     std::function<void()> onStart;   // after the runtime and any context exist (load the first scene)
+    // Video capture: runs after each frame is drawn, before it is shown; false ends the run.
+    std::function<bool()> onFrameRendered;
+    bool fixedStepInWindow = false;  // windowed frames also advance by runtime.frameStep
 };
 
 class Application {

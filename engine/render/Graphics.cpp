@@ -232,7 +232,15 @@ PixelImage Graphics::ReadPixels() { return ReadPixels(RenderTexture::active()); 
 
 PixelImage Graphics::ReadPixels(RenderTexture* rt) {
     PixelImage img;
-    if (!g_active) return img;
+    ReadPixels(rt, img);
+    return img;
+}
+
+void Graphics::ReadPixels(RenderTexture* rt, PixelImage& img) {
+    if (!g_active) {
+        img = {};
+        return;
+    }
     img.width = rt ? rt->width() : Screen::width();
     img.height = rt ? rt->height() : Screen::height();
     img.rgba.resize(static_cast<size_t>(img.width) * img.height * 4);
@@ -244,7 +252,6 @@ PixelImage Graphics::ReadPixels(RenderTexture* rt) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(prev));
-    return img;
 }
 
 int Graphics::drawCalls() { return g_drawCalls; }

@@ -56,6 +56,8 @@ public:
     // The active target's pixels.
     static PixelImage ReadPixels();
     static PixelImage ReadPixels(RenderTexture* rt);
+    // The same into `into`, reusing its buffer (a capture reads every frame).
+    static void ReadPixels(RenderTexture* rt, PixelImage& into);
 
     // Draw calls since the last BeginFrameStats (the render phase resets it each frame).
     static int drawCalls();

@@ -165,8 +165,11 @@ void BuildGroups(PipelineState& s, std::vector<int>& order) {
         s.groups.push_back({i, j, f.queue, f.distance});
         i = j;
     }
-    std::stable_sort(s.groups.begin(), s.groups.end(), [](const Group& a, const Group& b) {
-        return a.queue != b.queue ? a.queue < b.queue : a.distance < b.distance;
+    // Ties keep their order by start (a stable sort would take a temporary buffer every frame).
+    std::sort(s.groups.begin(), s.groups.end(), [](const Group& a, const Group& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return a.start < b.start;
     });
 }
 
@@ -356,12 +359,13 @@ void RenderCamera(Camera& cam, RenderTexture* target, Shader* replacement, const
         DrawBound(FullScreenTriangle(), Matrix4x4::identity(), nullptr, nullptr, 1);
     }
     auto& items = list.items;
-    std::stable_sort(s.transparent.begin(), s.transparent.end(), [&](int x, int y) {
+    std::sort(s.transparent.begin(), s.transparent.end(), [&](int x, int y) {
         const DrawItem& a = items[static_cast<size_t>(x)];
         const DrawItem& b = items[static_cast<size_t>(y)];
         if (a.queue != b.queue) return a.queue < b.queue;
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-        return a.distance > b.distance;
+        if (a.distance != b.distance) return a.distance > b.distance;
+        return x < y;  // ties in the order they were added
     });
     for (size_t i = 0; i < s.transparent.size(); ++i) DrawRun(s, s.transparent, i, i + 1, replacement, false);
     glDepthMask(GL_TRUE);
@@ -377,7 +381,9 @@ void RenderFrame() {
         s.cameras.clear();
         for (Camera* c : GetRegistry().cameras)
             if (c->isActiveAndEnabled()) s.cameras.push_back(c);
-        std::stable_sort(s.cameras.begin(), s.cameras.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
+        // By depth, ties in creation order: an insertion sort, stable without a buffer (a few cameras).
+        for (size_t i = 1; i < s.cameras.size(); ++i)
+            for (size_t j = i; j > 0 && s.cameras[j]->depth() < s.cameras[j - 1]->depth(); --j) std::swap(s.cameras[j], s.cameras[j - 1]);
         RenderTexture::SetActive(nullptr);
         if (s.cameras.empty()) Graphics::Clear(true, true, Color::Hex(0x20242c));
         for (Camera* cam : s.cameras) {
@@ -398,7 +404,12 @@ void RenderFrame() {
                 bool last = i + 1 == s.effects.size();
                 RenderTexture* dst = last ? finalTarget : RenderTexture::GetTemporary(w, h, 0);
                 RenderTexture::SetActive(dst);
-                Runtime::Guard("OnRenderImage", [&] { s.effects[i]->OnRenderImage(src, dst); });
+                // One captured reference keeps the guarded call inside std::function's own storage.
+                struct Call {
+                    ImageEffect* effect;
+                    RenderTexture *src, *dst;
+                } call{s.effects[i], src, dst};
+                Runtime::Guard("OnRenderImage", [&call] { call.effect->OnRenderImage(call.src, call.dst); });
                 RenderTexture::ReleaseTemporary(src);
                 src = dst;
             }

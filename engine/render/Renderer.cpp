@@ -8,6 +8,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/detail/GraphicsState.h"
 #include "engine/render/detail/RenderPipeline.h"
 
 namespace engine {
@@ -22,6 +23,15 @@ const std::shared_ptr<Material>& Renderer::sharedMaterial() const {
 void Renderer::SetMaterial(std::shared_ptr<Material> m) {
     if (_materials.empty()) _materials.push_back(std::move(m));
     else _materials[0] = std::move(m);
+}
+
+bool Renderer::AnyOnLayers(uint32_t mask) {
+    auto on = [mask](int layer) { return layer >= 0 && layer < 32 && (mask & (1u << layer)); };
+    for (Renderer* r : detail::GetRegistry().renderers)
+        if (on(r->gameObject()->layer()) && r->isActiveAndEnabled()) return true;
+    for (const detail::QueuedDraw& q : detail::GetGraphicsState().queued)
+        if (on(q.layer)) return true;
+    return false;
 }
 
 void Renderer::OnEnable() { detail::RegistryAdd(detail::GetRegistry().renderers, this); }

@@ -1,5 +1,6 @@
 #pragma once
 // Renderer: base of everything a camera draws (meshes, sprites, particles, trails).
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,10 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+    // Whether anything would be drawn on these layers (bit i: layer i): an active, enabled renderer
+    // there or a draw queued this frame. Lets an effect skip its passes when there is nothing.
+    static bool AnyOnLayers(uint32_t layerMask);
 
     // Renderer side: adds this frame's draws for `camera`.
     virtual void CollectDraws(detail::DrawList& out, const Camera& camera) = 0;

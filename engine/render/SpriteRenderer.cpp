@@ -1,6 +1,7 @@
 #include "engine/render/SpriteRenderer.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
 #include "engine/render/detail/RenderPipeline.h"
 
 namespace engine {
@@ -11,6 +12,20 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, float
     s->pixelsPerUnit = pixelsPerUnit;
     return s;
 }
+
+namespace {
+// Sprites by path in scenes and Resources ("Sprites/TouchHand"): a whole PNG, pivot in the middle.
+const bool registered = [] {
+    Resources::RegisterLoader<Sprite>(
+        {".png"},
+        [](const std::string& full, const std::string&) -> std::shared_ptr<Sprite> {
+            auto tex = Texture2D::Load(full);
+            return tex ? Sprite::Create(std::move(tex)) : nullptr;
+        },
+        "sprite");
+    return true;
+}();
+}  // namespace
 
 Rect Sprite::pixelRect() const {
     if (rect.width > 0 && rect.height > 0) return rect;

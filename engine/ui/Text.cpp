@@ -65,6 +65,71 @@ float Advance(Font& f, const std::vector<uint32_t>& cps, size_t b, size_t e) {
     return w;
 }
 
+// Named colours of rich text.
+bool NamedColor(std::string_view name, Color& out) {
+    static const std::pair<const char*, unsigned> NAMES[] = {
+        {"aqua", 0x00FFFF},  {"black", 0x000000},   {"blue", 0x0000FF},   {"brown", 0xA52A2A},   {"cyan", 0x00FFFF},
+        {"darkblue", 0x0000A0}, {"fuchsia", 0xFF00FF}, {"green", 0x008000}, {"grey", 0x808080},  {"gray", 0x808080},
+        {"lightblue", 0xADD8E6}, {"lime", 0x00FF00}, {"magenta", 0xFF00FF}, {"maroon", 0x800000}, {"navy", 0x000080},
+        {"olive", 0x808000}, {"orange", 0xFFA500},  {"purple", 0x800080}, {"red", 0xFF0000},     {"silver", 0xC0C0C0},
+        {"teal", 0x008080},  {"white", 0xFFFFFF},   {"yellow", 0xFFFF00}};
+    for (const auto& [n, hex] : NAMES)
+        if (name == n) {
+            out = Color::Hex(hex);
+            return true;
+        }
+    if (name.size() != 7 && name.size() != 9) return false;
+    if (name[0] != '#') return false;
+    unsigned v = 0;
+    for (size_t i = 1; i < name.size(); ++i) {
+        char c = name[i];
+        int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (d < 0) return false;
+        v = v * 16 + static_cast<unsigned>(d);
+    }
+    out = name.size() == 7 ? Color::Hex(v) : Color::Hex(v >> 8, static_cast<float>(v & 0xFF) / 255.0f);
+    return true;
+}
+
+// Takes the colour tags out of `cps`; `colors` gets each remaining code point's colour, alpha
+// below 0 for the label's own. A tag that does not parse stays as text.
+void StripColorTags(std::vector<uint32_t>& cps, std::vector<Color>* colors) {
+    std::vector<uint32_t> out;
+    out.reserve(cps.size());
+    std::vector<Color> stack;
+    const Color own(1, 1, 1, -1);
+    auto startsWith = [&](size_t i, std::string_view w) {
+        if (i + w.size() > cps.size()) return false;
+        for (size_t k = 0; k < w.size(); ++k)
+            if (cps[i + k] != static_cast<unsigned char>(w[k])) return false;
+        return true;
+    };
+    for (size_t i = 0; i < cps.size(); ++i) {
+        if (cps[i] == '<') {
+            if (startsWith(i, "</color>")) {
+                if (!stack.empty()) stack.pop_back();
+                i += 7;
+                continue;
+            }
+            if (startsWith(i, "<color=")) {
+                size_t end = i + 7;
+                std::string name;
+                while (end < cps.size() && cps[end] != '>' && cps[end] < 0x80 && name.size() < 16) name += static_cast<char>(cps[end++]);
+                if (!name.empty() && name.front() == '"' && name.back() == '"' && name.size() >= 2) name = name.substr(1, name.size() - 2);
+                Color c;
+                if (end < cps.size() && cps[end] == '>' && NamedColor(name, c)) {
+                    stack.push_back(c);
+                    i = end;
+                    continue;
+                }
+            }
+        }
+        out.push_back(cps[i]);
+        if (colors) colors->push_back(stack.empty() ? own : stack.back());
+    }
+    cps = std::move(out);
+}
+
 bool BreaksAfter(uint32_t c) { return c == '/' || c == '\\' || c == '-' || c == '_' || c == '.'; }
 
 // Splits into lines at newlines and, when wrapping, at spaces so each line fits `maxWidth` ems.
@@ -114,10 +179,28 @@ std::vector<Line> BreakLines(Font& f, const std::vector<uint32_t>& cps, bool wra
 
 }  // namespace
 
+std::string Text::visibleText() const {
+    if (!_richText) return _text;
+    auto cps = Decode(_text);
+    StripColorTags(cps, nullptr);
+    std::string out;
+    for (uint32_t c : cps) {
+        if (c < 0x80) out += static_cast<char>(c);
+        else if (c < 0x800) out += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+        else if (c < 0x10000)
+            out += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+        else
+            out += {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+                    static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+    }
+    return out;
+}
+
 float Text::preferredWidth() const {
     Font* f = font().get();
     if (!f) return 0;
     auto cps = Decode(_text);
+    if (_richText) StripColorTags(cps, nullptr);
     float w = 0;
     for (auto& l : BreakLines(*f, cps, false, 0)) w = std::max(w, l.width);
     return w * _fontSize + 2 * _style.outlineWidth;
@@ -127,6 +210,7 @@ float Text::preferredHeight() const {
     Font* f = font().get();
     if (!f) return 0;
     auto cps = Decode(_text);
+    if (_richText) StripColorTags(cps, nullptr);
     auto lines = BreakLines(*f, cps, false, 0);
     float lineH = (f->ascent() - f->descent() + f->lineGap()) * _lineSpacing;
     return ((lines.size() - 1) * lineH + (f->ascent() - f->descent())) * _fontSize;
@@ -140,6 +224,8 @@ void Text::PopulateMesh(detail::UIGeometry& out, const detail::UIDrawContext& ct
     if (fill.a <= 0) return;
     const Rect& r = ctx.rect;
     auto cps = Decode(_text);
+    std::vector<Color> tagColors;
+    if (_richText) StripColorTags(cps, &tagColors);
     float size = std::max(_fontSize, 0.0f);
     float outline = std::max(_style.outlineWidth, 0.0f);
     std::vector<Line> lines;
@@ -194,8 +280,14 @@ void Text::PopulateMesh(detail::UIGeometry& out, const detail::UIDrawContext& ct
                     if (pass == 0)
                         out.AddQuad(ctx, mn + offset, mx + offset, uv0, uv1, shadow, shadow, detail::UI_GLYPH_SHADOW,
                                     edge - outlineSdf, shadowSoft);
-                    else
-                        out.AddQuad(ctx, mn, mx, uv0, uv1, fill, fill, detail::UI_GLYPH, edge, outlineSdf, outlineColor);
+                    else {
+                        Color glyphFill = fill;
+                        if (i < tagColors.size() && tagColors[i].a >= 0) {
+                            const Color& t = tagColors[i];
+                            glyphFill = Color(t.r * _tint.r, t.g * _tint.g, t.b * _tint.b, t.a * fill.a);
+                        }
+                        out.AddQuad(ctx, mn, mx, uv0, uv1, glyphFill, glyphFill, detail::UI_GLYPH, edge, outlineSdf, outlineColor);
+                    }
                 }
                 x += g.advance * size;
                 if (i + 1 < line.end) x += f->Kerning(cps[i], cps[i + 1]) * size;

@@ -46,6 +46,13 @@ public:
     // Shrink the size (down to minFontSize) until the text fits the rectangle.
     bool bestFit() const { return _bestFit; }
     void SetBestFit(bool on, float minFontSize = 10) { _bestFit = on; _minFontSize = minFontSize; }
+    // Colour tags in the text, <color=olive>...</color> or <color=#RRGGBB[AA]>, nested; drawn as
+    // colour (times the label's alpha) and not shown. Off by default: the text is shown as it is.
+    bool richText() const { return _richText; }
+    void SetRichText(bool on) { _richText = on; }
+    // The text as drawn: the tags of rich text taken out.
+    std::string visibleText() const;
+
     const TextStyle& style() const { return _style; }
     void SetStyle(const TextStyle& s) { _style = s; }
     // A chunky title: white with a dark outline and shadow.
@@ -65,6 +72,7 @@ private:
     float _lineSpacing = 1;
     bool _wrap = false;
     bool _bestFit = false;
+    bool _richText = false;
     float _minFontSize = 10;
     TextStyle _style;
 };

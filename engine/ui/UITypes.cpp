@@ -1,6 +1,7 @@
 // Scene fields of the UI components, so scenes and templates can build a UI by name.
 #include "engine/core/Resources.h"
 #include "engine/core/serialize/TypeRegistry.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -74,6 +75,7 @@ void SafeArea::Reflect(TypeBuilder<SafeArea>& b) {
 
 void Image::Reflect(TypeBuilder<Image>& b) {
     b.Property("color", &Image::color, &Image::SetColor)
+        .Property("sprite", &Image::sprite, &Image::SetSprite)
         .Property("raycastTarget", &Image::raycastTarget, &Image::SetRaycastTarget)
         .Property("preserveAspect", &Image::preserveAspect, &Image::SetPreserveAspect);
     StyleField(b, "cornerRadius", &ImageStyle::cornerRadius);
@@ -96,6 +98,7 @@ void Text::Reflect(TypeBuilder<Text>& b) {
         .Property("lineSpacing", &Text::lineSpacing, &Text::SetLineSpacing)
         .Property("wrap", &Text::wrap, &Text::SetWrap)
         .Property("bestFit", &Text::bestFit, [](Text& t, bool on) { t.SetBestFit(on); })
+        .Property("richText", &Text::richText, &Text::SetRichText)
         .Property("font", &Text::font, &Text::SetFont);
     StyleField(b, "outlineWidth", &TextStyle::outlineWidth);
     StyleField(b, "outlineColor", &TextStyle::outlineColor);

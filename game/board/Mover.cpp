@@ -228,9 +228,12 @@ void Mover::Move() {
     const Vector3 d = _rawRotation;
     float w = 0;
     bool leaves = false;
+    _lastSearch = {RaySearch::Outcome::Open, o, d, RAY_LENGTH, {}, o + d * RAY_LENGTH, {}};
     for (;;) {
         auto hits = engine::Physics::RaycastAll(engine::Ray{o, d}, RAY_LENGTH);
         std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.distance < b.distance; });
+        if (_lastSearch.hits.empty())
+            for (const auto& h : hits) _lastSearch.hits.push_back(h.point);
         const engine::RaycastHit* candidate = nullptr;
         for (const auto& h : hits) {
             if (std::find(excluded.begin(), excluded.end(), h.collider->gameObject()) != excluded.end()) continue;
@@ -266,6 +269,8 @@ void Mover::Move() {
 }
 
 void Mover::AppendCollisionDrive(Vector3 stop) {
+    _lastSearch.outcome = RaySearch::Outcome::Collision;
+    _lastSearch.end = stop;
     float duration = Vector3::Distance(_rawPosition, stop) / _moveSpeed;
     _moveSequence.Append(tween::Move(transform(), stop, duration).SetEase(_moveEase));
     _moveSequence.AppendCallback([this] { HitStep(); });
@@ -287,6 +292,9 @@ void Mover::AppendRoadDrive(RoadGuide* guide, Vector3 hitPoint) {
     Vector3 v = len > 1e-6f ? Vector3{e.z, 0, -e.x} / len : Vector3::zero();
     Vector3 c = q + e * 0.5f + v * _bezierScale;
     float curve = e.magnitude() / _toRoadMoveSpeed;
+    _lastSearch.outcome = RaySearch::Outcome::Road;
+    _lastSearch.end = p;
+    _lastSearch.approach = {p, c, q};
 
     _moveSequence.Append(tween::Move(transform(), p, Vector3::Distance(_rawPosition, p) / _moveSpeed)
                              .SetEase(tween::Ease::Linear));

@@ -16,6 +16,7 @@
 #include "libs/tween/Sequence.h"
 #include "libs/spline/SplineComputer.h"
 #include "game/board/ObjectTemplate.h"
+#include "game/board/RaySearch.h"
 #include <optional>
 
 namespace engine {
@@ -84,6 +85,8 @@ public:
     int stackedHayCount() const { return static_cast<int>(_stackedHays.size()); }
     int pickedUpCount() const { return static_cast<int>(_pickUpPieces.size()); }
     engine::Vector3 defaultPosition() const { return _defaultPosition; }
+    // The ray search of the last tap (for the debug overlay).
+    const RaySearch& lastRaySearch() const { return _lastSearch; }
     // Names of required references that are missing (empty when the mover is complete).
     std::vector<std::string> MissingParts() const;
     // For tests: enter the hit state by hand.
@@ -183,6 +186,7 @@ private:
     bool _wasCutting = false;
     bool _initialised = false;
     std::vector<rx::Disposable> _subscriptions;
+    RaySearch _lastSearch;
 };
 
 }  // namespace hayfield

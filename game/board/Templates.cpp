@@ -16,6 +16,7 @@
 #include "game/board/Goal.h"
 #include "game/board/GoalDetector.h"
 #include "game/board/Look.h"
+#include "game/board/MoverSign.h"
 #include "game/board/Mover.h"
 #include "game/board/MoverFlash.h"
 #include "game/board/ObjectTemplate.h"
@@ -206,6 +207,8 @@ engine::GameObject* BuildMover(engine::Transform* parent, Color color) {
     auto* pd = pieceDet->AddComponent<PieceDetector>();
     pd->SetCollider(pieceCol);
     parts.pieceDetector = pd;
+
+    BuildMoverSign(t, color);
 
     parts.hayStackPoint = look::Child(m, "HayStackPoint", {0, 0.4f, -0.06f})->transform();
 

@@ -9,6 +9,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/board/Look.h"
+#include "game/board/MoverHover.h"
+#include "game/effects/OutlinePostEffect.h"
 #include "game/flow/InGameScene.h"
 #include "game/flow/InGameSceneVM.h"
 #include "libs/vcam/CameraBrain.h"
@@ -31,6 +33,9 @@ void SceneSetup::Awake() {
     cam->SetFarClipPlane(200);
     camObj->AddComponent<vcam::CameraBrain>();
     camObj->AddComponent<engine::PhysicsRaycaster>();
+    // The mover under the pointer gets a soft rim.
+    camObj->AddComponent<OutlinePostEffect>();
+    camObj->AddComponent<MoverHover>();
 
     engine::GameObject* sun = engine::GameObject::Create("Sun", scene);
     sun->transform()->SetEulerAngles({52, -35, 0});

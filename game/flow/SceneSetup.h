@@ -1,6 +1,6 @@
 #pragma once
 // SceneSetup: the in-game scene's fixed furniture that scene files do not spell out — the main
-// camera with its brain and pointer raycaster, the sun, the clear confetti and the HUD.
+// camera with its brain, pointer raycaster and hover outline, the sun, the clear confetti and the HUD.
 #include "engine/core/Component.h"
 
 namespace engine { template <class T> class TypeBuilder; }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/serialize/FieldCodec.h"
 #include "libs/tween/TweenSettings.h"
 
 namespace tween {
@@ -134,6 +135,16 @@ std::string_view EaseName(Ease ease) {
         if (n.ease == ease) return n.name;
     return "Unset";
 }
+
+namespace {
+// Ease fields are written by name in scenes ("_zoomEase": "OutSine").
+const bool registered = [] {
+    engine::detail::EnumTable t;
+    for (const auto& n : NAMES) t.emplace_back(std::string(n.name), static_cast<int64_t>(n.ease));
+    engine::detail::SetEnumTable(std::type_index(typeid(Ease)), std::move(t));
+    return true;
+}();
+}  // namespace
 
 TweenSettings& Settings() {
     static TweenSettings s;

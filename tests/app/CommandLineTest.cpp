@@ -41,6 +41,11 @@ TEST(CommandLineTest, ParsesFlagsAndRefusesBadOnes) {
         {{"--seed", "-4"}, "--seed"},
         {{"--safe-area", "0,0,540"}, "not x,y,w,h"},
         {{"--safe-area", "0,0,540,990"}, "does not lie inside the 540x960 screen"},
+        {{"--video"}, "--video needs a value"},
+        {{"--video", ""}, "--video needs a file name"},
+        {{"--video-fps", "0"}, "not a frame rate of 1..240"},
+        {{"--video-fps", "29.97"}, "not a frame rate of 1..240"},
+        {{"--headless", "--no-render", "--video", "a.mp4"}, "--video needs rendering"},
     };
     for (auto& b : bad) {
         EXPECT_FALSE(ParseCommandLine(b.args, err)) << b.args[0];

@@ -181,6 +181,42 @@ TEST_F(LevelTool, RateFlagsRepeatsAndUnusedWaysOut) {
     fs::remove_all(dir);
 }
 
+TEST_F(LevelTool, APointerRestingOnMoversLeavesEverySolutionReplayAsItWas) {
+    // A mouse that has moved hovers: after each tap the pointer rests on the tapped mover, whose
+    // looks go to the outline layer. The replay's trace must not change in any event or frame.
+    fs::path dir = fs::temp_directory_path() / ("hf-hover-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::string script = (dir / "hover.json").string();
+    std::ofstream(script) << R"([{"frame": 1, "type": "move", "nx": 0.1, "ny": 0.1},
+                                 {"frame": 2, "type": "move", "nx": 0.5, "ny": 0.5}])";
+    auto files = ShippedLevels();
+    std::string all;
+    for (auto& f : files) all += " " + Quote(f);
+    Result solve = Shell(Tool("--json solve" + all));
+    ASSERT_EQ(solve.code, 0) << solve.out;
+    auto read = [](const fs::path& p) {
+        std::ifstream in(p);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    };
+    std::istringstream lines(solve.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        auto j = nlohmann::json::parse(line);
+        std::string file = j["file"], taps;
+        for (auto& id : j["solution"].get<std::vector<std::string>>()) taps += (taps.empty() ? "" : ",") + id;
+        fs::path plain = dir / "plain.jsonl", hovered = dir / "hovered.jsonl";
+        ASSERT_EQ(Shell(Game(file, taps, 60 * 60 * 3) + " --trace " + Quote(plain.string())).code, 0) << file;
+        ASSERT_EQ(Shell(Game(file, taps, 60 * 60 * 3) + " --input-script " + Quote(script) + " --trace " +
+                        Quote(hovered.string())).code, 0) << file;
+        std::string a = read(plain), b = read(hovered);
+        EXPECT_NE(a.find("OnClearMessage"), std::string::npos) << file;
+        EXPECT_EQ(a, b) << file;
+    }
+    fs::remove_all(dir);
+}
+
 TEST_F(LevelTool, FaceToFaceMoversHaveNoSolutionAndAWrongOrderDoesNotClear) {
     fs::path dir = fs::temp_directory_path() / ("hf-levels-" + std::to_string(getpid()));
     fs::create_directories(dir);

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+
 #include "engine/core/Log.h"
 #include "tests/engine/audio/AudioTestClips.h"
 #include "tests/support/RuntimeFixture.h"
@@ -64,6 +69,36 @@ TEST_F(AudioSystemTest, StaleHandlesReadAsStoppedAndVoicesAreLimited) {
     Frames(7);
     EXPECT_FALSE(audio.isPlaying(b));
     EXPECT_TRUE(audio.isPlaying(c));
+}
+
+}  // namespace
+
+namespace {
+
+// The game's mix for a recording: each playing voice from where it stands, at its volume and
+// pitch, to its end; the output's mute does not silence it.
+TEST_F(AudioSystemTest, MixAheadRendersThePlayingVoicesFromWhereTheyStand) {
+    AudioSystem& audio = AudioSystem::Get();
+    audio.Open({.mute = true});
+    std::vector<int16_t> ramp(1000);  // 0.1 s at 10 kHz, rising by 16 a sample
+    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<int16_t>(i * 16);
+    auto clip = AudioClip::Create("ramp", ramp, 1, 10000);
+    VoiceId v = audio.Play({.clip = clip, .volume = 0.5f});
+    std::vector<float> out;
+    audio.MixAhead(0.2, 10000, out);
+    ASSERT_EQ(out.size(), 4000u);  // stereo, 0.2 s
+    EXPECT_NEAR(out[2 * 500], 500 * 16 * 0.5f / 32768, 1e-5);
+    EXPECT_EQ(out[2 * 500], out[2 * 500 + 1]);  // mono to both sides
+    EXPECT_EQ(out[2 * 1500], 0.0f);             // past the clip's end
+    audio.SetPitch(v, 2.0f);
+    audio.SetTime(v, 0.02);
+    std::vector<float> fast;
+    audio.MixAhead(0.01, 10000, fast);
+    EXPECT_NEAR(fast[2 * 10], (200 + 20) * 16 * 0.5f / 32768, 1e-5);  // two clip samples a step
+    audio.Pause(v);
+    std::vector<float> none;
+    audio.MixAhead(0.01, 10000, none);
+    EXPECT_EQ(*std::max_element(none.begin(), none.end()), 0.0f);
 }
 
 }  // namespace

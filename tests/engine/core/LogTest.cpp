@@ -39,3 +39,22 @@ TEST_F(LogTest, ContextIsNamedAndEveryLineReachesTheTrace) {
         EXPECT_EQ(lines[i].value("context", ""), cases[i].where);
     }
 }
+
+TEST_F(LogTest, TheRuntimeKeepsItsRecentLinesWhateverTheEcho) {
+    Log::Capture quiet;
+    uint64_t before = Log::recentTotal();
+    Log::SetEcho(false);
+    Log::Info("after the echo went off");
+    Log::SetEcho(true);
+    ASSERT_FALSE(Log::Recent().empty());
+    EXPECT_EQ(Log::Recent().back().message, "after the echo went off");
+    EXPECT_EQ(Log::recentTotal(), before + 1);
+    for (size_t i = 0; i < Log::RECENT_LINES + 10; ++i) Log::Info("line " + std::to_string(i));
+    EXPECT_EQ(Log::Recent().size(), Log::RECENT_LINES) << "the oldest lines make room";
+    EXPECT_EQ(Log::Recent().back().message, "line " + std::to_string(Log::RECENT_LINES + 9));
+
+    runtime.reset();
+    EXPECT_TRUE(Log::Recent().empty()) << "no runtime, no history";
+    runtime = std::make_unique<Runtime>(hftest::HeadlessOptions());
+    EXPECT_TRUE(Log::Recent().empty()) << "a new runtime starts afresh";
+}

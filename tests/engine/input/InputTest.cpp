@@ -140,6 +140,26 @@ TEST_F(InputTest, FingersOnATouchScreenComeBeforeTheMouseStandIn) {
     EXPECT_EQ(Input::GetTouch(0).position, Vector2(5, 5));
 }
 
+TEST_F(InputTest, ScriptedFingersReachTheTouches) {
+    std::string err;
+    auto script = InputScript::Parse(R"([
+        {"frame": 2, "type": "finger_down", "finger": 1, "x": 10, "y": 10},
+        {"frame": 2, "type": "finger_down", "finger": 2, "x": 50, "y": 10},
+        {"frame": 3, "type": "finger_move", "finger": 2, "x": 60, "y": 12},
+        {"frame": 4, "type": "finger_up", "finger": 1, "x": 10, "y": 10}
+    ])", "t.json", err);
+    ASSERT_TRUE(script) << err;
+    script->Install();
+    Frames(2);
+    ASSERT_TRUE(Input::touchesFromScreen());
+    EXPECT_EQ(Input::touchCount(), 2);
+    Frames(1);
+    EXPECT_EQ(Input::GetTouch(1).position, Vector2(60, 12));
+    Frames(2);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 2);
+}
+
 namespace {
 // Hits its target only under one screen spot, like a mover's collider.
 struct SpotCaster : Raycaster {

@@ -138,3 +138,40 @@ TEST_F(TextLayoutTest, DamagedFontsAreRefusedAndTheShippedFaceStandsIn) {
 }
 
 }  // namespace
+
+TEST_F(TextLayoutTest, RichTextDrawsColourTagsAsColour) {
+    GameObject* canvas = uitest::MakeCanvas("Canvas");
+    RectTransform* rt = uitest::MakeElement("Label", canvas, {0.5f, 0.5f}, {0, 0}, {900, 200});
+    auto* text = rt->gameObject()->AddComponent<Text>();
+    text->SetFontSize(60);
+    text->SetColor(Color::white());
+    const std::string line = "a<color=olive>b</color>c<color=#FF0000>d</color><bogus>";
+    text->SetText(line);
+    EXPECT_EQ(text->visibleText(), line) << "off: tags are text";
+    text->SetRichText(true);
+    EXPECT_EQ(text->visibleText(), "abcd<bogus>");
+    struct Case {
+        std::string text, visible;
+    } cases[] = {{"<color=red>x<color=blue>y</color>z</color>", "xyz"},
+                 {"<color=nosuch>x</color>", "<color=nosuch>x"},
+                 {"</color>unmatched", "unmatched"},
+                 {"<color=#00FF0080>half</color>", "half"}};
+    for (const Case& c : cases) {
+        text->SetText(c.text);
+        EXPECT_EQ(text->visibleText(), c.visible) << c.text;
+    }
+    // The glyphs of a tagged run take the tag's colour; the rest keep the label's.
+    text->SetText("a<color=olive>b</color>");
+    detail::UIGeometry g;
+    detail::UISystem::Get().Build(g);
+    std::vector<Color> colours;
+    for (auto& v : g.vertices)
+        if (static_cast<int>(v.mode) == detail::UI_GLYPH) {
+            Color c(v.r, v.g, v.b, v.a);
+            if (colours.empty() || std::abs(colours.back().g - c.g) > 0.01f) colours.push_back(c);
+        }
+    ASSERT_EQ(colours.size(), 2u);
+    EXPECT_NEAR(colours[0].g, 1.0f, 0.01f);
+    EXPECT_NEAR(colours[1].r, 128 / 255.0f, 0.01f);
+    EXPECT_NEAR(colours[1].b, 0.0f, 0.01f);
+}

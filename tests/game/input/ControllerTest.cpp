@@ -92,7 +92,7 @@ TEST_F(ControllerTest, QRecordsAtItsSpeedAndSavesANamedDocumentInTheDataFolder) 
 }
 
 TEST_F(ControllerTest, TheShippedScenesCarryTheRecorderWithItsSettings) {
-    for (const char* scene : {"Ingame", "RecorderDemo"}) {
+    for (const char* scene : {"Ingame", "Promo", "RecorderDemo"}) {
         ASSERT_TRUE(engine::SceneManager::LoadSceneImmediate(scene)) << scene;
         auto* r = engine::FindObjectOfType<UserMouseRecorder>();
         ASSERT_TRUE(r) << scene;
