@@ -3,6 +3,8 @@
 // (cutting, stacking hay, bumping and gliding home).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -89,20 +91,28 @@ void BM_EveryMoverDrivingFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EveryMoverDrivingFrame)->Unit(benchmark::kMicrosecond);
 
-// A board of `movers` columns, eight cells deep, every mover on the bottom row facing the open
-// north edge: all tapped at once, each drives through seven cells of grass, so the work per
-// mover stays the same and the time per mover shows how the frame scales.
+// A board of movers back to back in the middle two rows, half facing the open north edge and
+// half the open south edge (boards are at most 16 wide): all tapped at once, each drives through
+// seven cells of grass, so the work per mover stays the same and the time per mover shows how
+// the frame scales.
 hayfield::LevelData DrivingLevel(int movers) {
+    const int cols = (movers + 1) / 2;
     std::string text = "name: Drive\nmap:\n";
-    for (int z = 0; z < 8; ++z) {
+    for (int z = 0; z < 16; ++z) {
         text += " ";
-        for (int x = 0; x < movers; ++x) text += z == 7 ? " ^" : " .";
+        for (int x = 0; x < cols; ++x) {
+            bool south = z == 8 && x < movers / 2;
+            text += z == 7 ? " ^" : south ? " v" : " .";
+        }
         text += "\n";
     }
-    text += "open: N\n";
+    text += "open: N S\n";
     std::vector<std::string> errors;
     auto l = hayfield::ParseLevel(text, "drive.level", errors);
-    if (!l) std::abort();
+    if (!l) {
+        for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+        std::abort();
+    }
     return *l;
 }
 

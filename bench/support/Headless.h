@@ -11,8 +11,10 @@
 
 extern "C" void* __libc_malloc(size_t);
 inline long g_allocs = 0;
+inline long g_allocBytes = 0;
 extern "C" void* malloc(size_t n) {
     ++g_allocs;
+    g_allocBytes += static_cast<long>(n);
     return __libc_malloc(n);
 }
 

@@ -9,8 +9,7 @@ namespace rx {
 
 namespace detail {
 
-bool DisposableState::Live() const {
-    if (disposed) return false;
+bool DisposableState::OwnersLive() const {
     for (auto& o : owners) {
         engine::Object* p = o.get();
         if (!p || p->IsDestroying()) return false;

@@ -28,7 +28,8 @@ struct DisposableState {
     std::function<void()> onDispose;
     std::vector<engine::Ref<engine::Object>> owners;
     // Live: not disposed and every owner still there (not destroyed, not being destroyed).
-    bool Live() const;
+    bool Live() const { return !disposed && (owners.empty() || OwnersLive()); }
+    bool OwnersLive() const;
     void Dispose();
 };
 }  // namespace detail

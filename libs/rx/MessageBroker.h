@@ -22,7 +22,7 @@ public:
     void Publish(const T& message) {
         auto it = _subjects.find(std::type_index(typeid(T)));
         if (it == _subjects.end()) return;
-        std::static_pointer_cast<detail::SubjectCore<T>>(it->second)->Emit(message);
+        static_cast<detail::SubjectCore<T>*>(it->second.get())->Emit(message);
     }
 
     template <class T>

@@ -48,6 +48,8 @@ public:
     Observable Merge(Observable other) const;
 
 private:
+    struct Gate;
+    Disposable Open(std::shared_ptr<Gate> gate, Observer<T>* sub, Disposable handle) const;
     std::shared_ptr<const SubscribeFn> _fn;
 };
 
@@ -72,36 +74,61 @@ void ForwardError(const ObserverPtr<T>& down, std::exception_ptr e) {
 template <class T>
 Disposable Observable<T>::Subscribe(std::function<void(const T&)> onNext, std::function<void()> onCompleted,
                                     std::function<void(std::exception_ptr)> onError) const {
-    return Subscribe(detail::MakeObserver<T>(std::move(onNext), std::move(onCompleted), std::move(onError)));
+    Disposable handle = Disposable::Create({});
+    if (!_fn) return handle;
+    auto gate = std::make_shared<Gate>();
+    gate->own.onNext = std::move(onNext);
+    gate->own.onCompleted = std::move(onCompleted);
+    gate->own.onError = std::move(onError);
+    Observer<T>* sub = &gate->own;
+    return Open(std::move(gate), sub, std::move(handle));
 }
+
+// The gate: nothing reaches the subscriber once its handle is disposed or its owner is gone.
+// It owns the handle's state and the subscriber (its own calls, or a shared observer); its calls
+// hold plain pointers to them, so each fits in the call object without a heap block and a
+// delivery follows few pointers.
+template <class T>
+struct Observable<T>::Gate : Observer<T> {
+    std::shared_ptr<detail::DisposableState> st;
+    ObserverPtr<T> observer;
+    Observer<T> own;
+};
 
 template <class T>
 Disposable Observable<T>::Subscribe(ObserverPtr<T> observer) const {
     Disposable handle = Disposable::Create({});
     if (!_fn) return handle;
-    auto st = handle.state();
-    // The gate: nothing reaches the subscriber once its handle is disposed or its owner is gone.
-    auto gate = std::make_shared<Observer<T>>();
-    gate->onNext = [st, observer](const T& v) {
+    auto gate = std::make_shared<Gate>();
+    Observer<T>* sub = observer.get();
+    gate->observer = std::move(observer);
+    return Open(std::move(gate), sub, std::move(handle));
+}
+
+template <class T>
+Disposable Observable<T>::Open(std::shared_ptr<Gate> gate, Observer<T>* sub, Disposable handle) const {
+    gate->st = handle.state();
+    detail::DisposableState* st = gate->st.get();
+    gate->onNext = [st, sub](const T& v) {
         if (st->Live()) {
-            if (observer->onNext) observer->onNext(v);
+            if (sub->onNext) sub->onNext(v);
         } else {
             st->Dispose();
         }
     };
-    gate->onCompleted = [st, observer] {
+    gate->onCompleted = [st, sub] {
         bool live = st->Live();
         st->Dispose();
-        if (live && observer->onCompleted) observer->onCompleted();
+        if (live && sub->onCompleted) sub->onCompleted();
     };
-    gate->onError = [st, observer](std::exception_ptr e) {
+    gate->onError = [st, sub](std::exception_ptr e) {
         bool live = st->Live();
         st->Dispose();
         if (!live) return;
-        if (observer->onError) observer->onError(e);
+        if (sub->onError) sub->onError(e);
         else detail::LogStreamError("stream subscriber", e);
     };
-    Disposable upstream = (*_fn)(gate);
+    Disposable upstream = (*_fn)(ObserverPtr<T>(gate, gate.get()));
     if (st->disposed) upstream.Dispose();  // ended while subscribing (a first value, a completed source)
     else st->onDispose = [upstream]() mutable { upstream.Dispose(); };
     return handle;

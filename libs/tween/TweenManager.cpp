@@ -316,7 +316,7 @@ void Manager::Advance(uint32_t idx, float dt) {
     for (;;) {
         bool atEnd = s.position + TIME_EPS >= s.duration;
         if (!Render(idx, atEnd ? s.duration : s.position) || !Alive(idx, serial)) return;
-        if (!Call(idx, &Slot::onUpdate)) return;
+        if (s.onUpdate && !Call(idx, &Slot::onUpdate)) return;
         if (!atEnd) return;
         ++s.completedLoops;
         if (s.loops >= 0 && s.completedLoops >= std::max(1, s.loops)) {

@@ -65,7 +65,9 @@ public:
     Dispatcher(btCollisionConfiguration* c, PhysicsWorldImpl* w) : btCollisionDispatcher(c), _w(w) {
         setNearCallback(&NearCallback);
     }
-    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override { return _w->WantPair(a, b); }
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        return _nearWanted || _w->WantPair(a, b);
+    }
 
 private:
     // A pair that stopped being wanted (layer or kinematic change) forgets its contacts, so no
@@ -83,9 +85,13 @@ private:
             }
             return;
         }
+        // Just asked: the default callback's own needsCollision need not ask again.
+        self._nearWanted = true;
         btCollisionDispatcher::defaultNearCallback(pair, d, info);
+        self._nearWanted = false;
     }
     PhysicsWorldImpl* _w;
+    bool _nearWanted = false;
 };
 
 class Filter final : public btOverlapFilterCallback {
@@ -146,6 +152,7 @@ void PhysicsWorldImpl::AddCollider(Collider* c) {
     if (c->_proxy) return;
     auto* cp = new ColliderProxy();
     cp->collider = c;
+    cp->shapeType = ShapeTypeOf(c);
     cp->transform = c->transform();
     cp->slot = _colliders.size();
     c->_proxy = cp;
@@ -181,6 +188,7 @@ void PhysicsWorldImpl::AddBody(Rigidbody* rb) {
     bp->slot = _bodies.size();
     rb->_proxy = bp;
     _bodies.push_back(bp);
+    _bodyObjects[rb->gameObject()].push_back(rb);
     _reattachAll = true;
 }
 
@@ -204,36 +212,58 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody* rb) {
     _bodies.pop_back();
     rb->_proxy = nullptr;
     delete bp;
+    if (auto it = _bodyObjects.find(rb->gameObject()); it != _bodyObjects.end()) {
+        std::erase(it->second, rb);
+        if (it->second.empty()) _bodyObjects.erase(it);
+    }
     _reattachAll = true;
 }
 
 Rigidbody* PhysicsWorldImpl::FindBodyFor(Collider* c) const {
-    for (GameObject* g = c->gameObject(); g; g = g->parentObject())
+    for (GameObject* g = c->gameObject(); g; g = g->parentObject()) {
+        auto it = _bodyObjects.find(g);
+        if (it == _bodyObjects.end()) continue;
+        if (it->second.size() == 1) return it->second[0];
+        // Several bodies on one object: the first in component order, as everywhere else.
         for (auto& comp : g->components())
             if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->_proxy) return rb;
+    }
     return nullptr;
 }
 
 // ---- shapes ----------------------------------------------------------------------------------
 
-void PhysicsWorldImpl::ReadShape(ColliderProxy& cp) { cp.world = ReadShapeOf(cp.collider); }
+void PhysicsWorldImpl::ReadShape(ColliderProxy& cp) { cp.world = ReadShapeAs(cp.collider, cp.shapeType); }
 
-WorldShape PhysicsWorldImpl::ReadShapeOf(const Collider* c) {
+WorldShape PhysicsWorldImpl::ReadShapeOf(const Collider* c) { return ReadShapeAs(c, ShapeTypeOf(c)); }
+
+int PhysicsWorldImpl::ShapeTypeOf(const Collider* c) {
+    if (dynamic_cast<const BoxCollider*>(c)) return static_cast<int>(ShapeKind::Box);
+    if (dynamic_cast<const SphereCollider*>(c)) return static_cast<int>(ShapeKind::Sphere);
+    if (dynamic_cast<const CapsuleCollider*>(c)) return static_cast<int>(ShapeKind::Capsule);
+    return -1;
+}
+
+WorldShape PhysicsWorldImpl::ReadShapeAs(const Collider* c, int shapeType) {
     Transform* t = c->transform();
     Vector3 s = Abs(t->lossyScale());
     WorldShape w;
     w.rotation = t->rotation();
-    if (auto* box = dynamic_cast<const BoxCollider*>(c)) {
+    auto is = [shapeType](ShapeKind k) { return shapeType == static_cast<int>(k); };
+    if (is(ShapeKind::Box)) {
+        auto* box = static_cast<const BoxCollider*>(c);
         w.kind = ShapeKind::Box;
         w.localCenter = box->center();
         w.center = t->TransformPoint(w.localCenter);
         w.halfExtents = Vector3::Max(Abs(Vector3::Scale(box->size(), s)) * 0.5f, Vector3::one() * MIN_SIZE);
-    } else if (auto* sph = dynamic_cast<const SphereCollider*>(c)) {
+    } else if (is(ShapeKind::Sphere)) {
+        auto* sph = static_cast<const SphereCollider*>(c);
         w.kind = ShapeKind::Sphere;
         w.localCenter = sph->center();
         w.center = t->TransformPoint(w.localCenter);
         w.radius = std::max(std::fabs(sph->radius()) * std::max({s.x, s.y, s.z}), MIN_SIZE);
-    } else if (auto* cap = dynamic_cast<const CapsuleCollider*>(c)) {
+    } else if (is(ShapeKind::Capsule)) {
+        auto* cap = static_cast<const CapsuleCollider*>(c);
         int a = cap->direction();
         w.kind = ShapeKind::Capsule;
         w.localCenter = cap->center();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math/Quaternion.h"
@@ -33,6 +34,7 @@ struct PhysObject {
 struct ColliderProxy : PhysObject {
     ColliderProxy() : PhysObject(Kind::Collider) {}
     Collider* collider = nullptr;
+    int shapeType = -1;                 // the collider's class, read once (-1: none of ours)
     WorldShape world;
     BodyProxy* body = nullptr;          // the body it belongs to (solid child or following trigger)
     bool trigger = false;               // as built
@@ -97,6 +99,8 @@ public:
     void TraceColliders();
     // The collider's shape at its transform now.
     static WorldShape ReadShapeOf(const Collider* c);
+    static int ShapeTypeOf(const Collider* c);
+    static WorldShape ReadShapeAs(const Collider* c, int shapeType);
 
     bool WantPair(const btCollisionObject* a, const btCollisionObject* b) const;
     btManifoldArray& scratchManifolds() { return _manifolds; }
@@ -134,6 +138,8 @@ private:
 
     std::vector<ColliderProxy*> _colliders;
     std::vector<BodyProxy*> _bodies;
+    // Objects carrying a body, so finding a collider's body needs no type checks on the way up.
+    std::unordered_map<const GameObject*, std::vector<Rigidbody*>> _bodyObjects;
     bool _reattachAll = false;
     Vector3 _gravity{0, -9.81f, 0};
     uint32_t _ignore[Layers::COUNT] = {};

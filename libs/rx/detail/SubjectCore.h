@@ -24,7 +24,7 @@ public:
             return {};
         }
         uint64_t id = _nextId++;
-        _entries.push_back({id, std::move(o)});
+        _entries.push_back({id, std::move(o), true});
         std::weak_ptr<SubjectCore> weak = this->shared_from_this();
         return Disposable::Create([weak, id] {
             if (auto core = weak.lock()) core->Remove(id);
@@ -37,15 +37,18 @@ public:
         if (_done) return;
         Depth depth(*this);
         const size_t n = _entries.size();
-        for (size_t i = 0; i < n; ++i) {
-            ObserverPtr<T> keep = _entries[i].observer;  // it may be disposed while it runs
-            if (!keep || !keep->onNext) continue;
+        // Observers removed while this runs stay alive until the outermost delivery ends, so a
+        // plain pointer is enough; new entries (past n) wait for the next value.
+        for (size_t i = 0; i < n && i < _entries.size(); ++i) {
+            if (!_entries[i].live) continue;
+            Observer<T>* o = _entries[i].observer.get();
+            if (!o->onNext) continue;
             if (!guarded) {
-                keep->onNext(v);
+                o->onNext(v);
                 continue;
             }
             try {
-                keep->onNext(v);
+                o->onNext(v);
             } catch (...) {
                 LogStreamError("stream subscriber", std::current_exception());
             }
@@ -59,7 +62,8 @@ public:
         auto entries = std::move(_entries);
         _entries.clear();
         for (auto& e : entries)
-            if (e.observer && e.observer->onCompleted) e.observer->onCompleted();
+            if (e.live && e.observer->onCompleted) e.observer->onCompleted();
+        Retire(std::move(entries));
     }
 
     void Error(std::exception_ptr err) {
@@ -70,20 +74,21 @@ public:
         auto entries = std::move(_entries);
         _entries.clear();
         for (auto& e : entries) {
-            if (!e.observer) continue;
+            if (!e.live) continue;
             if (e.observer->onError) e.observer->onError(err);
             else LogStreamError("stream", err);
         }
+        Retire(std::move(entries));
     }
 
     bool HasObservers() const {
         for (auto& e : _entries)
-            if (e.observer) return true;
+            if (e.live) return true;
         return false;
     }
     int ObserverCount() const {
         int n = 0;
-        for (auto& e : _entries) n += e.observer ? 1 : 0;
+        for (auto& e : _entries) n += e.live ? 1 : 0;
         return n;
     }
     bool done() const { return _done; }
@@ -92,28 +97,37 @@ private:
     struct Entry {
         uint64_t id;
         ObserverPtr<T> observer;
+        bool live = true;
     };
     struct Depth {
         explicit Depth(SubjectCore& c) : core(c) { ++core._depth; }
         ~Depth() {
-            if (--core._depth == 0 && core._dirty) {
-                std::erase_if(core._entries, [](const Entry& e) { return !e.observer; });
+            if (--core._depth > 0) return;
+            if (core._dirty) {
+                std::erase_if(core._entries, [](const Entry& e) { return !e.live; });
                 core._dirty = false;
             }
+            core._retired.clear();
         }
         SubjectCore& core;
     };
     void Remove(uint64_t id) {
         for (auto& e : _entries)
-            if (e.id == id) {
-                e.observer.reset();
+            if (e.id == id && e.live) {
+                e.live = false;
                 if (_depth > 0) _dirty = true;
-                else std::erase_if(_entries, [](const Entry& x) { return !x.observer; });
+                else std::erase_if(_entries, [](const Entry& x) { return !x.live; });
                 return;
             }
     }
+    // Entries ended inside a delivery are freed once the outermost delivery returns.
+    void Retire(std::vector<Entry>&& entries) {
+        if (_depth > 1)
+            for (auto& e : entries) _retired.push_back(std::move(e.observer));
+    }
 
     std::vector<Entry> _entries;
+    std::vector<ObserverPtr<T>> _retired;
     uint64_t _nextId = 1;
     int _depth = 0;
     bool _dirty = false;

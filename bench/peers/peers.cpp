@@ -1,0 +1,309 @@
+// Side by side with open-source peers, in one run: running tweens against tweeny, a publish to
+// 100 receivers against an RxCpp subject, and the fixed physics step with kinematic movers over
+// trigger pieces against the same step written directly on Bullet (same broadphase, same
+// manifold-based trigger pairs). Built only with HF_BENCH_PEERS; the peers are never shipped.
+#include <benchmark/benchmark.h>
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <rxcpp/rx.hpp>
+#include <tweeny/tweeny.h>
+
+#include "bench/support/Headless.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "libs/rx/MessageBroker.h"
+#include "libs/tween/Tweens.h"
+
+namespace {
+
+constexpr int TWEENS = 10000;
+constexpr float FRAME = 1.0f / 60.0f;
+
+// ---- tweens: n floats eased in-out-sine over a long time, stepped once a frame -------------
+
+void BM_Tween_Ours(benchmark::State& state) {
+    engine::Runtime rt(hfbench::HeadlessOptions());
+    std::vector<float> values(TWEENS);
+    rt.StepFrames(2);
+    long bytes0 = g_allocBytes;
+    for (int i = 0; i < TWEENS; ++i)
+        tween::Float(0, 1, 1000, [v = &values[static_cast<size_t>(i)]](float x) { *v = x; }).SetEase(tween::Ease::InOutSine);
+    long bytes = g_allocBytes - bytes0;
+    rt.StepFrames(2);
+    long allocs0 = g_allocs;
+    for (auto _ : state) rt.Step();
+    benchmark::DoNotOptimize(values.data());
+    state.counters["ns/tween"] = benchmark::Counter(static_cast<double>(state.iterations()) * TWEENS,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["B/tween"] = static_cast<double>(bytes) / TWEENS;
+    state.counters["allocs/frame"] = static_cast<double>(g_allocs - allocs0) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Tween_Ours)->Unit(benchmark::kMicrosecond);
+
+void BM_Tween_Tweeny(benchmark::State& state) {
+    std::vector<float> values(TWEENS);
+    long bytes0 = g_allocBytes;
+    std::vector<tweeny::tween<float>> tweens;
+    tweens.reserve(TWEENS);
+    for (int i = 0; i < TWEENS; ++i)
+        tweens.push_back(tweeny::from(0.0f).to(1.0f).during(1000000).via(tweeny::easing::sinusoidalInOut));
+    long bytes = g_allocBytes - bytes0;
+    const auto dt = static_cast<int32_t>(FRAME * 1000);
+    for (auto _ : state)
+        for (size_t i = 0; i < tweens.size(); ++i) values[i] = tweens[i].step(dt);
+    benchmark::DoNotOptimize(values.data());
+    state.counters["ns/tween"] = benchmark::Counter(static_cast<double>(state.iterations()) * TWEENS,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["B/tween"] = static_cast<double>(bytes) / TWEENS;
+}
+BENCHMARK(BM_Tween_Tweeny)->Unit(benchmark::kMicrosecond);
+
+// ---- publish one message to 100 receivers -----------------------------------------------------
+
+struct Ping {
+    int value;
+};
+
+void BM_Publish100_Ours(benchmark::State& state) {
+    engine::Runtime rt(hfbench::HeadlessOptions());
+    auto& broker = rx::MessageBroker::Default();
+    long sum = 0;
+    std::vector<rx::Disposable> subs;
+    for (int i = 0; i < 100; ++i) subs.push_back(broker.Receive<Ping>().Subscribe([&sum](const Ping& p) { sum += p.value; }));
+    long allocs0 = g_allocs;
+    for (auto _ : state) broker.Publish(Ping{1});
+    benchmark::DoNotOptimize(sum);
+    state.counters["allocs/publish"] = static_cast<double>(g_allocs - allocs0) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Publish100_Ours);
+
+void BM_Publish100_RxCpp(benchmark::State& state) {
+    rxcpp::subjects::subject<Ping> subject;
+    long sum = 0;
+    std::vector<rxcpp::composite_subscription> subs;
+    for (int i = 0; i < 100; ++i) subs.push_back(subject.get_observable().subscribe([&sum](const Ping& p) { sum += p.value; }));
+    auto out = subject.get_subscriber();
+    long allocs0 = g_allocs;
+    for (auto _ : state) out.on_next(Ping{1});
+    benchmark::DoNotOptimize(sum);
+    state.counters["allocs/publish"] = static_cast<double>(g_allocs - allocs0) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Publish100_RxCpp);
+
+// ---- one fixed step: 50 kinematic movers (a solid box, a sphere trigger and a box trigger each)
+// sweeping over 40 x 50 static trigger pieces ----------------------------------------------
+
+constexpr int COLS = 40, ROWS = 50, MOVERS = 50;
+
+float MoverX(int i) { return static_cast<float>(i % COLS); }
+float MoverZ(int i) { return static_cast<float>(i % 7); }
+float NextZ(float z) { return z > ROWS ? -1.0f : z + 0.1f; }  // ~5 units per second at 0.02 s steps
+
+void BM_PhysicsStep_Ours(benchmark::State& state) {
+    using namespace engine;
+    auto rt = hfbench::HeadlessRuntime();
+    auto* board = GameObject::Create("board");
+    for (int x = 0; x < COLS; ++x)
+        for (int z = 0; z < ROWS; ++z) {
+            auto* piece = GameObject::Create("piece");
+            piece->transform()->SetParent(board->transform(), false);
+            piece->transform()->SetLocalPosition({static_cast<float>(x), 0, static_cast<float>(z)});
+            auto* c = piece->AddComponent<BoxCollider>();
+            c->SetSize({0.9f, 0.2f, 0.9f});
+            c->SetIsTrigger(true);
+        }
+    std::vector<Transform*> movers;
+    for (int i = 0; i < MOVERS; ++i) {
+        auto* m = GameObject::Create("mover");
+        m->transform()->SetPosition({MoverX(i), 0.3f, MoverZ(i)});
+        m->AddComponent<Rigidbody>()->SetIsKinematic(true);
+        m->AddComponent<BoxCollider>()->SetSize({0.8f, 0.5f, 0.8f});
+        auto* goal = GameObject::Create("goalDetector");
+        goal->transform()->SetParent(m->transform(), false);
+        goal->AddComponent<SphereCollider>()->SetIsTrigger(true);
+        auto* pieces = GameObject::Create("pieceDetector");
+        pieces->transform()->SetParent(m->transform(), false);
+        auto* pd = pieces->AddComponent<BoxCollider>();
+        pd->SetIsTrigger(true);
+        pd->SetSize({0.6f, 0.4f, 0.6f});
+        movers.push_back(m->transform());
+    }
+    PhysicsWorld& world = PhysicsWorld::current();
+    auto move = [&] {
+        for (Transform* t : movers) {
+            Vector3 p = t->position();
+            p.z = NextZ(p.z);
+            t->SetPosition(p);
+        }
+    };
+    for (int i = 0; i < 200; ++i) {
+        move();
+        world.Step(0.02f);
+    }
+    size_t pairs = 0;
+    for (auto _ : state) {
+        move();
+        world.Step(0.02f);
+        pairs += world.triggerPairCount();
+    }
+    state.counters["pairs"] = benchmark::Counter(static_cast<double>(pairs), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PhysicsStep_Ours)->Unit(benchmark::kMicrosecond);
+
+// The same scene on Bullet alone: a dbvt broadphase with deferred collide, the movers' boxes as
+// kinematic bodies, triggers as no-response objects, and pairs read from the manifolds with a
+// penetrating point, sorted and merged with the last step's.
+struct DirectBullet {
+    struct Owner {
+        uint32_t index;
+        int mover;  // -1: a board piece
+        bool trigger;
+    };
+    struct NoSelfPairs final : btOverlapFilterCallback {
+        bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+            return Want(static_cast<btCollisionObject*>(a->m_clientObject), static_cast<btCollisionObject*>(b->m_clientObject));
+        }
+    };
+    struct Dispatch final : btCollisionDispatcher {
+        using btCollisionDispatcher::btCollisionDispatcher;
+        bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override { return Want(a, b); }
+    };
+    static bool Want(const btCollisionObject* a, const btCollisionObject* b) {
+        auto* oa = static_cast<const Owner*>(a->getUserPointer());
+        auto* ob = static_cast<const Owner*>(b->getUserPointer());
+        if (oa->mover >= 0 && oa->mover == ob->mover) return false;
+        if (oa->trigger || ob->trigger) return oa->mover >= 0 || ob->mover >= 0;
+        return false;  // kinematic against kinematic or static: no contact response wanted
+    }
+
+    btDefaultCollisionConfiguration config;
+    Dispatch dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    NoSelfPairs filter;
+    btSequentialImpulseConstraintSolver solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    btBoxShape pieceShape{btVector3(0.45f, 0.1f, 0.45f)};
+    btBoxShape moverShape{btVector3(0.4f, 0.25f, 0.4f)};
+    btSphereShape goalShape{0.5f};
+    btBoxShape detectorShape{btVector3(0.3f, 0.2f, 0.3f)};
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    std::vector<std::unique_ptr<Owner>> owners;
+    struct Mover {
+        btRigidBody* body;
+        btCollisionObject* goal;
+        btCollisionObject* detector;
+        float z;
+    };
+    std::vector<Mover> movers;
+    std::vector<uint64_t> current, pairs, merged;
+    size_t enters = 0, exits = 0;
+
+    Owner* NewOwner(int mover, bool trigger) {
+        owners.push_back(std::make_unique<Owner>(Owner{static_cast<uint32_t>(owners.size()), mover, trigger}));
+        return owners.back().get();
+    }
+    btCollisionObject* AddTrigger(btCollisionShape* shape, btVector3 at, int mover) {
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(shape);
+        o->setCollisionFlags((mover >= 0 ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT) |
+                             btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        o->forceActivationState(ISLAND_SLEEPING);
+        o->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+        o->setUserPointer(NewOwner(mover, true));
+        world->addCollisionObject(o.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        objects.push_back(std::move(o));
+        return objects.back().get();
+    }
+
+    DirectBullet() {
+        broadphase.m_deferedcollide = true;
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
+        world->setForceUpdateAllAabbs(false);
+        for (int x = 0; x < COLS; ++x)
+            for (int z = 0; z < ROWS; ++z) AddTrigger(&pieceShape, btVector3(static_cast<float>(x), 0, static_cast<float>(z)), -1);
+        for (int i = 0; i < MOVERS; ++i) {
+            btVector3 at(MoverX(i), 0.3f, MoverZ(i));
+            btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &moverShape);
+            auto b = std::make_unique<btRigidBody>(info);
+            b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            b->forceActivationState(DISABLE_DEACTIVATION);
+            b->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+            b->setUserPointer(NewOwner(i, false));
+            world->addRigidBody(b.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+            auto* body = b.get();
+            objects.push_back(std::move(b));
+            movers.push_back({body, AddTrigger(&goalShape, at, i), AddTrigger(&detectorShape, at, i), at.z()});
+        }
+    }
+    ~DirectBullet() {
+        for (auto& o : objects) world->removeCollisionObject(o.get());
+    }
+
+    void Step() {
+        for (Mover& m : movers) {
+            m.z = NextZ(m.z);
+            btTransform t(btQuaternion::getIdentity(), btVector3(m.body->getWorldTransform().getOrigin().x(), 0.3f, m.z));
+            m.body->setWorldTransform(t);
+            world->updateSingleAabb(m.body);
+            for (btCollisionObject* o : {m.goal, m.detector}) {
+                o->setWorldTransform(t);
+                world->updateSingleAabb(o);
+            }
+        }
+        world->stepSimulation(0.02f, 0);
+        current.clear();
+        int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            bool touching = false;
+            for (int k = 0; k < m->getNumContacts() && !touching; ++k) touching = m->getContactPoint(k).getDistance() < 0;
+            if (!touching) continue;
+            uint64_t a = static_cast<const Owner*>(m->getBody0()->getUserPointer())->index;
+            uint64_t b = static_cast<const Owner*>(m->getBody1()->getUserPointer())->index;
+            current.push_back(a < b ? (a << 32) | b : (b << 32) | a);
+        }
+        std::sort(current.begin(), current.end());
+        current.erase(std::unique(current.begin(), current.end()), current.end());
+        merged.clear();
+        size_t i = 0, j = 0;
+        while (i < pairs.size() || j < current.size()) {
+            if (j == current.size() || (i < pairs.size() && pairs[i] < current[j])) {
+                ++exits;
+                ++i;
+            } else if (i == pairs.size() || current[j] < pairs[i]) {
+                ++enters;
+                merged.push_back(current[j++]);
+            } else {
+                merged.push_back(current[j++]);
+                ++i;
+            }
+        }
+        std::swap(pairs, merged);
+    }
+};
+
+void BM_PhysicsStep_Bullet(benchmark::State& state) {
+    DirectBullet w;
+    for (int i = 0; i < 200; ++i) w.Step();
+    size_t pairs = 0;
+    for (auto _ : state) {
+        w.Step();
+        pairs += w.pairs.size();
+    }
+    state.counters["pairs"] = benchmark::Counter(static_cast<double>(pairs), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PhysicsStep_Bullet)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
