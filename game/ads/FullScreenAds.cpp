@@ -26,6 +26,22 @@ void AfterRetryDelay(int failedInARow, const std::shared_ptr<bool>& alive, F loa
 
 }  // namespace
 
+void NelAbstractAd::AddLoadCycle(sdk::ads::FullScreenEvents& ev, int& retryAttempt, std::function<void()> load) {
+    _handlers.Add(ev.loaded.Subscribe([this, &retryAttempt](const sdk::ads::AdEvent&) {
+        RunAndClear(OnLoaded);
+        retryAttempt = 0;
+    }));
+    _handlers.Add(ev.loadFailed.Subscribe([this, &retryAttempt, load](const sdk::ads::AdErrorEvent&) {
+        ++retryAttempt;
+        AfterRetryDelay(retryAttempt, _alive, load);
+        RunAndClear(OnFailedToLoad);
+    }));
+    _handlers.Add(ev.displayFailed.Subscribe([this, load](const sdk::ads::AdErrorEvent&) {
+        load();
+        RunAndClear(OnFailed);
+    }));
+}
+
 float MAXInterstitialAd::RetryDelaySeconds(int failedInARow) {
     return std::ldexp(1.0f, std::clamp(failedInARow, 0, MAX_RETRY_EXPONENT));
 }
@@ -35,19 +51,7 @@ void MAXInterstitialAd::LoadAd(const std::string& adUnitId) {
     DisposeAd();
     auto& ev = Mediation::Events(AdKind::Interstitial);
     // SDK events are app-wide per kind; the one interstitial unit takes them all.
-    _handlers.Add(ev.loaded.Subscribe([this](const sdk::ads::AdEvent&) {
-        RunAndClear(OnLoaded);
-        _retryAttempt = 0;
-    }));
-    _handlers.Add(ev.loadFailed.Subscribe([this](const sdk::ads::AdErrorEvent&) {
-        ++_retryAttempt;
-        AfterRetryDelay(_retryAttempt, _alive, [this] { StartLoad(); });
-        RunAndClear(OnFailedToLoad);
-    }));
-    _handlers.Add(ev.displayFailed.Subscribe([this](const sdk::ads::AdErrorEvent&) {
-        StartLoad();
-        RunAndClear(OnFailed);
-    }));
+    AddLoadCycle(ev, _retryAttempt, [this] { StartLoad(); });
     _handlers.Add(ev.hidden.Subscribe([this](const sdk::ads::AdEvent&) {
         DisposeAd();
         StartLoad();
@@ -70,19 +74,7 @@ void MAXVideoAd::LoadAd(const std::string& adUnitId) {
     SetAdUnitId(adUnitId);
     DisposeAd();
     auto& ev = Mediation::Events(AdKind::Rewarded);
-    _handlers.Add(ev.loaded.Subscribe([this](const sdk::ads::AdEvent&) {
-        RunAndClear(OnLoaded);
-        _retryAttempt = 0;
-    }));
-    _handlers.Add(ev.loadFailed.Subscribe([this](const sdk::ads::AdErrorEvent&) {
-        ++_retryAttempt;
-        AfterRetryDelay(_retryAttempt, _alive, [this] { StartLoad(); });
-        RunAndClear(OnFailedToLoad);
-    }));
-    _handlers.Add(ev.displayFailed.Subscribe([this](const sdk::ads::AdErrorEvent&) {
-        StartLoad();
-        RunAndClear(OnFailed);
-    }));
+    AddLoadCycle(ev, _retryAttempt, [this] { StartLoad(); });
     _handlers.Add(ev.displayed.Subscribe([](const sdk::ads::AdEvent&) {}));
     _handlers.Add(ev.clicked.Subscribe([](const sdk::ads::AdEvent&) {}));
     _handlers.Add(ev.hidden.Subscribe([this](const sdk::ads::AdEvent&) {

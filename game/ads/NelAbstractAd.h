@@ -9,6 +9,10 @@
 #include "game/framework/NelUtil.h"
 #include "libs/rx/Disposable.h"
 
+namespace sdk::ads {
+struct FullScreenEvents;
+}
+
 namespace hayfield {
 
 class NelAbstractAd {
@@ -47,6 +51,10 @@ protected:
         hook = nullptr;
         SafeCall(once);
     }
+    // The load cycle of a full-screen unit: a load resets `retryAttempt` and runs OnLoaded, a
+    // failed load retries after the doubling delay and runs OnFailedToLoad, a failed display
+    // loads again and runs OnFailed. `load` starts a load of this unit. (FullScreenAds.cpp)
+    void AddLoadCycle(sdk::ads::FullScreenEvents& ev, int& retryAttempt, std::function<void()> load);
     // The SDK event handlers this unit added; they end with the unit.
     rx::CompositeDisposable _handlers;
     // Read by delayed work (retry timers) that may outlive the unit.
