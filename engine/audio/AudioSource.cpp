@@ -12,7 +12,7 @@ namespace engine {
 
 namespace {
 // A source may outlive the runtime's services only during teardown; then there is nothing to stop.
-AudioSystem* System() { return Runtime::exists() ? &AudioSystem::Get() : nullptr; }
+AudioSystem* System() { return &AudioSystem::Get(); }
 
 nlohmann::json SourceFields(const Component& c) { return {{"source", c.gameObject() ? c.gameObject()->name() : ""}}; }
 }  // namespace

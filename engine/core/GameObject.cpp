@@ -26,8 +26,12 @@ void BumpLookupGeneration(const Component& c) { ++LookupCounters()[std::type_ind
 void BumpLookupGeneration() { ++g_sceneLookupGeneration; }
 
 namespace {
-int g_batchDepth = 0;
-std::vector<std::pair<Component*, std::shared_ptr<detail::Life>>> g_batchPending;
+// Open batches of the current runtime and the components waiting for them to close.
+struct BatchState {
+    int depth = 0;
+    std::vector<std::pair<Component*, std::shared_ptr<detail::Life>>> pending;
+};
+BatchState& Batches() { return Runtime::Get().Service<BatchState>(); }
 }  // namespace
 
 GameObject::GameObject(std::string name) : _name(std::move(name)) {}
@@ -35,7 +39,7 @@ GameObject::GameObject(std::string name) : _name(std::move(name)) {}
 GameObject::~GameObject() {
     for (auto& c : _components) {
         c->MarkDead();
-        if (Runtime::exists()) Runtime::Get().Unregister(c.get());
+        Runtime::Get().Unregister(c.get());
     }
     _components.clear();
 }
@@ -58,21 +62,22 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
     raw->_gameObject = this;
     _components.push_back(std::move(c));
     BumpLookupGeneration(*raw);
-    if (Runtime::exists()) Runtime::Get().Register(raw);
-    if (g_batchDepth > 0)
-        g_batchPending.emplace_back(raw, raw->life());
+    Runtime::Get().Register(raw);
+    if (auto& batches = Batches(); batches.depth > 0)
+        batches.pending.emplace_back(raw, raw->life());
     else if (_activeInHierarchy)
         Activate(raw);
     return raw;
 }
 
-GameObject::Batch::Batch() { ++g_batchDepth; }
+GameObject::Batch::Batch() { ++Batches().depth; }
 
 GameObject::Batch::~Batch() {
-    if (--g_batchDepth > 0) return;
+    auto& batches = Batches();
+    if (--batches.depth > 0) return;
     // Awake for all first, then OnEnable, as a loaded scene expects.
-    auto pending = std::move(g_batchPending);
-    g_batchPending.clear();
+    auto pending = std::move(batches.pending);
+    batches.pending.clear();
     for (auto& [comp, life] : pending) {
         Component* c = comp;  // a plain variable: lambdas cannot capture structured bindings everywhere
         if (!life->alive || c->_destroying || !c->gameObject()->activeInHierarchy() || c->_awoken) continue;
@@ -113,7 +118,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     _activeInHierarchy = now;
     if (changed && now)
         for (auto& c : _components) BumpLookupGeneration(*c);
-    if (changed && g_batchDepth == 0) {
+    if (changed && Batches().depth == 0) {
         // Copy: a callback may add components.
         std::vector<Component*> comps;
         for (auto& c : _components) comps.push_back(c.get());

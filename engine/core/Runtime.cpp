@@ -1,6 +1,8 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <chrono>
 #include <stdexcept>
 
@@ -38,16 +40,20 @@ double NowSeconds() {
 }
 }  // namespace
 
-Runtime::Runtime(RuntimeOptions options) : _options(std::move(options)) {
-    if (g_runtime) throw std::logic_error("only one Runtime may exist at a time");
+size_t detail::NextServiceId() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
+
+Runtime::Runtime(RuntimeOptions options) : _options(std::move(options)), _outer(g_runtime) {
     g_runtime = this;
-    Time::state() = {};
+    // Each module's state is made fresh in this runtime's services when first asked for; only
+    // the values taken from the options are set here.
     Time::state().startReal = NowSeconds();
     uint32_t seed = _options.seedGiven ? _options.seed : static_cast<uint32_t>(NowSeconds() * 1000.0);
     Random::InitState(seed);
     Screen::SetSize(_options.width, _options.height);
     Screen::SetSafeArea({0, 0, static_cast<float>(_options.width), static_cast<float>(_options.height)});
-    detail::SceneManagerState::Reset();
     _timers = &Service<BlockTimers>();
     _timers->SetEnabled(_options.developerMode);
     for (const char* name : {"frame", "input", "physics", "update", "tweens", "late update", "render"}) _timers->Id(name);
@@ -62,15 +68,32 @@ void Runtime::RegisterModule(const char* name, std::function<void(Runtime&)> ins
 }
 
 Runtime::~Runtime() {
+    if (g_runtime != this) {
+        // Runtimes nest: destroying an outer one first would leave the inner one's objects
+        // talking to a dead frame loop.
+        Log::Exception("a Runtime was destroyed while a runtime made after it still exists");
+        std::terminate();
+    }
     // Scenes go first so OnDestroy still sees every service.
     detail::SceneManagerState::TearDown();
     _live.clear();
-    while (!_services.empty()) _services.pop_back();
-    g_runtime = nullptr;
+    while (!_services.empty()) {
+        ServiceSlot last = std::move(_services.back());
+        _services.pop_back();
+        _slots[last.id] = nullptr;
+        last.ptr.reset();
+    }
+    g_runtime = _outer;
+}
+
+void Runtime::Adopt(size_t id, std::shared_ptr<void> service) {
+    if (id >= _slots.size()) _slots.resize(id + 1, nullptr);
+    _slots[id] = service.get();
+    _services.push_back({id, std::move(service)});
 }
 
 Runtime& Runtime::Get() {
-    if (!g_runtime) throw std::logic_error("no Runtime");
+    if (!g_runtime) throw std::logic_error("no Runtime: engine state lives in a runtime; make one first");
     return *g_runtime;
 }
 

@@ -2,12 +2,11 @@
 
 #include <chrono>
 
+#include "engine/core/Runtime.h"
+
 namespace engine {
 
-Time::State& Time::state() {
-    static State s;
-    return s;
-}
+Time::State& Time::state() { return Runtime::Get().Service<State>(); }
 
 float Time::deltaTime() { return state().deltaTime; }
 float Time::unscaledDeltaTime() { return state().unscaledDeltaTime; }

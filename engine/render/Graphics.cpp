@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -101,6 +102,9 @@ void Graphics::AttachContext(unsigned framebuffer, int width, int height) {
 
 void Graphics::SetScreenFramebuffer(unsigned framebuffer, int width, int height) {
     g_screenFbo = framebuffer;
+    // A context made before its runtime: that runtime's screen starts at its options' size and
+    // its frames set the viewport.
+    if (!Runtime::exists()) return;
     Screen::SetSize(width, height);
     if (g_active) RenderTexture::SetActive(nullptr);
 }

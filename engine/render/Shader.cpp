@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Texture2D.h"
@@ -157,7 +158,7 @@ Color Shader::GetGlobalColor(const std::string& name) {
 std::shared_ptr<Shader> Shader::Find(const std::string& name) {
     auto& cache = Cache();
     if (auto it = cache.find(name); it != cache.end()) return it->second;
-    std::string root = Runtime::exists() ? Runtime::Get().options().assetRoot : "assets";
+    std::string root = Resources::assetRoot();
     std::string path = root + "/Shaders/" + name + ".shader";
     std::ifstream in(path);
     if (!in) {

@@ -3,6 +3,7 @@
 #include <map>
 #include <tuple>
 
+#include "engine/core/Runtime.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -17,8 +18,10 @@ Key KeyOf(engine::Color c, int kind) {
     return {q(c.r), q(c.g), q(c.b), q(c.a), kind};
 }
 std::map<Key, std::weak_ptr<engine::Material>>& Cache() {
-    static std::map<Key, std::weak_ptr<engine::Material>> c;
-    return c;
+    struct Slot {
+        std::map<Key, std::weak_ptr<engine::Material>> c;
+    };
+    return engine::Runtime::Get().Service<Slot>().c;
 }
 std::shared_ptr<engine::Material> Cached(engine::Color c, int kind, const char* shader) {
     auto& slot = Cache()[KeyOf(c, kind)];

@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -93,7 +94,10 @@ engine::ParticleSettings Burst(Color a, Color b, int count, float speed, float s
 namespace {
 // A flat arrow pointing +z, 0.3 wide and 0.34 long, lying on y = 0; it shows from both faces.
 std::shared_ptr<engine::Mesh> ArrowMesh() {
-    static std::weak_ptr<engine::Mesh> cache;
+    struct Slot {
+        std::weak_ptr<engine::Mesh> cache;
+    };
+    auto& cache = engine::Runtime::Get().Service<Slot>().cache;
     if (auto m = cache.lock()) return m;
     auto mesh = std::make_shared<engine::Mesh>();
     const Vector3 pts[] = {{0, 0, 0.17f}, {0.15f, 0, 0.0f}, {-0.15f, 0, 0.0f},  // head

@@ -18,7 +18,7 @@ namespace {
 // Sums of frame steps land a hair short of round times; within this a time counts as reached.
 constexpr float TIME_EPS = 1e-5f;
 
-Manager* g_manager = nullptr;
+// Serials only rise, process-wide, so a handle from an earlier runtime never matches a slot.
 uint64_t g_nextSerial = 1;
 
 const bool g_installed = [] {
@@ -50,7 +50,6 @@ bool IsGone(const engine::Object* o) { return !o || o->IsDestroying(); }
 }  // namespace
 
 Manager::Manager() {
-    g_manager = this;
     int n = std::max(0, Settings().initialCapacity);
     _slots.reserve(static_cast<size_t>(n));
     _free.reserve(static_cast<size_t>(n));
@@ -61,11 +60,9 @@ Manager::Manager() {
     for (int i = n - 1; i >= 0; --i) _free.push_back(static_cast<uint32_t>(i));
 }
 
-Manager::~Manager() {
-    if (g_manager == this) g_manager = nullptr;
-}
+Manager::~Manager() = default;
 
-Manager* Manager::current() { return g_manager; }
+Manager* Manager::current() { return engine::Runtime::Get().FindService<Manager>(); }
 
 uint32_t Manager::Create(Prop prop, Kind kind, float duration) {
     uint32_t idx;

@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/serialize/TypeRegistry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Mesh.h"
@@ -89,7 +90,10 @@ bool SetFields(engine::Component* c, const nlohmann::json& fields, const std::st
 }
 
 std::shared_ptr<engine::Texture2D> GrassTexture() {
-    static std::weak_ptr<engine::Texture2D> cache;
+    struct Slot {
+        std::weak_ptr<engine::Texture2D> cache;
+    };
+    auto& cache = engine::Runtime::Get().Service<Slot>().cache;
     if (auto t = cache.lock()) return t;
     // Lush tufts: a soft green with lighter blades and a darker rim so neighbours read as a lawn.
     constexpr int N = 64;

@@ -10,15 +10,18 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "tests/support/RuntimeFixture.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-class AudioClipTest : public ::testing::Test {
+// The clip cache is the runtime's.
+class AudioClipTest : public hftest::RuntimeTest {
 protected:
     void SetUp() override {
+        hftest::RuntimeTest::SetUp();
         dir = fs::temp_directory_path() / ("hf-audio-clip-" + std::to_string(::getpid()));
         fs::create_directories(dir);
         AudioClip::ClearCache();
@@ -26,6 +29,7 @@ protected:
     void TearDown() override {
         AudioClip::ClearCache();
         fs::remove_all(dir);
+        hftest::RuntimeTest::TearDown();
     }
     std::string Write(const std::string& file, int format, int channels, int rate, int frames) {
         std::string path = (dir / file).string();
@@ -113,8 +117,8 @@ TEST(AudioClipMemory, LyingHeadersAndGarbageAreRefusedOrTrimmed) {
 
 // The shipped clips in both containers decode; other formats libsndfile knows are not taken.
 TEST(AudioClipMemory, ShippedWavAndOggDecodeAndOtherContainersAreRefused) {
-    const char* assets = std::getenv("HF_ASSETS");
-    std::string root = assets ? assets : "assets";
+    engine::Runtime runtime(hftest::HeadlessOptions());
+    std::string root = hftest::AssetRoot();
     auto music = AudioClip::Load(root + "/Resources/BGM/home.ogg");
     ASSERT_NE(music, nullptr);
     EXPECT_GT(music->length(), 1.0f);
