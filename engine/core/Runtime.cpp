@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "engine/core/BlockTimers.h"
@@ -39,6 +40,21 @@ double NowSeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 }  // namespace
+
+RuntimeOptions RuntimeOptions::Headless(std::string assetRoot) {
+    RuntimeOptions o;
+    o.headless = true;
+    o.render = false;
+    if (assetRoot.empty()) {
+        const char* env = std::getenv("HF_ASSETS");
+        assetRoot = env && *env ? env : "assets";
+    }
+    o.assetRoot = std::move(assetRoot);
+    o.dataDir = ":memory:";
+    o.seed = 12345;
+    o.seedGiven = true;
+    return o;
+}
 
 size_t detail::NextServiceId() {
     static std::atomic<size_t> next{0};

@@ -43,6 +43,10 @@ struct RuntimeOptions {
     int width = 540, height = 960;
     // Developer keys, buttons and overlays. On with --dev, and by default in development builds.
     bool developerMode = false;
+
+    // What tests, benchmarks and tools run on: no window, no drawing, settings in memory, a
+    // fixed seed (12345), assets at `assetRoot` (empty: $HF_ASSETS, else "assets").
+    static RuntimeOptions Headless(std::string assetRoot = {});
 };
 
 class Runtime {

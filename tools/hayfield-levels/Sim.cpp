@@ -29,13 +29,7 @@ constexpr int TAP_FRAME_LIMIT = 60 * 40;  // a tap that has not settled in 40 s 
 
 // The tool's runtime: headless, silent, seeded, fixed frames, settings in memory only.
 engine::RuntimeOptions Options(const std::string& assets) {
-    engine::RuntimeOptions o;
-    o.headless = true;
-    o.render = false;
-    o.assetRoot = assets;
-    o.dataDir = ":memory:";
-    o.seed = 12345;
-    o.seedGiven = true;
+    engine::RuntimeOptions o = engine::RuntimeOptions::Headless(assets);
     o.mute = true;
     o.frameStep = FRAME;
     return o;
@@ -142,7 +136,10 @@ bool Replay(engine::Runtime& rt, const LevelData& level, const std::vector<std::
 
 // Where the board camera shows `world`, for a portrait screen of the runtime's size.
 engine::Camera* BoardViewCamera(PuzzleBoard* board) {
-    static engine::Ref<engine::Camera> cam;
+    struct Slot {  // one per runtime
+        engine::Ref<engine::Camera> cam;
+    };
+    engine::Ref<engine::Camera>& cam = engine::Runtime::Get().Service<Slot>().cam;
     if (!cam) {
         engine::GameObject* go = engine::GameObject::Create("CheckCamera");
         cam = engine::Ref<engine::Camera>(go->AddComponent<engine::Camera>());
