@@ -1,13 +1,25 @@
 #include "engine/core/Random.h"
 
+#include <chrono>
+
 #include "engine/core/Runtime.h"
 
 namespace engine {
 
 namespace {
 // xorshift128+: small, fast and the same on every platform. One generator per runtime.
+uint64_t SplitMix(uint64_t& x);
+// Seeded from the runtime's --seed, or from the clock when none was given.
 struct RandomState {
-    uint64_t s[2] = {0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull};
+    uint64_t s[2];
+    RandomState() {
+        const RuntimeOptions& o = Runtime::Get().options();
+        using namespace std::chrono;
+        uint64_t x = o.seedGiven ? o.seed
+                                 : static_cast<uint32_t>(duration<double>(steady_clock::now().time_since_epoch()).count() * 1000.0);
+        s[0] = SplitMix(x);
+        s[1] = SplitMix(x);
+    }
 };
 uint64_t* S() { return Runtime::Get().Service<RandomState>().s; }
 uint64_t SplitMix(uint64_t& x) {

@@ -2,18 +2,16 @@
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
-#include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <stdexcept>
 
 #include "engine/core/BlockTimers.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
-#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "detail/SceneManagerState.h"
 
@@ -35,10 +33,6 @@ std::vector<ModuleInstaller>& Installers() {
     return v;
 }
 
-double NowSeconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 }  // namespace
 
 RuntimeOptions RuntimeOptions::Headless(std::string assetRoot) {
@@ -63,13 +57,9 @@ size_t detail::NextServiceId() {
 
 Runtime::Runtime(RuntimeOptions options) : _options(std::move(options)), _outer(g_runtime) {
     g_runtime = this;
-    // Each module's state is made fresh in this runtime's services when first asked for; only
-    // the values taken from the options are set here.
-    Time::state().startReal = NowSeconds();
-    uint32_t seed = _options.seedGiven ? _options.seed : static_cast<uint32_t>(NowSeconds() * 1000.0);
-    Random::InitState(seed);
-    Screen::SetSize(_options.width, _options.height);
-    Screen::SetSafeArea({0, 0, static_cast<float>(_options.width), static_cast<float>(_options.height)});
+    // Each module's state is made fresh in this runtime's services when first asked for, from
+    // the options where it depends on them. The clock starts now.
+    Time::state();
     _timers = &Service<BlockTimers>();
     _timers->SetEnabled(_options.developerMode);
     for (const char* name : {"frame", "input", "physics", "update", "tweens", "late update", "render"}) _timers->Id(name);

@@ -12,9 +12,10 @@ struct Listener {
     int id;
     std::function<void()> fn;
 };
+// Starts at the runtime's size, all of it safe, until a window or a test says otherwise.
 struct ScreenState {
-    int w = 540, h = 960;
-    Rect safe{0, 0, 540, 960};
+    int w = Runtime::Get().options().width, h = Runtime::Get().options().height;
+    Rect safe{0, 0, static_cast<float>(w), static_cast<float>(h)};
     float dpi = 160.0f;
     std::vector<Listener> listeners;
     int nextListener = 1;
