@@ -1,6 +1,6 @@
 #include "engine/gpu/Buffer.h"
 
-#include "engine/gpu/GL.h"
+#include "GL.h"
 
 namespace engine::gpu {
 

@@ -9,7 +9,7 @@
 
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/core/math/Vector4.h"
-#include "engine/gpu/GL.h"
+#include "GL.h"
 
 namespace engine::gpu {
 

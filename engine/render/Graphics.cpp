@@ -10,8 +10,8 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
-#include "engine/render/detail/RenderContext.h"
-#include "engine/render/detail/RenderPipeline.h"
+#include "detail/RenderContext.h"
+#include "detail/RenderPipeline.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <map>
 
-#include "engine/render/detail/RenderContext.h"
+#include "detail/RenderContext.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Texture2D.h"
-#include "engine/render/detail/RenderContext.h"
+#include "detail/RenderContext.h"
 
 namespace engine {
 

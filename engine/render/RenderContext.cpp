@@ -1,4 +1,4 @@
-#include "engine/render/detail/RenderContext.h"
+#include "detail/RenderContext.h"
 
 #include "engine/core/Runtime.h"
 

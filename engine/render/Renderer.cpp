@@ -8,7 +8,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
-#include "engine/render/detail/RenderContext.h"
+#include "detail/RenderContext.h"
 
 namespace engine {
 

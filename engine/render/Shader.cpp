@@ -8,7 +8,7 @@
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Texture2D.h"
-#include "engine/render/detail/RenderContext.h"
+#include "detail/RenderContext.h"
 
 namespace engine {
 

@@ -9,11 +9,11 @@
 #include "engine/gpu/Device.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
-#include "engine/render/detail/RenderContext.h"
+#include "detail/RenderContext.h"
 
 #include "engine/core/Refusals.h"
 #include "engine/core/serialize/JsonInput.h"
-#include "engine/render/detail/PngDecode.h"
+#include "detail/PngDecode.h"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 #include "engine/gpu/Device.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Font.h"
-#include "engine/ui/detail/UISystem.h"
+#include "detail/UISystem.h"
 
 namespace engine::detail {
 

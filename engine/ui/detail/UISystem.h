@@ -6,7 +6,7 @@
 #include "engine/gpu/Buffer.h"
 #include "engine/gpu/Program.h"
 #include "engine/gpu/Texture.h"
-#include "engine/ui/detail/UIGeometry.h"
+#include "detail/UIGeometry.h"
 
 namespace engine {
 class Canvas;
