@@ -140,7 +140,11 @@ Mesh::~Mesh() {
 std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type) {
     static std::map<PrimitiveType, std::shared_ptr<Mesh>> cache;
     auto& slot = cache[type];
-    if (!slot) slot = Build(type);
+    if (!slot) {
+        slot = Build(type);
+        static const char* NAMES[] = {"Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad"};
+        slot->name = NAMES[static_cast<int>(type)];
+    }
     return slot;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers the templates use to build their looks from primitives.
+// Small helpers the level builder uses to build the board's ground from primitives.
 #include <memory>
 #include <string>
 
@@ -9,8 +9,6 @@
 
 namespace engine {
 class Material;
-class ParticleSystem;
-struct ParticleSettings;
 }  // namespace engine
 
 namespace hayfield::look {
@@ -23,8 +21,5 @@ engine::GameObject* Part(engine::Transform* parent, const std::string& name, eng
                          engine::Vector3 position, engine::Vector3 scale, engine::Color color,
                          engine::Vector3 euler = {0, 0, 0});
 engine::GameObject* Child(engine::Transform* parent, const std::string& name, engine::Vector3 position = {});
-// A particle effect child, not playing until asked.
-engine::ParticleSystem* Effect(engine::Transform* parent, const std::string& name, engine::Vector3 position,
-                               const engine::ParticleSettings& settings, bool additive = false);
 
 }  // namespace hayfield::look

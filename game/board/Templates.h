@@ -1,11 +1,11 @@
 #pragma once
-// The board's object templates: mover, hay bale, goal area, road with its guide. Each builds a
-// complete object tree (look, colliders, effects and wiring); they are registered as
-// ObjectTemplates by name ("Mover", "HayBale", ...).
+// The board's objects from their templates (assets/Templates/*.json): a mover in its colour, an
+// exit area, a road along its points, a grass piece. Each copies its template and adds what the
+// level decides (place, size, the road's course); the looks, colliders and wiring are data.
+// Each returns nullptr and adds a message to `errors` when its template is missing or refused.
 #include <string>
 #include <vector>
 
-#include "engine/core/math/Color.h"
 #include "engine/core/math/Vector3.h"
 
 namespace engine {
@@ -19,21 +19,21 @@ class Road;
 
 namespace templates {
 
-// Colours of the movers in order of their ids, so every mover is told apart at a glance.
-engine::Color MoverColor(int index);
-// A mover facing +z of `parent`, painted in `color`.
-engine::GameObject* BuildMover(engine::Transform* parent, engine::Color color);
+// Mover `index` of a level (its colour from Data/MoverPaint.json), facing +z of `parent`.
+engine::GameObject* NewMover(engine::Transform* parent, int index, std::vector<std::string>& errors);
 // Lets a built mover play its move-it scene: its driver stands ready beside it and a close
-// camera waits, switched off, in front of it.
-void EnableMoveIt(engine::GameObject* mover);
-engine::GameObject* BuildHayBale(engine::Transform* parent);
-// A goal area (trigger box) of the given size, with a look when `visible`.
-engine::GameObject* BuildGoal(engine::Transform* parent, engine::Vector3 center, engine::Vector3 size, bool visible);
+// camera ("MoveItCamera") waits, switched off, in front of it.
+bool EnableMoveIt(engine::GameObject* mover, std::vector<std::string>& errors);
+// A goal area (trigger box, no look) of the given size at `center`.
+engine::GameObject* NewGoal(engine::Transform* parent, engine::Vector3 center, engine::Vector3 size,
+                            std::vector<std::string>& errors);
 // A road along world points (the first where it leaves the board) with a guide at its start and
-// a goal at its end.
-Road* BuildRoad(engine::Transform* parent, const std::vector<engine::Vector3>& points, float width);
-// Makes sure every template is registered (templates also register at load).
-void RegisterAll();
+// a barn at its end.
+Road* NewRoad(engine::Transform* parent, const std::vector<engine::Vector3>& points, float width,
+              std::vector<std::string>& errors);
+// Grass piece `index`, `width` wide, at `at`.
+engine::GameObject* NewPiece(engine::Transform* parent, engine::Vector3 at, float width, int index,
+                             std::vector<std::string>& errors);
 
 }  // namespace templates
 }  // namespace hayfield

@@ -12,9 +12,6 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/SpriteRenderer.h"
-#include "engine/render/Texture2D.h"
 #include "game/board/Look.h"
 #include "game/board/Mover.h"
 #include "game/board/Piece.h"
@@ -88,55 +85,7 @@ bool SetFields(engine::Component* c, const nlohmann::json& fields, const std::st
     return ok;
 }
 
-std::shared_ptr<engine::Texture2D> GrassTexture() {
-    static std::weak_ptr<engine::Texture2D> cache;
-    if (auto t = cache.lock()) return t;
-    // Lush tufts: a soft green with lighter blades and a darker rim so neighbours read as a lawn.
-    constexpr int N = 64;
-    auto tex = std::make_shared<engine::Texture2D>(N, N);
-    uint32_t seed = 12345;
-    auto rnd = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return static_cast<float>((seed >> 8) & 0xFFFF) / 65535.0f;
-    };
-    for (int y = 0; y < N; ++y)
-        for (int x = 0; x < N; ++x) {
-            float u = (static_cast<float>(x) + 0.5f) / N, v = (static_cast<float>(y) + 0.5f) / N;
-            float edge = std::min(std::min(u, 1 - u), std::min(v, 1 - v));
-            float shade = 0.9f + 0.2f * rnd();
-            Color base = Color::Hex(0x4FAE3C) * shade;
-            if (rnd() > 0.86f) base = Color::Hex(0x8BD66A);
-            if (edge < 0.04f) base = Color::Lerp(base, Color::Hex(0x3C8F2E), 0.5f);
-            base.a = 1;
-            tex->SetPixel(x, y, base);
-        }
-    tex->Apply();
-    cache = tex;
-    return tex;
-}
-
-engine::GameObject* BuildPiece(engine::Transform* parent, Vector3 at, float width, int index) {
-    engine::GameObject* go = look::Child(parent, fmt::format("Piece{}", index), at);
-    auto* piece = go->AddComponent<Piece>();
-    auto* box = go->AddComponent<engine::BoxCollider>();
-    box->SetSize({0.96f, 0.4f, 0.96f});
-    box->SetCenter({0, 0.1f, 0});
-    box->SetIsTrigger(true);
-    engine::GameObject* spriteObj = look::Child(go->transform(), "Grass", {0, 0.03f, 0});
-    spriteObj->transform()->SetLocalEulerAngles({90, 0, 0});
-    auto* sr = spriteObj->AddComponent<engine::SpriteRenderer>();
-    sr->SetSprite(engine::Sprite::Create(GrassTexture(), 64));
-    engine::GameObject* tufts = look::Child(go->transform(), "Tufts", {0, 0.03f, 0});
-    auto* grass = tufts->AddComponent<grass::GrassMesh>();
-    std::vector<std::string> ignored;
-    SetFields(grass, {{"_size", {1.0, 1.0}}}, "", 0, "", ignored);
-    grass->SetStackCount(8);
-    grass->SetOffsetValue(0.03f);
-    grass->SetBaseColor(Color::Hex(0x3E9A34));
-    grass->SetTipColor(Color::Hex(0xA7E07A));
-    piece->Assemble({engine::Ref<engine::SpriteRenderer>(sr)}, grass, width);
-    return go;
-}
+constexpr float ROAD_WIDTH = 0.9f;
 
 Vector3 Facing(char f) {
     switch (f) {
@@ -217,11 +166,14 @@ bool BuildLevel(const LevelData& level, PuzzleBoard* board, std::vector<std::str
     int index = 0;
     for (int z = 0; z < level.depth; ++z)
         for (int x = 0; x < level.width; ++x)
-            if (level.HasGrass(x, z)) BuildPiece(root, level.CellCenter(static_cast<float>(x), static_cast<float>(z)), level.pieceWidth, index++);
+            if (level.HasGrass(x, z) &&
+                !templates::NewPiece(root, level.CellCenter(static_cast<float>(x), static_cast<float>(z)), level.pieceWidth, index++, errors))
+                return false;
 
     for (size_t i = 0; i < level.movers.size(); ++i) {
         const LevelMover& lm = level.movers[i];
-        engine::GameObject* go = templates::BuildMover(root, templates::MoverColor(static_cast<int>(i)));
+        engine::GameObject* go = templates::NewMover(root, static_cast<int>(i), errors);
+        if (!go) return false;
         go->SetName("Mover" + lm.id);
         go->transform()->SetLocalPosition(level.CellCenter(static_cast<float>(lm.x), static_cast<float>(lm.z)));
         go->transform()->SetLocalEulerAngles(Facing(lm.facing));
@@ -229,7 +181,7 @@ bool BuildLevel(const LevelData& level, PuzzleBoard* board, std::vector<std::str
         std::string what = "mover " + lm.id;
         SetFields(mover, LevelMoverDefaults(), level.file, lm.line, what, errors);
         if (lm.moveIt) {
-            templates::EnableMoveIt(go);
+            if (!templates::EnableMoveIt(go, errors)) return false;
             SetFields(mover, LevelMoveItDefaults(), level.file, lm.line, what, errors);
         }
         // A bad "movers:" setting is reported once, at its own line, not once per mover.
@@ -242,7 +194,7 @@ bool BuildLevel(const LevelData& level, PuzzleBoard* board, std::vector<std::str
     for (const LevelRoad& r : level.roads) {
         std::vector<Vector3> pts;
         for (const Vector3& p : r.points) pts.push_back(root->TransformPoint(level.CellCenter(p.x, p.z)));
-        templates::BuildRoad(root, pts, 0.9f);
+        if (!templates::NewRoad(root, pts, ROAD_WIDTH, errors)) return false;
     }
 
     // Exits: a goal area beyond each open edge, far enough out that a mover is clear of the board.
@@ -254,7 +206,7 @@ bool BuildLevel(const LevelData& level, PuzzleBoard* board, std::vector<std::str
             case 'E': c = {w * 0.5f + 1.5f, 0, 0}; size = {1, 1, d + 2}; break;
             default: c = {-w * 0.5f - 1.5f, 0, 0}; size = {1, 1, d + 2}; break;
         }
-        templates::BuildGoal(root, c, size, false);
+        if (!templates::NewGoal(root, c, size, errors)) return false;
         // A pale lane shows the way out.
         Vector3 lane = (e == 'N' || e == 'S') ? Vector3{w, 0.02f, 1.2f} : Vector3{1.2f, 0.02f, d};
         look::Part(world->transform(), "ExitLane", PrimitiveType::Cube, c * 0.8f + Vector3{0, -0.005f, 0}, lane, Color::Hex(0xE9DFA8))
