@@ -1,4 +1,4 @@
-#include "game/board/MoverPaint.h"
+#include "MoverPaint.h"
 
 #include <fmt/format.h>
 

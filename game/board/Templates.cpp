@@ -8,7 +8,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "game/board/Mover.h"
-#include "game/board/MoverPaint.h"
+#include "MoverPaint.h"
 #include "game/board/ObjectTemplate.h"
 #include "game/board/Piece.h"
 #include "game/board/Road.h"

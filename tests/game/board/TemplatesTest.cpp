@@ -24,13 +24,11 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TrailRenderer.h"
 #include "game/board/Goal.h"
-#include "game/board/GoalDetector.h"
 #include "game/board/Look.h"
 #include "game/board/Mover.h"
 #include "game/board/MoverFlash.h"
 #include "game/board/ObjectTemplate.h"
 #include "game/board/Piece.h"
-#include "game/board/PieceDetector.h"
 #include "game/board/Road.h"
 #include "game/board/RoadGuide.h"
 #include "game/board/Templates.h"
@@ -250,7 +248,7 @@ engine::GameObject* BuildMover(engine::Transform* parent, Color color) {
     auto* goalCol = goalDet->AddComponent<engine::SphereCollider>();
     goalCol->SetRadius(0.25f);
     goalCol->SetIsTrigger(true);
-    auto* gd = goalDet->AddComponent<hayfield::GoalDetector>();
+    auto* gd = engine::TypeInfo::Find("GoalDetector")->AddTo(goalDet);
     Wire(gd, {{"_collider", {goalCol}}});
     parts["_goalDetector"] = {gd};
 
@@ -258,7 +256,7 @@ engine::GameObject* BuildMover(engine::Transform* parent, Color color) {
     auto* pieceCol = pieceDet->AddComponent<engine::BoxCollider>();
     pieceCol->SetSize({0.5f, 0.4f, 0.3f});
     pieceCol->SetIsTrigger(true);
-    auto* pd = pieceDet->AddComponent<hayfield::PieceDetector>();
+    auto* pd = engine::TypeInfo::Find("PieceDetector")->AddTo(pieceDet);
     Wire(pd, {{"_collider", {pieceCol}}});
     parts["_pieceDetector"] = {pd};
 
