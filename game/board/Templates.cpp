@@ -57,6 +57,12 @@ constexpr float CENTRE_LINE = 0.12f;
 
 }  // namespace
 
+engine::GameObject* NewAt(const char* name, engine::Transform* parent, Vector3 offset, std::vector<std::string>& errors) {
+    engine::GameObject* go = Make(name, parent, errors);
+    if (go) go->transform()->SetLocalPosition(go->transform()->localPosition() + offset);
+    return go;
+}
+
 engine::GameObject* NewMover(engine::Transform* parent, int index, std::vector<std::string>& errors) {
     auto paint = MoverPaint::Load();
     if (!paint) {

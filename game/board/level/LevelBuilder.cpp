@@ -8,23 +8,16 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/serialize/TypeRegistry.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
-#include "engine/render/MeshRenderer.h"
-#include "game/board/Look.h"
 #include "game/board/Mover.h"
-#include "game/board/Piece.h"
 #include "game/board/PuzzleBoard.h"
-#include "game/board/Road.h"
 #include "game/board/Templates.h"
 #include "libs/grass/GrassMesh.h"
 #include "libs/vcam/VirtualCamera.h"
 
 namespace hayfield {
 
-using engine::Color;
-using engine::PrimitiveType;
 using engine::Vector3;
 
 const nlohmann::json& LevelMoverDefaults() {
@@ -104,16 +97,12 @@ bool BuildLevel(const LevelData& level, PuzzleBoard* board, std::vector<std::str
     const float w = static_cast<float>(level.width), d = static_cast<float>(level.depth);
 
     // Ground: a meadow reaching past a landscape screen's far corners, the board's soil (what shows
-    // where grass was cut) and a hedge around.
-    engine::GameObject* world = look::Child(root, "World");
-    engine::GameObject* meadow = look::Part(world->transform(), "Meadow", PrimitiveType::Cube, {0, -0.17f, 0},
-                                            {w + 160, 0.1f, d + 160}, Color::Hex(0x8CCB6B));
-    // The floor a bumped mover lands on; below the rays, which run at pivot height.
-    meadow->AddComponent<engine::BoxCollider>();
-    engine::GameObject* soil =
-        look::Part(world->transform(), "Soil", PrimitiveType::Cube, {0, -0.06f, 0}, {w + 0.3f, 0.12f, d + 0.3f}, Color::Hex(0xD8E3A1));
-    // The ground only receives shadows: as casters these would fill the whole shadow map.
-    for (engine::GameObject* ground : {meadow, soil}) ground->GetComponent<engine::MeshRenderer>()->SetShadowCastingMode(engine::ShadowCastingMode::Off);
+    // where grass was cut) and a hedge around. The ground's templates are sized for an empty
+    // board and grow with it.
+    engine::GameObject* world = templates::NewAt("Ground", root, {}, errors);
+    if (!world) return false;
+    for (const char* part : {"Meadow", "Soil"})
+        if (engine::Transform* t = world->transform()->Find(part)) t->SetLocalScale(t->localScale() + Vector3{w, 0, d});
     // A hedge around the closed edges, one block per cell, with a gap where a road leaves.
     auto roadLeavesAt = [&](float x, float z) {
         for (const LevelRoad& r : level.roads)
@@ -132,15 +121,23 @@ bool BuildLevel(const LevelData& level, PuzzleBoard* board, std::vector<std::str
             Vector3 p = level.CellCenter(cx, cz);
             // Pull the hedge in against the board's rim.
             if (alongX) p.z += edge == 'N' ? -0.45f : 0.45f; else p.x += edge == 'E' ? -0.45f : 0.45f;
-            look::Part(world->transform(), "Hedge", PrimitiveType::Sphere, p + Vector3{0, 0.12f, 0}, {0.62f, 0.42f, 0.62f},
-                       Color::Hex(i % 2 ? 0x3F8F3A : 0x4A9C41));
+            // Every other block a shade darker.
+            if (!templates::NewAt(i % 2 ? "HedgeAlt" : "Hedge", world->transform(), p, errors)) return false;
         }
+        return true;
     };
-    for (char e : std::string("NESW")) hedgeRow(e);
+    for (char e : std::string("NESW"))
+        if (!hedgeRow(e)) return false;
 
     // The board's stubble: short cut grass on the cells without a grass piece (a piece shows its
     // own stubble once cut, so stubble under it would never be seen).
-    engine::GameObject* field = look::Child(root, "CutGrass", {0, 0.005f, 0});
+    engine::GameObject* field = templates::NewAt("Stubble", root, {}, errors);
+    auto* stubble = field ? field->GetComponent<grass::GrassMesh>() : nullptr;
+    auto* bareFilter = field ? field->GetComponent<engine::MeshFilter>() : nullptr;
+    if (!stubble || !bareFilter) {
+        if (field) errors.push_back("Templates/Stubble.json: the stubble needs a MeshFilter and a GrassMesh");
+        return false;
+    }
     auto bare = std::make_shared<engine::Mesh>();
     for (int z = 0; z < level.depth; ++z)
         for (int x = 0; x < level.width; ++x) {
@@ -155,13 +152,8 @@ bool BuildLevel(const LevelData& level, PuzzleBoard* board, std::vector<std::str
         }
     bare->normals.assign(bare->positions.size(), Vector3::up());
     bare->RecalculateBounds();
-    field->AddComponent<engine::MeshFilter>()->SetMesh(bare);
-    auto* stubble = field->AddComponent<grass::GrassMesh>();
+    bareFilter->SetMesh(bare);
     SetFields(stubble, {{"_size", {w, d}}}, level.file, 1, "grass", errors);
-    stubble->SetStackCount(4);
-    stubble->SetOffsetValue(0.012f);
-    stubble->SetBaseColor(Color::Hex(0xB9D77E));
-    stubble->SetTipColor(Color::Hex(0xDDEEAA));
 
     int index = 0;
     for (int z = 0; z < level.depth; ++z)
@@ -207,17 +199,20 @@ bool BuildLevel(const LevelData& level, PuzzleBoard* board, std::vector<std::str
             default: c = {-w * 0.5f - 1.5f, 0, 0}; size = {1, 1, d + 2}; break;
         }
         if (!templates::NewGoal(root, c, size, errors)) return false;
-        // A pale lane shows the way out.
-        Vector3 lane = (e == 'N' || e == 'S') ? Vector3{w, 0.02f, 1.2f} : Vector3{1.2f, 0.02f, d};
-        look::Part(world->transform(), "ExitLane", PrimitiveType::Cube, c * 0.8f + Vector3{0, -0.005f, 0}, lane, Color::Hex(0xE9DFA8))
-            ->GetComponent<engine::MeshRenderer>()
-            ->SetShadowCastingMode(engine::ShadowCastingMode::Off);
+        // A pale lane shows the way out, as long as the board's edge.
+        engine::GameObject* lane = templates::NewAt("ExitLane", world->transform(), c * 0.8f, errors);
+        if (!lane) return false;
+        Vector3 across = lane->transform()->localScale();
+        lane->transform()->SetLocalScale((e == 'N' || e == 'S') ? Vector3{w, across.y, across.z} : Vector3{across.x, across.y, d});
     }
 
     // The board camera looks down at the board's centre from the south, framing it with a margin.
-    engine::GameObject* camObj = look::Child(root, "BoardCamera");
-    auto* cam = camObj->AddComponent<vcam::VirtualCamera>();
-    cam->SetPriority(10);
+    engine::GameObject* camObj = templates::NewAt("BoardCamera", root, {}, errors);
+    auto* cam = camObj ? camObj->GetComponent<vcam::VirtualCamera>() : nullptr;
+    if (!cam) {
+        if (camObj) errors.push_back("Templates/BoardCamera.json: the board camera needs a VirtualCamera");
+        return false;
+    }
     cam->SetFieldOfView(level.cameraFov);
     float pitch = level.cameraPitch * engine::Mathf::Deg2Rad;
     float halfFov = level.cameraFov * 0.5f * engine::Mathf::Deg2Rad;

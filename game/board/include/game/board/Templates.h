@@ -1,6 +1,6 @@
 #pragma once
 // The board's objects from their templates (assets/Templates/*.json): a mover in its colour, an
-// exit area, a road along its points, a grass piece. Each copies its template and adds what the
+// exit area, a road along its points, a grass piece, and the ground's parts. Each copies its template and adds what the
 // level decides (place, size, the road's course); the looks, colliders and wiring are data.
 // Each returns nullptr and adds a message to `errors` when its template is missing or refused.
 #include <string>
@@ -19,6 +19,9 @@ class Road;
 
 namespace templates {
 
+// A copy of template `name` under `parent`, moved by `offset` from the template's own place.
+engine::GameObject* NewAt(const char* name, engine::Transform* parent, engine::Vector3 offset,
+                          std::vector<std::string>& errors);
 // Mover `index` of a level (its colour from Data/MoverPaint.json), facing +z of `parent`.
 engine::GameObject* NewMover(engine::Transform* parent, int index, std::vector<std::string>& errors);
 // Lets a built mover play its move-it scene: its driver stands ready beside it and a close
