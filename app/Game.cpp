@@ -31,13 +31,9 @@
 #include "game/board/Mover.h"
 #include "game/board/PuzzleBoard.h"
 #include "game/board/level/LevelBuilder.h"
-#include "game/board/level/LevelSource.h"
 #include "game/debug/DebugOverlay.h"
-#include "game/flow/AppEquipment.h"
-#include "game/flow/InGameScene.h"
-#include "game/flow/SceneSetup.h"
+#include "game/flow/LevelRun.h"
 #include "game/input/RecordingDocument.h"
-#include "game/input/UserMouseRecorder.h"
 #include "libs/rx/MessageBroker.h"
 #include "libs/vcam/VirtualCamera.h"
 
@@ -58,25 +54,6 @@ struct VideoCapture {
     int framesWritten() const { return 0; }
 };
 #endif
-
-// A scene that plays one level file: the usual furniture and a single board.
-bool BuildSingleLevelScene(const std::string& levelPath, engine::Scene& scene) {
-    engine::GameObject* setup = engine::GameObject::Create("Setup", &scene);
-    engine::GameObject* flow = engine::GameObject::Create("InGameScene", &scene);
-    flow->AddComponent<InGameScene>();
-    setup->AddComponent<SceneSetup>();
-    engine::GameObject* board = engine::GameObject::Create("Board", &scene);
-    board->AddComponent<PuzzleBoard>();
-    board->AddComponent<LevelSource>()->SetLevelFile(std::filesystem::absolute(levelPath).string());
-    // The pointer recorder, as in the shipped scene (it stays off outside developer mode).
-    engine::GameObject* recorder = engine::GameObject::Create("UserMouseRecorder", &scene);
-    recorder->SetActive(false);
-    recorder->AddComponent<UserMouseRecorder>()->SetConfig(
-        engine::Resources::Load<UserMouseRecorderConfigData>(USER_MOUSE_RECORDER_CONFIG));
-    recorder->SetActive(true);
-    BuildAppEquipment(scene);
-    return true;
-}
 
 // --input-script takes an event script or a pointer recording document (told apart by content);
 // a recording becomes pointer events on the current screen.
@@ -220,7 +197,9 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
 #else
     def.runtime.developerMode = cl.dev;
 #endif
-    def.runtime.dataDir = cl.dataDir;
+    // Trying a level file must not touch the player's stored progress (a clear counts the level):
+    // its settings stay in memory unless a folder is named.
+    def.runtime.dataDir = cl.dataDir.empty() && !cl.level.empty() ? ":memory:" : cl.dataDir;
     def.runtime.assetRoot = cl.assets.empty() ? engine::Resources::FindAssetRoot(argv0.c_str()) : cl.assets;
     if (def.runtime.assetRoot.empty()) {
         std::fprintf(stderr, "hayfield: no asset folder found; pass --assets DIR\n");
@@ -282,7 +261,7 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
         if (!cl.level.empty()) {
             std::string path = cl.level;
             engine::SceneManager::RegisterScene("Level", [path](const std::string&, engine::Scene& s) {
-                return BuildSingleLevelScene(path, s);
+                return BuildLevelRunScene(path, s);
             });
             // A refused level leaves nothing to play: end the run at once.
             started = engine::SceneManager::LoadSceneImmediate("Level") && !engine::Refusals::Any();

@@ -27,13 +27,14 @@ constexpr float FRAME = 1.0f / 60.0f;
 constexpr int TAP_FRAME_LIMIT = 60 * 40;  // a tap that has not settled in 40 s of game time is stuck
 }  // namespace
 
-// The tool's runtime: headless, silent, seeded, fixed frames, settings in memory only.
-engine::RuntimeOptions Options(const std::string& assets) {
+// The tool's runtime: headless, silent, seeded, fixed frames, settings in memory unless a folder
+// is named.
+engine::RuntimeOptions Options(const std::string& assets, const std::string& dataDir) {
     engine::RuntimeOptions o;
     o.headless = true;
     o.render = false;
     o.assetRoot = assets;
-    o.dataDir = ":memory:";
+    o.dataDir = dataDir.empty() ? ":memory:" : dataDir;
     o.seed = 12345;
     o.seedGiven = true;
     o.mute = true;
