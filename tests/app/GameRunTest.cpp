@@ -12,7 +12,7 @@
 
 #include "app/Game.h"
 #include "game/flow/InGameScene.h"
-#include "tests/app/FirstMover.h"
+#include "FirstMover.h"
 #include "tests/support/RuntimeFixture.h"
 
 

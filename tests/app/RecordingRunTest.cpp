@@ -7,7 +7,7 @@
 
 #include "app/Game.h"
 #include "game/input/RecordingDocument.h"
-#include "tests/app/FirstMover.h"
+#include "FirstMover.h"
 #include "tests/support/RuntimeFixture.h"
 
 namespace fs = std::filesystem;
