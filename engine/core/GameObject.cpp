@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "detail/RuntimeInternals.h"
 
 namespace engine {
 
@@ -35,7 +36,7 @@ GameObject::GameObject(std::string name) : _name(std::move(name)) {}
 GameObject::~GameObject() {
     for (auto& c : _components) {
         c->MarkDead();
-        if (Runtime::exists()) Runtime::Get().Unregister(c.get());
+        if (Runtime::exists()) detail::RuntimeInternals::Unregister(Runtime::Get(), c.get());
     }
     _components.clear();
 }
@@ -58,7 +59,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
     raw->_gameObject = this;
     _components.push_back(std::move(c));
     BumpLookupGeneration(*raw);
-    if (Runtime::exists()) Runtime::Get().Register(raw);
+    if (Runtime::exists()) detail::RuntimeInternals::Register(Runtime::Get(), raw);
     if (g_batchDepth > 0)
         g_batchPending.emplace_back(raw, raw->life());
     else if (_activeInHierarchy)
