@@ -1,35 +1,24 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
-#include <typeindex>
-#include <unordered_map>
 
 #include "engine/core/FindObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "detail/RuntimeInternals.h"
 
 namespace engine {
-
-namespace {
-uint64_t g_sceneLookupGeneration = 1;
-std::unordered_map<std::type_index, uint64_t>& LookupCounters() {
-    static std::unordered_map<std::type_index, uint64_t> counters;
-    return counters;
-}
-}  // namespace
-
-const uint64_t* detail::LookupCounter(const std::type_info& type) { return &LookupCounters()[std::type_index(type)]; }
-uint64_t detail::SceneLookupGeneration() { return g_sceneLookupGeneration; }
-void BumpLookupGeneration(const Component& c) { ++LookupCounters()[std::type_index(typeid(c))]; }
-void BumpLookupGeneration() { ++g_sceneLookupGeneration; }
 
 namespace {
 // Open batches of the current runtime and the components waiting for them to close.
 struct BatchState {
     int depth = 0;
     std::vector<std::pair<Component*, std::shared_ptr<detail::Life>>> pending;
+    // Components being activated: a stack, as callbacks may activate other objects, that
+    // allocates nothing once it has grown.
+    std::vector<Component*> activating;
 };
 BatchState& Batches() { return Runtime::Get().Service<BatchState>(); }
 }  // namespace
@@ -39,7 +28,7 @@ GameObject::GameObject(std::string name) : _name(std::move(name)) {}
 GameObject::~GameObject() {
     for (auto& c : _components) {
         c->MarkDead();
-        Runtime::Get().Unregister(c.get());
+        detail::RuntimeInternals::Unregister(Runtime::Get(), c.get());
     }
     _components.clear();
 }
@@ -52,6 +41,7 @@ GameObject* GameObject::Create(const std::string& name, Scene* scene) {
     t->_gameObject = raw;
     t->_awoken = true;
     raw->_transform = t.get();
+    t->_type = &TypeIdOf<Transform>();
     raw->_components.push_back(std::move(t));
     scene->Adopt(std::move(go));
     return raw;
@@ -60,9 +50,10 @@ GameObject* GameObject::Create(const std::string& name, Scene* scene) {
 Component* GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->_gameObject = this;
+    raw->typeRecord();
     _components.push_back(std::move(c));
     BumpLookupGeneration(*raw);
-    Runtime::Get().Register(raw);
+    detail::RuntimeInternals::Register(Runtime::Get(), raw);
     if (auto& batches = Batches(); batches.depth > 0)
         batches.pending.emplace_back(raw, raw->life());
     else if (_activeInHierarchy)
@@ -119,16 +110,21 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     if (changed && now)
         for (auto& c : _components) BumpLookupGeneration(*c);
     if (changed && Batches().depth == 0) {
-        // Copy: a callback may add components.
-        std::vector<Component*> comps;
-        for (auto& c : _components) comps.push_back(c.get());
-        for (Component* c : comps) {
+        // A copy, as a callback may add components: kept on a shared stack (callbacks may
+        // activate other objects) so that activating objects allocates nothing once it has grown.
+        std::vector<Component*>& stack = Batches().activating;
+        const size_t base = stack.size();
+        for (auto& c : _components) stack.push_back(c.get());
+        const size_t end = stack.size();
+        for (size_t i = base; i < end; ++i) {
+            Component* c = stack[i];
             if (c == _transform || c->_destroying) continue;
             if (now)
                 Activate(c);
             else
                 Deactivate(c);
         }
+        stack.resize(base);
     }
     for (GameObject* child : _childObjects) child->UpdateActiveInHierarchy(now);
 }

@@ -1,11 +1,13 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <mutex>
 #include <stdexcept>
+#include <typeindex>
+#include <unordered_map>
 
 #include "engine/core/BlockTimers.h"
 #include "engine/core/GameObject.h"
@@ -50,9 +52,11 @@ RuntimeOptions RuntimeOptions::Headless(std::string assetRoot) {
     return o;
 }
 
-size_t detail::NextServiceId() {
-    static std::atomic<size_t> next{0};
-    return next++;
+size_t detail::ServiceIdOf(const std::type_info& type) {
+    static std::mutex lock;
+    static std::unordered_map<std::type_index, size_t> ids;
+    std::lock_guard<std::mutex> hold(lock);
+    return ids.emplace(std::type_index(type), ids.size()).first->second;
 }
 
 Runtime::Runtime(RuntimeOptions options) : _options(std::move(options)), _outer(g_runtime) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -17,13 +18,15 @@ class Component;
 class Object;
 class GameObject;
 class BlockTimers;
+namespace detail { struct RuntimeInternals; }
 
 namespace detail {
-size_t NextServiceId();
-// A small number per service type, so a lookup is one index.
+size_t ServiceIdOf(const std::type_info& type);
+// A small number per service type, so a lookup is one index. Interned by type, so every module
+// (even one built with hidden symbols) gets the same number for the same type.
 template <class T>
 size_t ServiceId() {
-    static const size_t id = NextServiceId();
+    static const size_t id = ServiceIdOf(typeid(T));
     return id;
 }
 }  // namespace detail
@@ -97,17 +100,19 @@ public:
     bool quitRequested() const { return _quit; }
     void SetPaused(bool paused);  // application focus; delivers OnApplicationPause
 
-    // Called by GameObject / Component; not for game code.
-    void Register(Component* c);
-    void Unregister(Component* c);
-    void MarkForDestroy(Object* o);
-    void FlushDestroyed();
     size_t componentCount() const { return _live.size(); }
 
     // Runs fn, logging any exception with its context instead of letting it end the frame.
     static void Guard(const char* what, const std::function<void()>& fn);
 
 private:
+    // Object bookkeeping, reached by engine/core's own sources through detail/RuntimeInternals.h.
+    friend struct detail::RuntimeInternals;
+    void Register(Component* c);
+    void Unregister(Component* c);
+    void MarkForDestroy(Object* o);
+    void FlushDestroyed();
+
     struct Hook {
         int id;
         int order;
