@@ -15,6 +15,10 @@ void Scene::ReserveObjects(int count) {
 
 Scene::~Scene() { DestroyAll(); }
 
+void Scene::ReserveObjects(int count) {
+    if (count > 0) _objects.reserve(_objects.size() + static_cast<size_t>(count));
+}
+
 GameObject* Scene::Find(const std::string& name) const {
     GameObject* found = nullptr;
     for (GameObject* r : _roots) {
