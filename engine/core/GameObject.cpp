@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "detail/RuntimeInternals.h"
 
 namespace engine {
 
@@ -20,7 +21,7 @@ GameObject::GameObject(std::string name) : _name(std::move(name)) {}
 GameObject::~GameObject() {
     for (auto& c : _components) {
         c->MarkDead();
-        if (Runtime::exists()) Runtime::Get().Unregister(c.get());
+        if (Runtime::exists()) detail::RuntimeInternals::Unregister(Runtime::Get(), c.get());
     }
     _components.clear();
 }
@@ -45,7 +46,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
     raw->typeRecord();
     _components.push_back(std::move(c));
     BumpLookupGeneration(*raw);
-    if (Runtime::exists()) Runtime::Get().Register(raw);
+    if (Runtime::exists()) detail::RuntimeInternals::Register(Runtime::Get(), raw);
     if (g_batchDepth > 0)
         g_batchPending.emplace_back(raw, raw->life());
     else if (_activeInHierarchy)

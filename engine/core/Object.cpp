@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "detail/RuntimeInternals.h"
 
 namespace engine {
 
@@ -29,7 +30,7 @@ void Object::Destroy(Object* obj) {
     if (!obj || obj->_destroying) return;
     if (dynamic_cast<Transform*>(obj)) return;  // a transform goes with its object
     if (Runtime::exists()) {
-        Runtime::Get().MarkForDestroy(obj);
+        detail::RuntimeInternals::MarkForDestroy(Runtime::Get(), obj);
         return;
     }
     // Without a frame loop (plain unit tests) there is no end of frame to wait for.

@@ -7,7 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Texture2D.h"
-#include "detail/RenderPipeline.h"
+#include "detail/RenderContext.h"
 
 namespace engine {
 
@@ -24,14 +24,15 @@ struct Rng {
     float Range(ParticleRange r) { return r.min + (r.max - r.min) * Next(); }
 };
 const std::shared_ptr<Material>& DefaultParticleMaterial() {
-    static std::shared_ptr<Material> m = [] {
-        auto sh = Shader::Find("Particle");
-        if (!sh) return std::shared_ptr<Material>();
-        auto mat = std::make_shared<Material>(sh);
-        mat->SetMainTexture(Texture2D::softParticleTexture());
-        return mat;
-    }();
-    return m;
+    auto& ctx = detail::RenderContext::Get();
+    if (!ctx.triedParticle) {
+        ctx.triedParticle = true;
+        if (auto sh = Shader::Find("Particle")) {
+            ctx.particle = std::make_shared<Material>(sh);
+            ctx.particle->SetMainTexture(Texture2D::softParticleTexture());
+        }
+    }
+    return ctx.particle;
 }
 }  // namespace
 

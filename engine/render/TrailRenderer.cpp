@@ -6,16 +6,19 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
-#include "detail/RenderPipeline.h"
+#include "detail/RenderContext.h"
 
 namespace engine {
 
 TrailRenderer::TrailRenderer() {
     _shadowCasting = ShadowCastingMode::Off;
-    static std::shared_ptr<Material> shared;
-    if (!shared)
-        if (auto sh = Shader::Find("Trail")) shared = std::make_shared<Material>(sh);
-    if (shared) _materials.push_back(shared);
+    // One material for every trail of the runtime.
+    auto& ctx = detail::RenderContext::Get();
+    if (!ctx.triedTrail) {
+        ctx.triedTrail = true;
+        if (auto sh = Shader::Find("Trail")) ctx.trail = std::make_shared<Material>(sh);
+    }
+    if (ctx.trail) _materials.push_back(ctx.trail);
     _mesh.SetDynamic(true);
 }
 

@@ -40,19 +40,6 @@ using engine::Vector3;
 namespace {
 constexpr float RAY_LENGTH = 100.0f;
 
-// Ease and key fields are written by name in level and scene data.
-const bool g_enumsRegistered = [] {
-    engine::detail::EnumTable eases;
-    for (int e = static_cast<int>(tween::Ease::Unset); e <= static_cast<int>(tween::Ease::InOutBounce); ++e)
-        eases.emplace_back(std::string(tween::EaseName(static_cast<tween::Ease>(e))), e);
-    engine::detail::SetEnumTable(std::type_index(typeid(tween::Ease)), std::move(eases));
-    engine::detail::EnumTable keys;
-    for (int k = 0; k < static_cast<int>(engine::KeyCode::Count); ++k)
-        keys.emplace_back(std::string(engine::KeyCodeName(static_cast<engine::KeyCode>(k))), k);
-    engine::detail::SetEnumTable(std::type_index(typeid(engine::KeyCode)), std::move(keys));
-    return true;
-}();
-
 void PlayEffect(const engine::Ref<engine::ParticleSystem>& ps) {
     if (auto* p = ps.get()) p->Play();
 }
@@ -120,25 +107,6 @@ void Mover::Reflect(engine::TypeBuilder<Mover>& b) {
         .Field("_hayStackPitchMul", &Mover::_hayStackPitchMul)
         .Field("_solveEffect", &Mover::_solveEffect)
         .Field("_clearSoundIndex", &Mover::_clearSoundIndex);
-}
-
-void Mover::Assemble(const Parts& p) {
-    _breathRoot = p.breathRoot;
-    _blades = p.blades;
-    _sawBladeEffect = p.sawBladeEffect;
-    _cutParticle = p.cutParticle;
-    _collisionEffect = p.collisionEffect;
-    _cutGrassEffect = p.cutGrassEffect;
-    _solveEffect = p.solveEffect;
-    _splineFollower = p.splineFollower;
-    _goalDetector = p.goalDetector;
-    _pieceDetector = p.pieceDetector;
-    _rigidbody = p.rigidbody;
-    _trail = p.trail;
-    _heyMoveItCamera = p.heyMoveItCamera;
-    _moveItBoy = p.moveItBoy;
-    _moveItBoyAnimator = p.moveItBoyAnimator;
-    _hayStackPoint = p.hayStackPoint;
 }
 
 void Mover::SetMoveItCamera(vcam::VirtualCamera* camera) { _heyMoveItCamera = camera; }
