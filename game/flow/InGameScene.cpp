@@ -166,6 +166,11 @@ void InGameScene::OnClear() {
     s.Play();
 }
 
+void InGameScene::PlayOnly(PuzzleBoard* board) {
+    _puzzleBoards = {engine::Ref<PuzzleBoard>(board)};
+    _finishScreen = nullptr;
+}
+
 void InGameScene::NextLevel() {
     int count = static_cast<int>(_puzzleBoards.size());
     if (count > 0 && _playerFlow)

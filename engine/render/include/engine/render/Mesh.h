@@ -9,6 +9,7 @@
 #include "engine/core/math/Color.h"
 #include "engine/core/math/Vector2.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/gpu/Buffer.h"
 
 namespace engine {
 
@@ -17,7 +18,6 @@ enum class PrimitiveType { Cube, Sphere, Capsule, Cylinder, Plane, Quad };
 class Mesh {
 public:
     Mesh();
-    ~Mesh();
     Mesh(const Mesh&) = delete;
     Mesh& operator=(const Mesh&) = delete;
 
@@ -43,8 +43,8 @@ public:
     void SetDynamic(bool dynamic) { _dynamic = dynamic; }
     int vertexCount() const { return static_cast<int>(positions.size()); }
 
-    // GL side, used by the renderer: binds the vertex array (uploading if changed).
-    unsigned Bind();
+    // GPU side, used by the renderer: binds the vertex array (uploading if changed).
+    void Bind();
     uint64_t version() const { return _version; }
 
 private:
@@ -52,9 +52,8 @@ private:
     bool _dynamic = false;
     uint64_t _version = 1;
     uint64_t _uploaded = 0;
-    unsigned _generation = 0;
-    unsigned _vao = 0, _vbo = 0, _ibo = 0;
-    size_t _vboBytes = 0, _iboBytes = 0;
+    gpu::VertexArray _vao;
+    gpu::Buffer _vbo{gpu::BufferKind::Vertex}, _ibo{gpu::BufferKind::Index};
     std::vector<float> _interleaved;
 };
 

@@ -83,6 +83,7 @@ private:
     void AutoRevertStep();
     void CuttingTick();
     void CuttingEnd();
+    void ReserveForDriving();
     void AppendCollisionDrive(engine::Vector3 stop);
     void AppendRoadDrive(RoadGuide* guide, engine::Vector3 hitPoint);
     void AppendOpenRun();
