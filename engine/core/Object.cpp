@@ -15,6 +15,9 @@ namespace {
 int g_nextInstanceId = 1;
 }
 
+int Object::NextInstanceId() { return g_nextInstanceId; }
+void Object::SkipInstanceIds(int count) { g_nextInstanceId += count; }
+
 Object::Object() : _instanceId(g_nextInstanceId++), _life(std::make_shared<detail::Life>()) {}
 
 Object::~Object() { _life->alive = false; }
@@ -52,18 +55,7 @@ void Object::DontDestroyOnLoad(Object* obj) {
     Scene* target = SceneManager::dontDestroyOnLoadScene();
     GameObject* rootGo = root->gameObject();
     if (rootGo->scene() == target) return;
-    // Moves the whole tree: ownership of every object in it changes scene.
-    std::vector<GameObject*> tree;
-    rootGo->Walk([&](GameObject* g) { tree.push_back(g); return true; });
-    Scene* from = rootGo->scene();
-    from->RemoveRoot(rootGo);
-    for (GameObject* g : tree) {
-        auto owned = from->Release(g);
-        g->_scene = target;
-        owned->_sceneIndex = static_cast<int>(target->_objects.size());
-        target->_objects.push_back(std::move(owned));
-    }
-    target->AddRoot(rootGo);
+    SceneManager::MoveGameObjectToScene(rootGo, target);
 }
 
 }  // namespace engine

@@ -130,7 +130,11 @@ Mesh::Mesh() = default;
 
 std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type) {
     auto& slot = detail::RenderContext::Get().primitives[type];
-    if (!slot) slot = Build(type);
+    if (!slot) {
+        slot = Build(type);
+        static constexpr const char* NAMES[] = {"Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad"};
+        slot->name = NAMES[static_cast<int>(type)];
+    }
     return slot;
 }
 

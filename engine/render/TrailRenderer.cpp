@@ -1,5 +1,8 @@
 #include "engine/render/TrailRenderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
@@ -22,7 +25,7 @@ TrailRenderer::TrailRenderer() {
 void TrailRenderer::OnEnable() {
     Renderer::OnEnable();
     // Re-enabled after a jump: start from here rather than bridging the gap.
-    if (_points.empty() && _emitting) _points.push_back({transform()->position(), Time::time()});
+    if (_points.empty() && _emitting) AddPoint(transform()->position(), Time::time());
 }
 
 void TrailRenderer::LateUpdate() {
@@ -32,7 +35,17 @@ void TrailRenderer::LateUpdate() {
     if (dead) _points.erase(_points.begin(), _points.begin() + static_cast<long>(dead));
     if (!_emitting) return;
     Vector3 p = transform()->position();
-    if (_points.empty() || Vector3::Distance(_points.back().position, p) >= _minVertexDistance) _points.push_back({p, now});
+    if (_points.empty() || Vector3::Distance(_points.back().position, p) >= _minVertexDistance) AddPoint(p, now);
+}
+
+void TrailRenderer::AddPoint(Vector3 p, float now) {
+    if (_points.size() == _points.capacity()) {
+        // At most a point a frame lives for `_time`: room for that at once, not by doublings.
+        const float frame = std::max(Time::deltaTime(), 1.0f / 240.0f);
+        const size_t expected = static_cast<size_t>(std::min(std::ceil(_time / frame) + 2, 4096.0f));
+        _points.reserve(std::max(_points.size() * 2, expected));
+    }
+    _points.push_back({p, now});
 }
 
 void TrailRenderer::CollectDraws(detail::DrawList& out, const Camera& camera) {

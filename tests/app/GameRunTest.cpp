@@ -124,6 +124,9 @@ TEST(GameRunTest, RefusedInputOrOutputExitsWithStatusThree) {
     // A copy of the assets with a damaged cue sheet.
     fs::copy(hftest::AssetRoot(), dir / "assets", fs::copy_options::recursive);
     std::ofstream(dir / "assets" / "Data" / "CueSheet.json") << R"({"cues": [{"tracks": [{"name": "a", "volume": 1e400}]}]})";
+    // And one with a damaged mover template.
+    fs::copy(hftest::AssetRoot(), dir / "assets2", fs::copy_options::recursive);
+    std::ofstream(dir / "assets2" / "Templates" / "HayBale.json") << R"({"name": "HayBale", "children": [{"components": [{"type": "MeshFilter", "fields": {"mesh": "Bale"}}]}]})";
 
     const std::string level1 = hftest::AssetRoot() + "/Levels/01-first-drive.level";
     struct Case {
@@ -137,6 +140,7 @@ TEST(GameRunTest, RefusedInputOrOutputExitsWithStatusThree) {
         {"a missing input script", level1, (dir / "none.json").string(), "", ""},
         {"a malformed input script", level1, (dir / "broken.json").string(), "", ""},
         {"a damaged cue sheet", "", "", (dir / "assets").string(), ""},
+        {"a damaged template", level1, "", (dir / "assets2").string(), ""},
         {"an unwritable trace", "", "", "", (dir / "folder.level").string()},
     };
     for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 // Mesh: vertex streams and triangle indices; uploaded to GL on first draw after a change.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/math/Bounds.h"
@@ -24,6 +25,8 @@ public:
     // radius 0.5 along y, a 10 x 10 plane on xz facing +y, a 1 x 1 quad on xy facing -z.
     static std::shared_ptr<Mesh> Primitive(PrimitiveType type);
 
+    // What made it ("Cube", a generator's name), for data that names meshes; may be empty.
+    std::string name;
     std::vector<Vector3> positions;
     std::vector<Vector3> normals;   // empty, or one per position
     std::vector<Vector2> uvs;       // empty, or one per position

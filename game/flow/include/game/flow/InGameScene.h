@@ -59,6 +59,8 @@ private:
     void SetEvent();
     void OnClear();
     void Fail(std::string message);
+    // Picks and readies the board to play; what stops the scene from starting, or empty.
+    std::string ChooseBoard();
     void FrameBoard();
 
     int _clearSoundIndex = 0;
