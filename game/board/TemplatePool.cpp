@@ -1,4 +1,4 @@
-#include "game/board/TemplatePool.h"
+#include "TemplatePool.h"
 
 #include <algorithm>
 

@@ -19,9 +19,7 @@ public:
     const std::vector<GameObject*>& rootObjects() const { return _roots; }
     int objectCount() const { return static_cast<int>(_objects.size()); }
     // Room for `count` more objects, for code that is about to bring many in one by one.
-    void ReserveObjects(int count) {
-        if (count > 0) _objects.reserve(_objects.size() + static_cast<size_t>(count));
-    }
+    void ReserveObjects(int count);
     // First object of that name (depth first over the roots), active or not.
     GameObject* Find(const std::string& name) const;
     // Destroys every object now (OnDisable / OnDestroy first); used when a scene goes away.
