@@ -7,7 +7,7 @@
 
 #include "engine/core/serialize/FieldCodec.h"
 #include "libs/tween/TweenSettings.h"
-#include "libs/tween/detail/EaseCurves.h"
+#include "detail/EaseCurves.h"
 
 namespace tween {
 

@@ -6,9 +6,9 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "libs/tween/TweenSettings.h"
-#include "libs/tween/detail/EaseCurves.h"
-#include "libs/tween/detail/PathCurve.h"
-#include "libs/tween/detail/TweenCore.h"
+#include "detail/EaseCurves.h"
+#include "detail/PathCurve.h"
+#include "detail/TweenCore.h"
 
 namespace tween::detail {
 
