@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "tests/support/RuntimeFixture.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -22,13 +23,10 @@ class AudioClipTest : public hftest::RuntimeTest {
 protected:
     void SetUp() override {
         hftest::RuntimeTest::SetUp();
-        dir = fs::temp_directory_path() / ("hf-audio-clip-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
         AudioClip::ClearCache();
     }
     void TearDown() override {
         AudioClip::ClearCache();
-        fs::remove_all(dir);
         hftest::RuntimeTest::TearDown();
     }
     std::string Write(const std::string& file, int format, int channels, int rate, int frames) {
@@ -45,7 +43,7 @@ protected:
         sf_close(f);
         return path;
     }
-    fs::path dir;
+    hftest::TempDir dir{"audio-clip"};
 };
 
 TEST_F(AudioClipTest, DecodesWavAndOggWithNameAndLength) {
