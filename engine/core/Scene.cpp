@@ -9,6 +9,10 @@ namespace engine {
 
 Scene::Scene(std::string name) : _name(std::move(name)) {}
 
+void Scene::ReserveObjects(int count) {
+    if (count > 0) _objects.reserve(_objects.size() + static_cast<size_t>(count));
+}
+
 Scene::~Scene() { DestroyAll(); }
 
 void Scene::ReserveObjects(int count) {
@@ -55,6 +59,10 @@ void Scene::AddRoot(GameObject* go, int index) {
 }
 
 void Scene::RemoveRoot(GameObject* go) { std::erase(_roots, go); }
+
+void Scene::ReserveObjects(int count) {
+    if (count > 0) _objects.reserve(_objects.size() + static_cast<size_t>(count));
+}
 
 void Scene::TakeTree(GameObject* top) {
     Scene* from = top->_scene;
