@@ -53,7 +53,7 @@ public:
 private:
     Bounds _bounds;
     bool _dynamic = false;
-    uint64_t _version = 1;
+    uint64_t _version;  // unique across meshes (Mesh.cpp)
     uint64_t _uploaded = 0;
     unsigned _generation = 0;
     unsigned _vao = 0, _vbo = 0, _ibo = 0;
