@@ -14,7 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/detail/UISystem.h"
+#include "detail/UISystem.h"
 
 using namespace engine;
 

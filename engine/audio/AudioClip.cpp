@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <unordered_map>
 
-#include "engine/audio/detail/MemoryFile.h"
-#include "engine/audio/detail/VorbisDecode.h"
+#include "detail/MemoryFile.h"
+#include "detail/VorbisDecode.h"
 #include "engine/core/Log.h"
 #include "engine/core/Refusals.h"
 #include "engine/core/Resources.h"

@@ -15,7 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Trace.h"
-#include "engine/core/detail/SettingTrace.h"
+#include "detail/SettingTrace.h"
 
 namespace engine {
 

@@ -12,7 +12,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
-#include "engine/core/detail/SceneManagerState.h"
+#include "detail/SceneManagerState.h"
 
 namespace engine {
 

@@ -7,6 +7,8 @@
 
 namespace engine {
 
+Scene::Scene(std::string name) : _name(std::move(name)) {}
+
 Scene::~Scene() { DestroyAll(); }
 
 GameObject* Scene::Find(const std::string& name) const {

@@ -14,7 +14,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
-#include "engine/core/detail/SceneManagerState.h"
+#include "detail/SceneManagerState.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include "engine/core/serialize/TypeRegistry.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/detail/PhysicsWorldImpl.h"
+#include "detail/PhysicsWorldImpl.h"
 
 namespace engine {
 

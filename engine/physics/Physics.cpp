@@ -4,7 +4,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/detail/PhysicsWorldImpl.h"
+#include "detail/PhysicsWorldImpl.h"
 
 namespace engine {
 

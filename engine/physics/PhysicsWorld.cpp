@@ -2,7 +2,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
-#include "engine/physics/detail/PhysicsWorldImpl.h"
+#include "detail/PhysicsWorldImpl.h"
 
 namespace engine {
 

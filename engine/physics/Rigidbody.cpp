@@ -3,7 +3,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/serialize/TypeRegistry.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/detail/PhysicsWorldImpl.h"
+#include "detail/PhysicsWorldImpl.h"
 
 namespace engine {
 

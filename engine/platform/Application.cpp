@@ -11,7 +11,7 @@
 #include "engine/core/Refusals.h"
 #include "engine/core/Time.h"
 #include "engine/platform/RenderDefaults.h"
-#include "engine/platform/Window.h"
+#include "Window.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Screenshot.h"
 

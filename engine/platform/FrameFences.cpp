@@ -1,4 +1,4 @@
-#include "engine/platform/FrameFences.h"
+#include "FrameFences.h"
 
 #include <GLES3/gl3.h>
 

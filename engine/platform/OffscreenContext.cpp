@@ -3,7 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include "engine/core/Log.h"
-#include "engine/platform/FrameFences.h"
+#include "FrameFences.h"
 #include "engine/platform/GLContext.h"
 #include "engine/render/Graphics.h"
 

@@ -1,4 +1,4 @@
-#include "engine/platform/SdlInput.h"
+#include "SdlInput.h"
 
 #include "engine/input/Input.h"
 

@@ -1,11 +1,11 @@
-#include "engine/platform/Window.h"
+#include "Window.h"
 
 #include <SDL2/SDL.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
-#include "engine/platform/SdlInput.h"
+#include "SdlInput.h"
 #include "engine/render/Graphics.h"
 
 namespace engine {

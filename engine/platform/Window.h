@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/FrameFences.h"
+#include "FrameFences.h"
 #include "engine/platform/GLContext.h"
 
 namespace engine {

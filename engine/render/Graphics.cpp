@@ -9,8 +9,8 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/detail/GL.h"
-#include "engine/render/detail/GraphicsState.h"
-#include "engine/render/detail/RenderPipeline.h"
+#include "detail/GraphicsState.h"
+#include "detail/RenderPipeline.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "engine/render/Material.h"
 
 #include "engine/render/Texture.h"
-#include "engine/render/detail/RenderPipeline.h"
+#include "detail/RenderPipeline.h"
 
 namespace engine {
 

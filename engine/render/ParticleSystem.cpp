@@ -7,7 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Texture2D.h"
-#include "engine/render/detail/RenderPipeline.h"
+#include "detail/RenderPipeline.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/render/detail/RenderPipeline.h"
+#include "detail/RenderPipeline.h"
 
 #include <algorithm>
 
@@ -16,7 +16,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/detail/GL.h"
-#include "engine/render/detail/GraphicsState.h"
+#include "detail/GraphicsState.h"
 
 namespace engine::detail {
 

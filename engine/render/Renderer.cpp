@@ -8,8 +8,8 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
-#include "engine/render/detail/GraphicsState.h"
-#include "engine/render/detail/RenderPipeline.h"
+#include "detail/GraphicsState.h"
+#include "detail/RenderPipeline.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
-#include "engine/render/detail/RenderPipeline.h"
+#include "detail/RenderPipeline.h"
 
 namespace engine {
 

@@ -13,7 +13,7 @@
 
 #include "engine/core/Refusals.h"
 #include "engine/core/serialize/JsonInput.h"
-#include "engine/render/detail/PngDecode.h"
+#include "detail/PngDecode.h"
 
 namespace engine {
 

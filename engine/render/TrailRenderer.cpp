@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
-#include "engine/render/detail/RenderPipeline.h"
+#include "detail/RenderPipeline.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/detail/UISystem.h"
+#include "detail/UISystem.h"
 
 namespace engine {
 

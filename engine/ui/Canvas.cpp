@@ -7,7 +7,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SafeArea.h"
-#include "engine/ui/detail/UISystem.h"
+#include "detail/UISystem.h"
 
 namespace engine {
 

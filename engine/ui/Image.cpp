@@ -4,7 +4,7 @@
 
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
-#include "engine/ui/detail/UIGeometry.h"
+#include "detail/UIGeometry.h"
 
 namespace engine {
 

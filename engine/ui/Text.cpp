@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/ui/Font.h"
-#include "engine/ui/detail/UIGeometry.h"
+#include "detail/UIGeometry.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/serialize/TypeRegistry.h"
-#include "game/board/GoalDetector.h"
+#include "GoalDetector.h"
 #include "game/board/Piece.h"
-#include "game/board/PieceDetector.h"
+#include "PieceDetector.h"
 #include "libs/tween/Tweens.h"
 
 namespace hayfield {

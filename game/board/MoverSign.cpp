@@ -1,4 +1,4 @@
-#include "game/board/MoverSign.h"
+#include "MoverSign.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/board/Templates.h"
+#include "Templates.h"
 
 #include <cmath>
 
@@ -14,13 +14,13 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
 #include "game/board/Goal.h"
-#include "game/board/GoalDetector.h"
+#include "GoalDetector.h"
 #include "game/board/Look.h"
-#include "game/board/MoverSign.h"
+#include "MoverSign.h"
 #include "game/board/Mover.h"
 #include "game/board/MoverFlash.h"
 #include "game/board/ObjectTemplate.h"
-#include "game/board/PieceDetector.h"
+#include "PieceDetector.h"
 #include "game/board/Road.h"
 #include "game/board/RoadGuide.h"
 #include "libs/grass/BladeSpinner.h"

@@ -1,4 +1,4 @@
-#include "game/debug/BoardGizmos.h"
+#include "BoardGizmos.h"
 
 #include "engine/core/FindObject.h"
 #include "engine/core/GameObject.h"

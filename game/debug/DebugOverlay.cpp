@@ -22,7 +22,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/debug/BoardGizmos.h"
+#include "BoardGizmos.h"
 #include "game/framework/DevActions.h"
 
 namespace hayfield {

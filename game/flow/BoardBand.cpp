@@ -1,4 +1,4 @@
-#include "game/flow/BoardBand.h"
+#include "BoardBand.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/board/Messages.h"
 #include "game/flow/InGameScene.h"
-#include "game/flow/HudStyle.h"
+#include "HudStyle.h"
 #include "libs/rx/MessageBroker.h"
 #include "libs/tween/Tweens.h"
 

@@ -9,7 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/flow/HudStyle.h"
+#include "HudStyle.h"
 #include "libs/tween/Tweens.h"
 
 namespace hayfield {

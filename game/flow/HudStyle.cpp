@@ -1,4 +1,4 @@
-#include "game/flow/HudStyle.h"
+#include "HudStyle.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"

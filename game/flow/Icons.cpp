@@ -1,4 +1,4 @@
-#include "game/flow/Icons.h"
+#include "Icons.h"
 
 #include <algorithm>
 #include <cmath>

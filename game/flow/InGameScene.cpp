@@ -19,7 +19,7 @@
 #include "game/board/Messages.h"
 #include "game/board/PuzzleBoard.h"
 #include "game/board/level/LevelSource.h"
-#include "game/flow/BoardBand.h"
+#include "BoardBand.h"
 #include "game/flow/FinishScreen.h"
 #include "game/flow/InGameSceneVM.h"
 #include "game/flow/NormalStageService.h"

@@ -16,9 +16,9 @@
 #include "engine/ui/Text.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Texture2D.h"
-#include "game/flow/BoardBand.h"
-#include "game/flow/HudStyle.h"
-#include "game/flow/Icons.h"
+#include "BoardBand.h"
+#include "HudStyle.h"
+#include "Icons.h"
 #include "game/flow/NormalStageService.h"
 #include "game/flow/SettingsPanel.h"
 

@@ -11,7 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/flow/HudStyle.h"
+#include "HudStyle.h"
 #include "game/flow/ResultPopups.h"
 #include "game/framework/DevActions.h"
 

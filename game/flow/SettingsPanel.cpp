@@ -9,8 +9,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/audio/NelAudioManager.h"
-#include "game/flow/BoardBand.h"
-#include "game/flow/HudStyle.h"
+#include "BoardBand.h"
+#include "HudStyle.h"
 #include "game/framework/GlobalAudioPath.h"
 #include "game/haptics/NelVibrateManager.h"
 

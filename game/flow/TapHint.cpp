@@ -18,9 +18,9 @@
 #include "game/board/Mover.h"
 #include "game/board/PuzzleBoard.h"
 #include "game/board/level/LevelBuilder.h"
-#include "game/flow/Icons.h"
+#include "Icons.h"
 #include "game/flow/InGameScene.h"
-#include "game/flow/HudStyle.h"
+#include "HudStyle.h"
 #include "libs/rx/MessageBroker.h"
 
 namespace hayfield {

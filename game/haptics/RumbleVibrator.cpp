@@ -1,4 +1,4 @@
-#include "game/haptics/RumbleVibrator.h"
+#include "RumbleVibrator.h"
 
 namespace hayfield {
 

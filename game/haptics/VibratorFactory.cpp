@@ -2,7 +2,7 @@
 
 #include "engine/core/Runtime.h"
 #include "game/haptics/EmptyVibrator.h"
-#include "game/haptics/RumbleVibrator.h"
+#include "RumbleVibrator.h"
 #include "game/haptics/iOSVibrator.h"
 
 #if defined(__APPLE__)

@@ -1,4 +1,4 @@
-#include "game/input/RecorderDemoHud.h"
+#include "RecorderDemoHud.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "game/promo/PromoTake.h"
+#include "PromoTake.h"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
 #include "libs/cuesheet/CueLibrary.h"
 
 #include "engine/core/Log.h"
-#include "libs/cuesheet/detail/LibraryState.h"
+#include "detail/LibraryState.h"
 
 namespace cuesheet {
 

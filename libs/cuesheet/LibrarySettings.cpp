@@ -4,7 +4,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Refusals.h"
 #include "engine/core/serialize/JsonInput.h"
-#include "libs/cuesheet/detail/JsonReader.h"
+#include "detail/JsonReader.h"
 
 namespace cuesheet {
 

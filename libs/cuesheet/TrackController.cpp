@@ -1,6 +1,6 @@
 #include "libs/cuesheet/TrackController.h"
 
-#include "libs/cuesheet/detail/LibraryState.h"
+#include "detail/LibraryState.h"
 
 namespace cuesheet {
 

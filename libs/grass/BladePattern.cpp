@@ -1,4 +1,4 @@
-#include "libs/grass/BladePattern.h"
+#include "BladePattern.h"
 
 #include <algorithm>
 #include <cmath>

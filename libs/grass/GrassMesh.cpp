@@ -12,7 +12,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Texture2D.h"
-#include "libs/grass/BladePattern.h"
+#include "BladePattern.h"
 
 namespace grass {
 

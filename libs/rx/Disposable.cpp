@@ -3,7 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
-#include "libs/rx/detail/Runtime.h"
+#include "detail/Runtime.h"
 
 namespace rx {
 

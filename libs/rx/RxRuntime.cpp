@@ -5,7 +5,7 @@
 #include "engine/core/Time.h"
 #include "libs/rx/MessageBroker.h"
 #include "libs/rx/Observables.h"
-#include "libs/rx/detail/Runtime.h"
+#include "detail/Runtime.h"
 
 namespace rx {
 

@@ -1,4 +1,4 @@
-#include "libs/sdk/SdkSupport.h"
+#include "SdkSupport.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "libs/tween/detail/PathCurve.h"
+#include "detail/PathCurve.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "libs/tween/Sequence.h"
 
-#include "libs/tween/detail/TweenCore.h"
+#include "detail/TweenCore.h"
 
 namespace tween {
 

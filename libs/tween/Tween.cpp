@@ -2,7 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "libs/tween/detail/TweenCore.h"
+#include "detail/TweenCore.h"
 
 namespace tween {
 

@@ -6,8 +6,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "libs/tween/TweenSettings.h"
-#include "libs/tween/detail/PathCurve.h"
-#include "libs/tween/detail/TweenCore.h"
+#include "detail/PathCurve.h"
+#include "detail/TweenCore.h"
 
 namespace tween::detail {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "libs/tween/detail/TweenCore.h"
+#include "detail/TweenCore.h"
 
 namespace tween {
 

@@ -5,7 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/serialize/TypeRegistry.h"
 #include "engine/render/Camera.h"
-#include "libs/vcam/detail/CameraRegistry.h"
+#include "detail/CameraRegistry.h"
 
 namespace vcam {
 

@@ -4,7 +4,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/serialize/TypeRegistry.h"
 #include "libs/vcam/CameraBrain.h"
-#include "libs/vcam/detail/CameraRegistry.h"
+#include "detail/CameraRegistry.h"
 
 namespace vcam {
 

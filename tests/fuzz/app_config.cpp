@@ -1,6 +1,6 @@
 // App configuration: the attribution key read from a configuration file.
 #include "game/framework/GlobalWord.h"
-#include "tests/fuzz/FuzzSupport.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hffuzz::Quiet();

@@ -2,7 +2,7 @@
 #include "engine/core/serialize/JsonInput.h"
 #include "libs/cuesheet/CueSheet.h"
 #include "libs/cuesheet/LibrarySettings.h"
-#include "tests/fuzz/FuzzSupport.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     nlohmann::json doc;

@@ -1,6 +1,6 @@
 // Fonts: a face from memory, its metrics, kerning and a few baked glyphs.
 #include "engine/ui/Font.h"
-#include "tests/fuzz/FuzzSupport.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hffuzz::Quiet();

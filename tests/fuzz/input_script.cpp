@@ -1,6 +1,6 @@
 // Input scripts: parsed, installed and fed for a few frames.
 #include "engine/input/InputScript.h"
-#include "tests/fuzz/FuzzSupport.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;

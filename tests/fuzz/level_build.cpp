@@ -3,7 +3,7 @@
 #include "game/board/PuzzleBoard.h"
 #include "game/board/level/Level.h"
 #include "game/board/level/LevelBuilder.h"
-#include "tests/fuzz/FuzzSupport.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> errors;

@@ -1,6 +1,6 @@
 // Level text: the parser alone.
 #include "game/board/level/Level.h"
-#include "tests/fuzz/FuzzSupport.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> errors;

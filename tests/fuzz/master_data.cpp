@@ -1,6 +1,6 @@
 // Master-data tables: the same bytes read as each of the three tables.
 #include "game/framework/MasterData.h"
-#include "tests/fuzz/FuzzSupport.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text = hffuzz::Text(data, size), error;

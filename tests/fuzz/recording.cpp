@@ -1,7 +1,7 @@
 // Recording documents: parsed, written back, and fed to the game as an input script.
 #include "engine/input/InputScript.h"
 #include "game/input/RecordingDocument.h"
-#include "tests/fuzz/FuzzSupport.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text = hffuzz::Text(data, size), error;

@@ -4,7 +4,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/serialize/JsonInput.h"
 #include "engine/core/serialize/SceneLoader.h"
-#include "tests/fuzz/FuzzSupport.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     nlohmann::json doc;

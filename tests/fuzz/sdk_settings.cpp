@@ -7,7 +7,7 @@
 #include "engine/core/serialize/JsonInput.h"
 #include "libs/sdk/ads/Mediation.h"
 #include "libs/sdk/analytics/Analytics.h"
-#include "tests/fuzz/FuzzSupport.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hffuzz::Quiet();

@@ -1,7 +1,7 @@
 // The settings database: the input is settings.db in a data folder the game then opens, reads
 // and writes.
 #include "engine/core/PlayerPrefs.h"
-#include "tests/fuzz/FuzzSupport.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto dir = hffuzz::Scratch() / "data";

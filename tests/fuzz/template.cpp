@@ -4,7 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/serialize/Prefab.h"
 #include "engine/core/serialize/SceneLoader.h"
-#include "tests/fuzz/FuzzSupport.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto root = hffuzz::Scratch() / "assets";

@@ -1,6 +1,6 @@
 // Sound clips: WAV (and whatever else libsndfile recognises) decoded from memory.
 #include "engine/audio/AudioClip.h"
-#include "tests/fuzz/FuzzSupport.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hffuzz::Quiet();

@@ -1,4 +1,4 @@
-#include "tools/hayfield-levels/Grid.h"
+#include "Grid.h"
 
 #include <fmt/format.h>
 

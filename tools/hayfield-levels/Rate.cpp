@@ -7,9 +7,9 @@
 #include <map>
 #include <set>
 
-#include "tools/hayfield-levels/Commands.h"
-#include "tools/hayfield-levels/Grid.h"
-#include "tools/hayfield-levels/Sim.h"
+#include "Commands.h"
+#include "Grid.h"
+#include "Sim.h"
 
 namespace levels {
 

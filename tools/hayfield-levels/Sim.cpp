@@ -1,4 +1,4 @@
-#include "tools/hayfield-levels/Sim.h"
+#include "Sim.h"
 
 #include <fmt/format.h>
 

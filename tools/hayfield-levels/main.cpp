@@ -17,8 +17,8 @@
 
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
-#include "tools/hayfield-levels/Commands.h"
-#include "tools/hayfield-levels/Sim.h"
+#include "Commands.h"
+#include "Sim.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/audio/detail/AudioBackend.h"
+#include "detail/AudioBackend.h"
 
 namespace engine::detail {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/audio/detail/AudioBackend.h"
+#include "detail/AudioBackend.h"
 #include "engine/core/Log.h"
 
 namespace engine::detail {

@@ -1,8 +1,8 @@
-#include "engine/audio/detail/VorbisDecode.h"
+#include "detail/VorbisDecode.h"
 
 #include <vorbis/vorbisfile.h>
 
-#include "engine/audio/detail/MemoryFile.h"
+#include "detail/MemoryFile.h"
 
 namespace engine::detail {
 

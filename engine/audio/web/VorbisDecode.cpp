@@ -1,4 +1,4 @@
-#include "engine/audio/detail/VorbisDecode.h"
+#include "detail/VorbisDecode.h"
 
 #define STB_VORBIS_NO_PUSHDATA_API
 #define STB_VORBIS_NO_STDIO

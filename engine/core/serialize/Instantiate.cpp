@@ -6,7 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
-#include "engine/core/serialize/CopyTree.h"
+#include "serialize/CopyTree.h"
 #include "engine/core/serialize/Prefab.h"
 #include "engine/core/serialize/TypeRegistry.h"
 

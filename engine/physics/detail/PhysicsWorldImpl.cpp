@@ -1,4 +1,4 @@
-#include "engine/physics/detail/PhysicsWorldImpl.h"
+#include "detail/PhysicsWorldImpl.h"
 
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 

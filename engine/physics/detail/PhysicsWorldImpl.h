@@ -12,7 +12,7 @@
 #include "engine/core/math/Vector3.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/RaycastHit.h"
-#include "engine/physics/detail/Shapes.h"
+#include "detail/Shapes.h"
 
 namespace engine {
 class Collider;

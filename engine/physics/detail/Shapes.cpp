@@ -1,4 +1,4 @@
-#include "engine/physics/detail/Shapes.h"
+#include "detail/Shapes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,7 +13,7 @@
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
-#include "engine/platform/Window.h"
+#include "Window.h"
 #include "engine/render/Graphics.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/render/detail/PngDecode.h"
+#include "detail/PngDecode.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "engine/ui/detail/UIGeometry.h"
+#include "detail/UIGeometry.h"
 
 #include <algorithm>
 

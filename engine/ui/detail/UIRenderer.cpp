@@ -9,7 +9,7 @@
 #include "engine/render/detail/GL.h"
 #include "engine/render/detail/GLProgram.h"
 #include "engine/ui/Font.h"
-#include "engine/ui/detail/UISystem.h"
+#include "detail/UISystem.h"
 
 namespace engine::detail {
 

@@ -1,4 +1,4 @@
-#include "engine/ui/detail/UISystem.h"
+#include "detail/UISystem.h"
 
 #include <algorithm>
 #include <cmath>

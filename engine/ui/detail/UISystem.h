@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/ui/detail/UIGeometry.h"
+#include "detail/UIGeometry.h"
 
 namespace engine {
 class Canvas;

@@ -20,7 +20,7 @@
 #include "game/board/Piece.h"
 #include "game/board/PuzzleBoard.h"
 #include "game/board/Road.h"
-#include "game/board/Templates.h"
+#include "Templates.h"
 #include "libs/grass/GrassMesh.h"
 #include "libs/vcam/VirtualCamera.h"
 

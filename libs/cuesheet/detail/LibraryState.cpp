@@ -1,4 +1,4 @@
-#include "libs/cuesheet/detail/LibraryState.h"
+#include "detail/LibraryState.h"
 
 #include <algorithm>
 

@@ -11,8 +11,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "libs/rx/Observables.h"
-#include "libs/sdk/SdkSupport.h"
-#include "libs/sdk/ads/detail/AdPresenter.h"
+#include "SdkSupport.h"
+#include "ads/detail/AdPresenter.h"
 
 namespace sdk::ads {
 

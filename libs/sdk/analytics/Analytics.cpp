@@ -9,7 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "libs/rx/Observables.h"
-#include "libs/sdk/SdkSupport.h"
+#include "SdkSupport.h"
 
 namespace sdk::analytics {
 

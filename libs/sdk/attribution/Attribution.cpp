@@ -7,7 +7,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Trace.h"
-#include "libs/sdk/SdkSupport.h"
+#include "SdkSupport.h"
 
 namespace sdk::attribution {
 

@@ -5,7 +5,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Trace.h"
-#include "tests/engine/audio/AudioTestClips.h"
+#include "AudioTestClips.h"
 #include "tests/support/RuntimeFixture.h"
 
 using namespace engine;

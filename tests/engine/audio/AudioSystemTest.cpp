@@ -8,7 +8,7 @@
 #include "engine/audio/AudioClip.h"
 
 #include "engine/core/Log.h"
-#include "tests/engine/audio/AudioTestClips.h"
+#include "AudioTestClips.h"
 #include "tests/support/RuntimeFixture.h"
 
 using namespace engine;

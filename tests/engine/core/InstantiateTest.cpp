@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
-#include "tests/engine/core/SerializeTestTypes.h"
+#include "SerializeTestTypes.h"
 
 using namespace engine;
 using namespace sertest;

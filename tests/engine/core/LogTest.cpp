@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
-#include "tests/engine/core/SerializeTestTypes.h"
+#include "SerializeTestTypes.h"
 #include "tests/support/RuntimeFixture.h"
 
 using namespace engine;

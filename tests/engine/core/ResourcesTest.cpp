@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/TextAsset.h"
-#include "tests/engine/core/SerializeTestTypes.h"
+#include "SerializeTestTypes.h"
 
 using namespace engine;
 using namespace sertest;

@@ -2,7 +2,7 @@
 
 #include "engine/core/Screen.h"
 #include "engine/ui/SafeArea.h"
-#include "tests/engine/ui/UiTestSupport.h"
+#include "tests/support/UiTestSupport.h"
 #include "tests/support/RuntimeFixture.h"
 
 using namespace engine;

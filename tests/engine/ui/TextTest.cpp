@@ -9,8 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/detail/UISystem.h"
-#include "tests/engine/ui/UiTestSupport.h"
+#include "detail/UISystem.h"
+#include "tests/support/UiTestSupport.h"
 #include "tests/support/RuntimeFixture.h"
 
 using namespace engine;

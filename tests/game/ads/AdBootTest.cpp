@@ -11,7 +11,7 @@
 #include "game/ads/AdBoot.h"
 #include "game/analytics/AnalyticsBoot.h"
 #include "game/framework/DevActions.h"
-#include "tests/game/ads/AdsFixture.h"
+#include "AdsFixture.h"
 
 using namespace hayfield;
 using adstest::AdKind;

@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/ads/AdService.h"
-#include "tests/game/ads/AdsFixture.h"
+#include "AdsFixture.h"
 
 using namespace hayfield;
 using adstest::AdKind;

@@ -9,7 +9,7 @@
 #include "game/ads/MAXInterstitialAd.h"
 #include "game/ads/MAXRectangleBannerAd.h"
 #include "game/ads/MAXVideoAd.h"
-#include "tests/game/ads/AdsFixture.h"
+#include "AdsFixture.h"
 
 using namespace hayfield;
 using adstest::AdKind;

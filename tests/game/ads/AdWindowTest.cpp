@@ -13,7 +13,7 @@
 #include "engine/render/Screenshot.h"
 #include "game/ads/AdBoot.h"
 #include "game/framework/DevActions.h"
-#include "tests/game/ads/AdsFixture.h"
+#include "AdsFixture.h"
 
 using namespace hayfield;
 

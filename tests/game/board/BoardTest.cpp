@@ -12,7 +12,7 @@
 #include "libs/grass/GrassMesh.h"
 #include "libs/rx/MessageBroker.h"
 #include "libs/vcam/VirtualCamera.h"
-#include "tests/game/board/BoardFixture.h"
+#include "tests/support/BoardFixture.h"
 
 using namespace hayfield;
 using engine::Vector3;

@@ -13,7 +13,7 @@
 #include "game/board/Piece.h"
 #include "libs/grass/BladeSpinner.h"
 #include "libs/vcam/VirtualCamera.h"
-#include "tests/game/board/BoardFixture.h"
+#include "tests/support/BoardFixture.h"
 
 using namespace hayfield;
 using engine::Vector3;

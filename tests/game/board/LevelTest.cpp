@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "game/board/Goal.h"
 #include "game/board/RoadGuide.h"
-#include "tests/game/board/BoardFixture.h"
+#include "tests/support/BoardFixture.h"
 
 using namespace hayfield;
 using engine::Vector3;

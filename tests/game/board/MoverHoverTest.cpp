@@ -6,7 +6,7 @@
 #include "engine/physics/PhysicsRaycaster.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
-#include "tests/game/board/BoardFixture.h"
+#include "tests/support/BoardFixture.h"
 
 using namespace engine;
 using hayfield::Mover;

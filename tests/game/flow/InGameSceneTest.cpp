@@ -23,7 +23,7 @@
 #include "game/flow/TapHint.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/ui/Button.h"
-#include "tests/game/board/BoardFixture.h"
+#include "tests/support/BoardFixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "game/framework/DevActions.h"
 #include "game/input/Demo.h"
 #include "game/input/UserMouseRecorder.h"
-#include "tests/game/input/InputTestSupport.h"
+#include "InputTestSupport.h"
 
 using namespace hayfield;
 using namespace inputtest;

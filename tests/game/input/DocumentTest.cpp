@@ -8,7 +8,7 @@
 #include "game/input/MouseRecorderInputStrategy.h"
 #include "engine/core/Screen.h"
 #include "game/input/RecordingDocument.h"
-#include "tests/game/input/InputTestSupport.h"
+#include "InputTestSupport.h"
 
 using namespace hayfield;
 namespace fs = std::filesystem;

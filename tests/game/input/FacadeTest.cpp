@@ -4,8 +4,8 @@
 #include "engine/ui/Image.h"
 #include "game/input/NelInput.h"
 #include "game/input/UIBase.h"
-#include "tests/engine/ui/UiTestSupport.h"
-#include "tests/game/input/InputTestSupport.h"
+#include "tests/support/UiTestSupport.h"
+#include "InputTestSupport.h"
 
 using namespace hayfield;
 using namespace inputtest;

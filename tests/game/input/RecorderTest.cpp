@@ -5,7 +5,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "game/input/MouseRecorderInputStrategy.h"
-#include "tests/game/input/InputTestSupport.h"
+#include "InputTestSupport.h"
 
 using namespace hayfield;
 using namespace inputtest;

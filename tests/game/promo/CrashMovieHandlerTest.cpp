@@ -3,7 +3,7 @@
 #include "game/board/Messages.h"
 #include "game/promo/CrashMovieHandler.h"
 #include "libs/vcam/VirtualCamera.h"
-#include "tests/game/promo/PromoTestSupport.h"
+#include "PromoTestSupport.h"
 
 using namespace hayfield;
 

@@ -10,7 +10,7 @@
 #include "game/promo/CreativeController.h"
 #include "libs/rx/MessageBroker.h"
 #include "libs/vcam/VirtualCamera.h"
-#include "tests/game/promo/PromoTestSupport.h"
+#include "PromoTestSupport.h"
 
 using namespace hayfield;
 using engine::KeyCode;

@@ -7,7 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/promo/CreativeUI.h"
 #include "libs/tween/Tweens.h"
-#include "tests/game/promo/PromoTestSupport.h"
+#include "PromoTestSupport.h"
 
 using namespace hayfield;
 using engine::KeyCode;

@@ -5,7 +5,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/promo/NelCreativeManager.h"
 #include "game/promo/NelRecordingValidator.h"
-#include "tests/game/promo/PromoTestSupport.h"
+#include "PromoTestSupport.h"
 
 using namespace hayfield;
 using namespace promotest;

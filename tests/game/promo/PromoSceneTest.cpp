@@ -13,7 +13,7 @@
 #include "game/promo/NelCreativeManager.h"
 #include "game/promo/NelRecordingValidator.h"
 #include "libs/vcam/CameraBrain.h"
-#include "tests/game/promo/PromoTestSupport.h"
+#include "PromoTestSupport.h"
 
 using namespace hayfield;
 

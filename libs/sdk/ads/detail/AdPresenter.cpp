@@ -1,4 +1,4 @@
-#include "libs/sdk/ads/detail/AdPresenter.h"
+#include "ads/detail/AdPresenter.h"
 
 #include <fmt/format.h>
 

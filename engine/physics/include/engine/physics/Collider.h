@@ -2,7 +2,7 @@
 // Collider: a shape on its object's world pose and scale. Solid colliders under a Rigidbody are
 // part of that body; triggers report overlaps as OnTriggerEnter / OnTriggerExit after fixed steps.
 #include "engine/core/Component.h"
-#include "engine/render/Mesh.h"
+#include "engine/core/math/Bounds.h"
 
 namespace engine {
 

@@ -4,11 +4,11 @@
 // changes at the end of the frame.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/Button.h"
 
 namespace engine {
 template <class T>
 class TypeBuilder;
-class Button;
 }  // namespace engine
 
 namespace hayfield {

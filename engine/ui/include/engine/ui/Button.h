@@ -4,14 +4,13 @@
 #include "engine/core/Ref.h"
 #include "engine/core/math/Color.h"
 #include "engine/input/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/UIEvent.h"
 
 namespace engine {
 
 template <class T>
 class TypeBuilder;
-
-class Graphic;
 
 struct ButtonColors {
     Color normalColor = Color::white();

@@ -4,18 +4,12 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/math/Bounds.h"
 #include "engine/core/math/Color.h"
 #include "engine/core/math/Vector2.h"
 #include "engine/core/math/Vector3.h"
 
 namespace engine {
-
-struct Bounds {
-    Vector3 center;
-    Vector3 extents;
-    Vector3 min() const { return center - extents; }
-    Vector3 max() const { return center + extents; }
-};
 
 enum class PrimitiveType { Cube, Sphere, Capsule, Cylinder, Plane, Quad };
 
