@@ -464,7 +464,8 @@ void RenderFrame() {
         for (Camera* cam : s.cameras) {
             s.effects.clear();
             for (const auto& c : cam->gameObject()->components())
-                if (auto* e = dynamic_cast<ImageEffect*>(c.get()); e && c->isActiveAndEnabled() && !c->IsDestroying()) s.effects.push_back(e);
+                if (auto* e = dynamic_cast<ImageEffect*>(c.get()); e && c->isActiveAndEnabled() && !c->IsDestroying() && e->ChangesImage())
+                    s.effects.push_back(e);
             RenderTexture* finalTarget = cam->targetTexture();
             Shader* replacement = cam->replacementShader();
             const char* tag = cam->replacementTag().c_str();

@@ -221,6 +221,31 @@ TEST_F(RenderPixels, ImageEffectOutlinesObjectsOnItsLayerOnly) {
     EXPECT_TRUE(NearColor(after.GetPixel(static_cast<int>(edge.x) + 2, HEIGHT / 2), BG)) << "no rim off the layer";
 }
 
+// An effect with nothing to do this frame is skipped: the camera draws straight to the screen.
+class IdleTint final : public Component, public ImageEffect {
+public:
+    bool active = false;
+    int calls = 0;
+    std::shared_ptr<Material> tint = std::make_shared<Material>("Unlit");
+    bool ChangesImage() const override { return active; }
+    void OnRenderImage(RenderTexture*, RenderTexture* dst) override {
+        ++calls;
+        RenderTexture::SetActive(dst);
+        Graphics::Clear(true, true, Color(0, 0, 1));
+    }
+};
+
+TEST_F(RenderPixels, EffectThatChangesNothingIsSkipped) {
+    Camera* cam = MakeCamera();
+    auto* effect = cam->gameObject()->AddComponent<IdleTint>();
+    MakeCube(RED, "Unlit");
+    EXPECT_TRUE(NearColor(Frame().GetPixel(WIDTH / 2, HEIGHT / 2), RED));
+    EXPECT_EQ(effect->calls, 0);
+    effect->active = true;
+    EXPECT_TRUE(NearColor(Frame().GetPixel(WIDTH / 2, HEIGHT / 2), Color(0, 0, 1)));
+    EXPECT_EQ(effect->calls, 1);
+}
+
 TEST_F(RenderPixels, SpriteAlphaFades) {
     MakeCamera("Camera", Color::black());
     auto* sr = GameObject::Create("Sprite")->AddComponent<SpriteRenderer>();
