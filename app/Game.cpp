@@ -18,26 +18,21 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Trace.h"
-#include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
 #ifdef HF_VIDEO_CAPTURE
 #include "engine/video/VideoCapture.h"
 #endif
-#include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "game/board/Messages.h"
 #include "game/board/Mover.h"
 #include "game/board/PuzzleBoard.h"
 #include "game/board/level/LevelBuilder.h"
-#include "game/board/level/LevelSource.h"
 #include "game/debug/DebugOverlay.h"
-#include "game/flow/AppEquipment.h"
-#include "game/flow/InGameScene.h"
-#include "game/flow/SceneSetup.h"
+#include "game/flow/LevelRun.h"
 #include "game/input/RecordingDocument.h"
-#include "game/input/UserMouseRecorder.h"
+#include "game/input/TapDriver.h"
 #include "libs/rx/MessageBroker.h"
 #include "libs/vcam/VirtualCamera.h"
 
@@ -59,25 +54,6 @@ struct VideoCapture {
 };
 #endif
 
-// A scene that plays one level file: the usual furniture and a single board.
-bool BuildSingleLevelScene(const std::string& levelPath, engine::Scene& scene) {
-    engine::GameObject* setup = engine::GameObject::Create("Setup", &scene);
-    engine::GameObject* flow = engine::GameObject::Create("InGameScene", &scene);
-    flow->AddComponent<InGameScene>();
-    setup->AddComponent<SceneSetup>();
-    engine::GameObject* board = engine::GameObject::Create("Board", &scene);
-    board->AddComponent<PuzzleBoard>();
-    board->AddComponent<LevelSource>()->SetLevelFile(std::filesystem::absolute(levelPath).string());
-    // The pointer recorder, as in the shipped scene (it stays off outside developer mode).
-    engine::GameObject* recorder = engine::GameObject::Create("UserMouseRecorder", &scene);
-    recorder->SetActive(false);
-    recorder->AddComponent<UserMouseRecorder>()->SetConfig(
-        engine::Resources::Load<UserMouseRecorderConfigData>(USER_MOUSE_RECORDER_CONFIG));
-    recorder->SetActive(true);
-    BuildAppEquipment(scene);
-    return true;
-}
-
 // --input-script takes an event script or a pointer recording document (told apart by content);
 // a recording becomes pointer events on the current screen.
 std::optional<engine::InputScript> LoadInputScript(const std::string& path, std::string& error) {
@@ -89,8 +65,8 @@ std::optional<engine::InputScript> LoadInputScript(const std::string& path, std:
     return engine::InputScript::Parse(recording::ToInputScript(*records), path, error);
 }
 
-// Replays --taps: each tap is a pointer press on the named mover where the main camera shows it,
-// sent once the board is still; the run ends at the clear.
+// Replays --taps: each tap is the tap driver's press on the named mover where the main camera
+// shows it, sent once the board is at rest and the camera has come to it; the run ends at the clear.
 class TapReplay {
 public:
     explicit TapReplay(std::vector<std::string> taps) : _taps(std::move(taps)) {
@@ -108,55 +84,21 @@ public:
         PuzzleBoard* board = Board();
         if (!board) return;
         ++_boardFrames;
-        if (_pressed) {
-            engine::InputEvent up;
-            up.kind = engine::InputEvent::Kind::PointerUp;
-            up.position = _pressPos;
-            engine::Input::Feed(up);
-            _pressed = false;
-            _confirmFrames = 0;
+        if (_driver.busy()) {
+            _driver.Step();
+            if (_driver.failed()) Fail(_driver.error());
             return;
         }
-        if (_tapped) {
-            // The press must reach the mover: it starts a drive (or a bump) within a few frames.
-            if (_tapped->isMoving() || _tapped->isHit() || _tapped->IsSolved().Value()) {
-                _tapped = nullptr;
-            } else if (++_confirmFrames > 10) {
-                engine::Log::Error(fmt::format("--taps: the tap on mover {} at ({:.0f}, {:.0f}) did not reach it",
-                                               _taps[_next - 1], _pressPos.x, _pressPos.y));
-                Fail();
-            }
-            return;
-        }
-        if (_next == _taps.size() || !Still(board) || !CameraSettled(board)) return;
+        if (_next == _taps.size() || !board->AtRest() || !CameraSettled(board)) return;
         const std::string& id = _taps[_next];
         Mover* m = nullptr;
         for (Mover* c : LevelMovers(board))
             if (c->name() == "Mover" + id) m = c;
-        if (!m) {
-            engine::Log::Error(fmt::format("--taps: the board has no mover {}", id));
-            return Fail();
-        }
+        if (!m) return Fail(fmt::format("the board has no mover {}", id));
         engine::Camera* cam = engine::Camera::main();
-        if (!cam) {
-            engine::Log::Error("--taps: no main camera to tap through");
-            return Fail();
-        }
-        // Aim at the body, as a player would, not at the pivot on the ground.
-        engine::Vector3 aim = m->transform()->position();
-        if (auto* box = m->GetComponent<engine::BoxCollider>()) aim = m->transform()->TransformPoint(box->center());
-        engine::Vector3 s = cam->WorldToScreenPoint(aim);
-        _pressPos = {s.x, s.y};
-        engine::InputEvent down;
-        down.kind = engine::InputEvent::Kind::PointerDown;
-        down.position = _pressPos;
-        engine::InputEvent move = down;
-        move.kind = engine::InputEvent::Kind::PointerMove;
-        engine::Input::Feed(move);
-        engine::Input::Feed(down);
-        engine::Log::Info(fmt::format("--taps: mover {} at ({:.0f}, {:.0f})", id, s.x, s.y));
-        _pressed = true;
-        _tapped = m;
+        if (!cam) return Fail("no main camera to tap through");
+        if (!_driver.Press(*m, *cam)) return Fail(_driver.error());
+        engine::Log::Info(fmt::format("--taps: mover {} at ({:.0f}, {:.0f})", id, _driver.position().x, _driver.position().y));
         ++_next;
     }
 
@@ -166,15 +108,6 @@ private:
             if (b->isInitialised()) return b;
         return nullptr;
     }
-    // Every mover is gone for good or home and at rest.
-    static bool Still(PuzzleBoard* board) {
-        for (Mover* m : board->movers()) {
-            if (m->IsSolved().Value()) continue;
-            if (m->isMoving() || m->isHit()) return false;
-            if (engine::Vector3::Distance(m->transform()->position(), m->defaultPosition()) > 0.05f) return false;
-        }
-        return true;
-    }
     // The main camera has come to the board's view (the brain may blend into it).
     bool CameraSettled(PuzzleBoard* board) const {
         if (_boardFrames > 240) return true;
@@ -183,7 +116,8 @@ private:
         if (!cam || !v) return _boardFrames > 30;
         return engine::Vector3::Distance(cam->transform()->position(), v->transform()->position()) < 0.01f;
     }
-    void Fail() {
+    void Fail(const std::string& why) {
+        engine::Log::Error("--taps: " + why);
         _failed = true;
         engine::Runtime::Get().Quit();
     }
@@ -191,10 +125,7 @@ private:
     std::vector<std::string> _taps;
     size_t _next = 0;
     int _boardFrames = 0;
-    int _confirmFrames = 0;
-    bool _pressed = false;
-    engine::Vector2 _pressPos;
-    Mover* _tapped = nullptr;
+    TapDriver _driver;
     bool _cleared = false;
     bool _failed = false;
     rx::Disposable _clearSub;
@@ -220,7 +151,9 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
 #else
     def.runtime.developerMode = cl.dev;
 #endif
-    def.runtime.dataDir = cl.dataDir;
+    // Trying a level file must not touch the player's stored progress (a clear counts the level):
+    // its settings stay in memory unless a folder is named.
+    def.runtime.dataDir = cl.dataDir.empty() && !cl.level.empty() ? ":memory:" : cl.dataDir;
     def.runtime.assetRoot = cl.assets.empty() ? engine::Resources::FindAssetRoot(argv0.c_str()) : cl.assets;
     if (def.runtime.assetRoot.empty()) {
         std::fprintf(stderr, "hayfield: no asset folder found; pass --assets DIR\n");
@@ -282,7 +215,7 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
         if (!cl.level.empty()) {
             std::string path = cl.level;
             engine::SceneManager::RegisterScene("Level", [path](const std::string&, engine::Scene& s) {
-                return BuildSingleLevelScene(path, s);
+                return BuildLevelRunScene(path, s);
             });
             // A refused level leaves nothing to play: end the run at once.
             started = engine::SceneManager::LoadSceneImmediate("Level") && !engine::Refusals::Any();

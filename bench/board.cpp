@@ -12,6 +12,8 @@
 #include "bench/support/Headless.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "game/board/Mover.h"
 #include "game/board/PuzzleBoard.h"
 #include "game/board/level/Level.h"
@@ -120,25 +122,30 @@ void BM_DrivingFrame(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const hayfield::LevelData level = DrivingLevel(n);
     auto rt = hfbench::HeadlessRuntime();
+    // The board is its scene, rebuilt the way a retry rebuilds it: by loading the scene again.
     hayfield::PuzzleBoard* board = nullptr;
+    SceneManager::RegisterScene("Drive", [&](const std::string&, Scene&) {
+        board = GameObject::Create("Board")->AddComponent<hayfield::PuzzleBoard>();
+        std::vector<std::string> errors;
+        return hayfield::BuildLevel(level, board, errors);
+    });
+    auto startDriving = [&] {
+        if (!SceneManager::LoadSceneImmediate("Drive")) std::abort();
+        board->Init();
+        rt->StepFrames(2);
+        for (hayfield::Mover* m : board->movers()) m->Move();
+        rt->StepFrames(5);  // past the start of the drive
+    };
+    // One drive first, as a player's first board: it fills the pools that later boards reuse.
+    startDriving();
+    rt->StepFrames(60);
     int frame = 0;
     long allocs = 0;
     for (auto _ : state) {
         // Rebuilt (untimed) before the first mover leaves the board.
         if (frame % 60 == 0) {
             state.PauseTiming();
-            if (board) Object::Destroy(board->gameObject());
-            rt->Step();
-            board = GameObject::Create("Board")->AddComponent<hayfield::PuzzleBoard>();
-            std::vector<std::string> errors;
-            {
-                GameObject::Batch batch;
-                if (!hayfield::BuildLevel(level, board, errors)) std::abort();
-            }
-            board->Init();
-            rt->StepFrames(2);
-            for (hayfield::Mover* m : board->movers()) m->Move();
-            rt->StepFrames(5);  // past the start of the drive
+            startDriving();
             state.ResumeTiming();
         }
         long before = g_allocs;

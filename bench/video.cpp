@@ -3,7 +3,6 @@
 // captures outside the timing, so every encoded frame is a new picture.
 // Reference (shared 15-core machine, llvmpipe, x264 veryfast with 4 threads): read-back ~21 ms,
 // encode ~15 ms, capture ~23-40 ms wall per frame (with the load); drawing a frame costs ~170 ms.
-#include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 
 #include "bench/support/Headless.h"
 #include "engine/core/SceneManager.h"
+#include "engine/gpu/Device.h"
 #include "engine/platform/GLContext.h"
 #include "engine/render/Graphics.h"
 #include "engine/video/VideoCapture.h"
@@ -83,7 +83,7 @@ void BM_CaptureFrame(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         f.runtime->Step();
-        glFinish();
+        engine::gpu::Finish();
         state.ResumeTiming();
         if (!capture.CaptureFrame()) state.SkipWithError(capture.error().c_str());
     }

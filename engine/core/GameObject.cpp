@@ -1,29 +1,15 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
-#include <typeindex>
-#include <unordered_map>
 
 #include "engine/core/FindObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "detail/RuntimeInternals.h"
 
 namespace engine {
-
-namespace {
-uint64_t g_sceneLookupGeneration = 1;
-std::unordered_map<std::type_index, uint64_t>& LookupCounters() {
-    static std::unordered_map<std::type_index, uint64_t> counters;
-    return counters;
-}
-}  // namespace
-
-const uint64_t* detail::LookupCounter(const std::type_info& type) { return &LookupCounters()[std::type_index(type)]; }
-uint64_t detail::SceneLookupGeneration() { return g_sceneLookupGeneration; }
-void BumpLookupGeneration(const Component& c) { ++LookupCounters()[std::type_index(typeid(c))]; }
-void BumpLookupGeneration() { ++g_sceneLookupGeneration; }
 
 namespace {
 int g_batchDepth = 0;
@@ -35,7 +21,7 @@ GameObject::GameObject(std::string name) : _name(std::move(name)) {}
 GameObject::~GameObject() {
     for (auto& c : _components) {
         c->MarkDead();
-        if (Runtime::exists()) Runtime::Get().Unregister(c.get());
+        if (Runtime::exists()) detail::RuntimeInternals::Unregister(Runtime::Get(), c.get());
     }
     _components.clear();
 }
@@ -48,6 +34,7 @@ GameObject* GameObject::Create(const std::string& name, Scene* scene) {
     t->_gameObject = raw;
     t->_awoken = true;
     raw->_transform = t.get();
+    t->_type = &TypeIdOf<Transform>();
     raw->_components.push_back(std::move(t));
     scene->Adopt(std::move(go));
     return raw;
@@ -56,9 +43,10 @@ GameObject* GameObject::Create(const std::string& name, Scene* scene) {
 Component* GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->_gameObject = this;
+    raw->typeRecord();
     _components.push_back(std::move(c));
     BumpLookupGeneration(*raw);
-    if (Runtime::exists()) Runtime::Get().Register(raw);
+    if (Runtime::exists()) detail::RuntimeInternals::Register(Runtime::Get(), raw);
     if (g_batchDepth > 0)
         g_batchPending.emplace_back(raw, raw->life());
     else if (_activeInHierarchy)
@@ -114,16 +102,21 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     if (changed && now)
         for (auto& c : _components) BumpLookupGeneration(*c);
     if (changed && g_batchDepth == 0) {
-        // Copy: a callback may add components.
-        std::vector<Component*> comps;
-        for (auto& c : _components) comps.push_back(c.get());
-        for (Component* c : comps) {
+        // A copy, as a callback may add components: kept on a shared stack (callbacks may
+        // activate other objects) so that activating objects allocates nothing once it has grown.
+        static std::vector<Component*> stack;
+        const size_t base = stack.size();
+        for (auto& c : _components) stack.push_back(c.get());
+        const size_t end = stack.size();
+        for (size_t i = base; i < end; ++i) {
+            Component* c = stack[i];
             if (c == _transform || c->_destroying) continue;
             if (now)
                 Activate(c);
             else
                 Deactivate(c);
         }
+        stack.resize(base);
     }
     for (GameObject* child : _childObjects) child->UpdateActiveInHierarchy(now);
 }

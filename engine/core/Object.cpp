@@ -7,12 +7,16 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "detail/RuntimeInternals.h"
 
 namespace engine {
 
 namespace {
 int g_nextInstanceId = 1;
 }
+
+int Object::NextInstanceId() { return g_nextInstanceId; }
+void Object::SkipInstanceIds(int count) { g_nextInstanceId += count; }
 
 Object::Object() : _instanceId(g_nextInstanceId++), _life(std::make_shared<detail::Life>()) {}
 
@@ -26,7 +30,7 @@ void Object::Destroy(Object* obj) {
     if (!obj || obj->_destroying) return;
     if (dynamic_cast<Transform*>(obj)) return;  // a transform goes with its object
     if (Runtime::exists()) {
-        Runtime::Get().MarkForDestroy(obj);
+        detail::RuntimeInternals::MarkForDestroy(Runtime::Get(), obj);
         return;
     }
     // Without a frame loop (plain unit tests) there is no end of frame to wait for.
@@ -51,18 +55,7 @@ void Object::DontDestroyOnLoad(Object* obj) {
     Scene* target = SceneManager::dontDestroyOnLoadScene();
     GameObject* rootGo = root->gameObject();
     if (rootGo->scene() == target) return;
-    // Moves the whole tree: ownership of every object in it changes scene.
-    std::vector<GameObject*> tree;
-    rootGo->Walk([&](GameObject* g) { tree.push_back(g); return true; });
-    Scene* from = rootGo->scene();
-    from->RemoveRoot(rootGo);
-    for (GameObject* g : tree) {
-        auto owned = from->Release(g);
-        g->_scene = target;
-        owned->_sceneIndex = static_cast<int>(target->_objects.size());
-        target->_objects.push_back(std::move(owned));
-    }
-    target->AddRoot(rootGo);
+    SceneManager::MoveGameObjectToScene(rootGo, target);
 }
 
 }  // namespace engine

@@ -9,6 +9,10 @@ namespace engine {
 
 Scene::Scene(std::string name) : _name(std::move(name)) {}
 
+void Scene::ReserveObjects(int count) {
+    if (count > 0) _objects.reserve(_objects.size() + static_cast<size_t>(count));
+}
+
 Scene::~Scene() { DestroyAll(); }
 
 GameObject* Scene::Find(const std::string& name) const {
@@ -51,6 +55,18 @@ void Scene::AddRoot(GameObject* go, int index) {
 }
 
 void Scene::RemoveRoot(GameObject* go) { std::erase(_roots, go); }
+
+void Scene::TakeTree(GameObject* top) {
+    Scene* from = top->_scene;
+    if (from == this) return;
+    top->Walk([&](GameObject* g) {
+        auto owned = from->Release(g);
+        g->_scene = this;
+        g->_sceneIndex = static_cast<int>(_objects.size());
+        _objects.push_back(std::move(owned));
+        return true;
+    });
+}
 
 void Scene::DestroyAll() {
     // Callbacks first (while every object still exists), then deletion.

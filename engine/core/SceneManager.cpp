@@ -53,6 +53,13 @@ void SceneManager::LoadScene(const std::string& name) {
 bool SceneManager::loadPending() { return S().pending; }
 const std::string& SceneManager::pendingScene() { return S().pendingName; }
 
+void SceneManager::MoveGameObjectToScene(GameObject* root, Scene* scene) {
+    if (!root || !scene || root->transform()->parent() || root->scene() == scene) return;
+    root->scene()->RemoveRoot(root);
+    scene->TakeTree(root);
+    scene->AddRoot(root);
+}
+
 bool SceneManager::LoadSceneImmediate(const std::string& name) {
     auto& s = S();
     Builder b;

@@ -82,16 +82,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     else
         oldScene->RemoveRoot(go);
     Scene* newScene = parent ? parent->gameObject()->scene() : oldScene;
-    if (newScene != oldScene) {
-        std::vector<GameObject*> tree;
-        go->Walk([&](GameObject* g) { tree.push_back(g); return true; });
-        for (GameObject* g : tree) {
-            auto owned = oldScene->Release(g);
-            g->_scene = newScene;
-            g->_sceneIndex = static_cast<int>(newScene->_objects.size());
-            newScene->_objects.push_back(std::move(owned));
-        }
-    }
+    if (newScene != oldScene) newScene->TakeTree(go);
     _parent = parent;
     if (parent) {
         parent->_children.push_back(this);
@@ -109,6 +100,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     MarkDirty();
     go->UpdateActiveInHierarchy(parent ? parent->gameObject()->activeInHierarchy() : true);
+}
+
+void Transform::ReserveChildren(int count) {
+    if (count <= 0) return;
+    _children.reserve(static_cast<size_t>(count));
+    gameObject()->_childObjects.reserve(static_cast<size_t>(count));
 }
 
 void Transform::MarkDirty() {

@@ -57,9 +57,7 @@ std::string_view KeyCodeName(KeyCode k) {
 namespace {
 // Key fields are written by name in scenes ("_executeKey": "LeftShift").
 const bool registered = [] {
-    detail::EnumTable t;
-    for (size_t i = 0; i < Names().size(); ++i) t.emplace_back(std::string(Names()[i]), static_cast<int64_t>(i));
-    detail::SetEnumTable(std::type_index(typeid(KeyCode)), std::move(t));
+    RegisterEnum(static_cast<KeyCode>(0), static_cast<KeyCode>(static_cast<int>(KeyCode::Count) - 1), KeyCodeName);
     return true;
 }();
 }  // namespace

@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 #include "engine/render/RenderTexture.h"
-#include "detail/RenderPipeline.h"
+#include "detail/RenderContext.h"
 
 namespace engine {
 

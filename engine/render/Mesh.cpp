@@ -4,8 +4,7 @@
 #include <cmath>
 #include <map>
 
-#include "engine/render/Graphics.h"
-#include "engine/render/detail/GL.h"
+#include "detail/RenderContext.h"
 
 namespace engine {
 
@@ -139,18 +138,13 @@ uint64_t NextVersion() {
 
 Mesh::Mesh() : _version(NextVersion()) {}
 
-Mesh::~Mesh() {
-    if (_generation && _generation == Graphics::contextGeneration()) {
-        glDeleteVertexArrays(1, &_vao);
-        glDeleteBuffers(1, &_vbo);
-        glDeleteBuffers(1, &_ibo);
-    }
-}
-
 std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type) {
-    static std::map<PrimitiveType, std::shared_ptr<Mesh>> cache;
-    auto& slot = cache[type];
-    if (!slot) slot = Build(type);
+    auto& slot = detail::RenderContext::Get().primitives[type];
+    if (!slot) {
+        slot = Build(type);
+        static constexpr const char* NAMES[] = {"Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad"};
+        slot->name = NAMES[static_cast<int>(type)];
+    }
     return slot;
 }
 
@@ -193,32 +187,14 @@ void Mesh::RecalculateBounds() {
     _bounds = {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
 }
 
-unsigned Mesh::Bind() {
-    unsigned gen = Graphics::contextGeneration();
-    if (_generation != gen) {
-        // A new context: the old names belong to a context that is gone.
-        _vao = _vbo = _ibo = 0;
-        _vboBytes = _iboBytes = 0;
+void Mesh::Bind() {
+    if (_vao.Bind()) {
+        // Made in this context: describe the layout and upload everything.
+        _vbo.Bind();
+        _ibo.Bind();
+        constexpr int STRIDE = FLOATS_PER_VERTEX * sizeof(float);
+        gpu::VertexArray::Describe(_vbo, STRIDE, {{0, 3, 0}, {1, 3, 12}, {2, 2, 24}, {3, 4, 32}});
         _uploaded = 0;
-        _generation = gen;
-    }
-    if (!_vao) {
-        glGenVertexArrays(1, &_vao);
-        glGenBuffers(1, &_vbo);
-        glGenBuffers(1, &_ibo);
-        glBindVertexArray(_vao);
-        glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
-        const GLsizei stride = FLOATS_PER_VERTEX * sizeof(float);
-        const int sizes[4] = {3, 3, 2, 4};
-        size_t offset = 0;
-        for (int a = 0; a < 4; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
-            offset += sizes[a] * sizeof(float);
-        }
-    } else {
-        glBindVertexArray(_vao);
     }
     if (_uploaded != _version) {
         size_t n = positions.size();
@@ -234,24 +210,10 @@ unsigned Mesh::Bind() {
             o[6] = uv.x; o[7] = uv.y;
             o[8] = c.r; o[9] = c.g; o[10] = c.b; o[11] = c.a;
         }
-        size_t vbytes = _interleaved.size() * sizeof(float), ibytes = indices.size() * sizeof(uint32_t);
-        GLenum usage = _dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
-        glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-        if (vbytes > _vboBytes || !_dynamic) {
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbytes), _interleaved.data(), usage);
-            _vboBytes = vbytes;
-        } else if (vbytes) {
-            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), _interleaved.data());
-        }
-        if (ibytes > _iboBytes || !_dynamic) {
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibytes), indices.data(), usage);
-            _iboBytes = ibytes;
-        } else if (ibytes) {
-            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), indices.data());
-        }
+        _vbo.Upload(_interleaved.data(), _interleaved.size() * sizeof(float), _dynamic);
+        _ibo.Upload(indices.data(), indices.size() * sizeof(uint32_t), _dynamic);
         _uploaded = _version;
     }
-    return _vao;
 }
 
 }  // namespace engine

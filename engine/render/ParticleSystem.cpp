@@ -7,7 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Texture2D.h"
-#include "detail/RenderPipeline.h"
+#include "detail/RenderContext.h"
 
 namespace engine {
 
@@ -24,14 +24,15 @@ struct Rng {
     float Range(ParticleRange r) { return r.min + (r.max - r.min) * Next(); }
 };
 const std::shared_ptr<Material>& DefaultParticleMaterial() {
-    static std::shared_ptr<Material> m = [] {
-        auto sh = Shader::Find("Particle");
-        if (!sh) return std::shared_ptr<Material>();
-        auto mat = std::make_shared<Material>(sh);
-        mat->SetMainTexture(Texture2D::softParticleTexture());
-        return mat;
-    }();
-    return m;
+    auto& ctx = detail::RenderContext::Get();
+    if (!ctx.triedParticle) {
+        ctx.triedParticle = true;
+        if (auto sh = Shader::Find("Particle")) {
+            ctx.particle = std::make_shared<Material>(sh);
+            ctx.particle->SetMainTexture(Texture2D::softParticleTexture());
+        }
+    }
+    return ctx.particle;
 }
 }  // namespace
 
@@ -100,6 +101,8 @@ void ParticleSystem::Spawn(int n) {
     if (!_rngState) _rngState = 1;
     Rng rng{_rngState};
     const ParticleSettings& s = _settings;
+    if (_particles.size() + static_cast<size_t>(std::max(n, 0)) > _particles.capacity())
+        _particles.reserve(std::max(_particles.size() + static_cast<size_t>(n), static_cast<size_t>(ExpectedAlive())));
     const Matrix4x4& world = transform()->localToWorldMatrix();
     Quaternion rot = transform()->rotation();
     for (int i = 0; i < n && static_cast<int>(_particles.size()) < s.maxParticles; ++i) {
@@ -143,6 +146,17 @@ void ParticleSystem::Spawn(int n) {
         _particles.push_back(p);
     }
     _rngState = rng.s;
+}
+
+int ParticleSystem::ExpectedAlive() const {
+    // Steady emission over the longest life, plus every burst of the cycles one life can span.
+    const ParticleSettings& s = _settings;
+    const float life = std::max(s.startLifetime.min, s.startLifetime.max);
+    const float cycles = s.looping ? std::ceil(life / std::max(s.duration, 1e-3f)) + 1 : 1;
+    float bursts = 0;
+    for (const ParticleBurst& b : s.bursts) bursts += static_cast<float>(b.count * std::max(b.cycles, 1));
+    const float n = std::ceil(s.rateOverTime * life) + 1 + bursts * cycles;
+    return static_cast<int>(std::min(n, static_cast<float>(std::max(s.maxParticles, 0))));
 }
 
 void ParticleSystem::Update() { Simulate(Time::deltaTime()); }

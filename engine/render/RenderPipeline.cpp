@@ -15,94 +15,14 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
-#include "engine/render/detail/GL.h"
-#include "detail/GraphicsState.h"
+#include "engine/gpu/Device.h"
+#include "detail/RenderContext.h"
 
 namespace engine::detail {
 
 namespace {
 
-// The shadow map as a texture that materials can sample (through the hf_ShadowMap global).
-class ShadowMap final : public Texture {
-public:
-    unsigned tex = 0, fbo = 0, generation = 0;
-    bool Ensure() {
-        const int size = RenderSettings::shadowMapSize();
-        if (generation == Graphics::contextGeneration() && fbo && size == _width) return true;
-        if (generation == Graphics::contextGeneration() && fbo) {
-            glDeleteFramebuffers(1, &fbo);
-            glDeleteTextures(1, &tex);
-        }
-        generation = Graphics::contextGeneration();
-        _width = _height = size;
-        glGenTextures(1, &tex);
-        glBindTexture(GL_TEXTURE_2D, tex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
-        GLenum none = GL_NONE;
-        glDrawBuffers(1, &none);
-        glReadBuffer(GL_NONE);
-        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
-    unsigned nativeTexture() override {
-        if (!Graphics::active() || generation != Graphics::contextGeneration()) return 0;
-        glBindTexture(GL_TEXTURE_2D, tex);
-        return tex;
-    }
-};
-
-// What the shadow map was last drawn from. The map is drawn again only when that changes: the
-// light's view, the set of casters (mesh and its contents, material, instances) or a caster moving
-// by more than a quarter of a map texel since the draw. Idle animations (a bobbing mover) move
-// far less per frame, so a board at rest redraws its map every few frames, not every frame.
-struct ShadowCaster {
-    const Mesh* mesh;
-    const Material* material;
-    uint64_t version;
-    int instances;  // 0: one plain draw
-};
-struct ShadowCache {
-    unsigned generation = 0, fbo = 0;
-    int size = 0;
-    Matrix4x4 vp;
-    std::vector<ShadowCaster> casters;
-    std::vector<Matrix4x4> matrices;  // per caster: its matrix, or its instances' matrices
-    std::vector<float> extents;       // per matrix: the mesh's half size (x, y, z)
-    bool valid = false;
-};
-
-struct Group {
-    size_t start, end;
-    int queue;
-    float distance;
-};
-
-struct PipelineState {
-    DrawList list;
-    std::vector<int> opaque, transparent;
-    std::vector<Group> groups;
-    std::vector<Matrix4x4> batch;
-    std::vector<float> batchData;
-    std::vector<Camera*> cameras;
-    std::vector<ImageEffect*> effects;
-    std::shared_ptr<ShadowMap> shadowMap = std::make_shared<ShadowMap>();
-    std::shared_ptr<Material> sky, shadowCaster;
-    bool triedAssets = false;
-    ShadowCache shadowCache;
-    int shadowRenders = 0;
-};
-PipelineState& State() {
-    static PipelineState s;
-    return s;
-}
+PipelineState& State() { return RenderContext::Get().pipeline; }
 
 void EnsureAssets(PipelineState& s) {
     if (s.triedAssets) return;
@@ -156,8 +76,7 @@ void DrawRun(PipelineState& s, const std::vector<int>& order, size_t start, size
     }
     for (int p = 0; p < shader->passCount(); ++p) {
         if (!shadowPass && shader->pass(p).name == "ShadowCaster") continue;
-        if (!BindPass(*shader, values, p, instanced)) continue;
-        if (shadowPass) glCullFace(GL_BACK);
+        if (!BindPass(*shader, values, p, instanced, shadowPass ? PassUse::Shadow : PassUse::Draw)) continue;
         if (first.instances) DrawBound(*first.mesh, first.matrix, first.instances, first.instanceData, first.instanceCount);
         else if (instanced) DrawBound(*first.mesh, first.matrix, s.batch.data(), nullptr, static_cast<int>(s.batch.size()));
         else DrawBound(*first.mesh, first.matrix, nullptr, nullptr, 1);
@@ -188,7 +107,7 @@ void BuildGroups(PipelineState& s, std::vector<int>& order) {
         i = j;
     }
     // Ties keep their order by start (a stable sort would take a temporary buffer every frame).
-    std::sort(s.groups.begin(), s.groups.end(), [](const Group& a, const Group& b) {
+    std::sort(s.groups.begin(), s.groups.end(), [](const DrawGroup& a, const DrawGroup& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
         if (a.distance != b.distance) return a.distance < b.distance;
         return a.start < b.start;
@@ -210,7 +129,7 @@ float MaxMove(const Matrix4x4& a, const Matrix4x4& b, const float* e) {
 // remembers them as what the map is about to hold.
 bool ShadowMapCurrent(ShadowCache& c, const PipelineState& s, const Matrix4x4& vp, float tolerance) {
     const ShadowMap& map = *s.shadowMap;
-    bool same = c.valid && c.generation == map.generation && c.fbo == map.fbo && c.size == map.width() &&
+    bool same = c.valid && c.build == map.builds && c.size == map.width() &&
                 std::equal(vp.m, vp.m + 16, c.vp.m) && c.casters.size() == s.opaque.size();
     size_t m = 0;
     for (size_t k = 0; same && k < s.opaque.size(); ++k) {
@@ -223,8 +142,7 @@ bool ShadowMapCurrent(ShadowCache& c, const PipelineState& s, const Matrix4x4& v
     }
     if (same) return true;
     c.valid = true;
-    c.generation = map.generation;
-    c.fbo = map.fbo;
+    c.build = map.builds;
     c.size = map.width();
     c.vp = vp;
     c.casters.clear();
@@ -279,17 +197,12 @@ void RenderShadows(PipelineState& s, const Camera& cam, Light& light, float aspe
     for (size_t i = 0; i < s.list.items.size(); ++i)
         if (s.list.items[i].castShadows && s.list.items[i].queue < RenderQueue::ALPHA_TEST + 50) s.opaque.push_back(static_cast<int>(i));
     if (!ShadowMapCurrent(s.shadowCache, s, vp, texel * 0.25f)) {
-        ++s.shadowRenders;
-        glBindFramebuffer(GL_FRAMEBUFFER, s.shadowMap->fbo);
-        glViewport(0, 0, size, size);
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 3.0f);
+        s.shadowMap->target.Bind();
+        gpu::Viewport(0, 0, size, size);
+        gpu::Clear(false, nullptr, true, 1.0f);
         Graphics::SetViewProjection(view, proj);
         BuildGroups(s, s.opaque);
-        for (const Group& g : s.groups) DrawRun(s, s.opaque, g.start, g.end, s.shadowCaster->shader().get(), true);
-        glDisable(GL_POLYGON_OFFSET_FILL);
+        for (const DrawGroup& g : s.groups) DrawRun(s, s.opaque, g.start, g.end, s.shadowCaster->shader().get(), true);
     }
 
     Matrix4x4 bias = Matrix4x4::Translate({0.5f, 0.5f, 0.5f}) * Matrix4x4::Scale({0.5f, 0.5f, 0.5f});
@@ -315,9 +228,27 @@ void NoShadows() {
 
 }  // namespace
 
-Registry& GetRegistry() {
-    static Registry r;
-    return r;
+Registry& GetRegistry() { return RenderContext::Get().registry; }
+
+bool ShadowMap::Ensure() {
+    const int size = RenderSettings::shadowMapSize();
+    if (target.live() && size == _width) return true;
+    ++builds;
+    target.Release();
+    depth.Release();
+    _width = _height = size;
+    depth.Image(gpu::PixelFormat::Depth24, size, size, nullptr);
+    depth.SetSampler(gpu::Filter::Linear, gpu::Filter::Linear, gpu::Wrap::Clamp);
+    depth.SetDepthCompare();
+    target.AttachDepth(depth);
+    target.NoColor();
+    return target.Complete();
+}
+
+unsigned ShadowMap::nativeTexture() {
+    if (!depth.live()) return 0;
+    depth.Bind();
+    return depth.name();
 }
 
 Bounds TransformBounds(const Bounds& b, const Matrix4x4& m) {
@@ -382,7 +313,7 @@ void RenderCamera(Camera& cam, RenderTexture* target, Shader* replacement, const
         if (layer < 0 || layer > 31 || !(mask & (1u << layer))) continue;
         r->CollectDraws(list, cam);
     }
-    auto& gs = GetGraphicsState();
+    auto& gs = RenderContext::Get().graphics;
     for (const QueuedDraw& q : gs.queued) {
         if (q.layer < 0 || q.layer > 31 || !(mask & (1u << q.layer))) continue;
         DrawItem it;
@@ -427,10 +358,9 @@ void RenderCamera(Camera& cam, RenderTexture* target, Shader* replacement, const
         (it.queue < RenderQueue::ALPHA_TEST + 50 ? s.opaque : s.transparent).push_back(static_cast<int>(i));
     }
     BuildGroups(s, s.opaque);
-    for (const Group& g : s.groups) DrawRun(s, s.opaque, g.start, g.end, replacement, false);
+    for (const DrawGroup& g : s.groups) DrawRun(s, s.opaque, g.start, g.end, replacement, false);
     // The sky after the opaque geometry, at the far plane: the depth test skips what is covered.
-    if (cam.clearFlags() == CameraClearFlags::Skybox && s.sky && BindPass(*s.sky->shader(), s.sky.get(), 0, false)) {
-        glDisable(GL_CULL_FACE);
+    if (cam.clearFlags() == CameraClearFlags::Skybox && s.sky && BindPass(*s.sky->shader(), s.sky.get(), 0, false, PassUse::Sky)) {
         DrawBound(FullScreenTriangle(), Matrix4x4::identity(), nullptr, nullptr, 1);
     }
     auto& items = list.items;
@@ -443,14 +373,16 @@ void RenderCamera(Camera& cam, RenderTexture* target, Shader* replacement, const
         return x < y;  // ties in the order they were added
     });
     for (size_t i = 0; i < s.transparent.size(); ++i) DrawRun(s, s.transparent, i, i + 1, replacement, false);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+    gpu::RenderState after = gpu::state();
+    after.depthWrite = true;
+    after.alphaToCoverage = false;
+    gpu::Apply(after);
     RenderTexture::SetActive(previous);
 }
 
 void RenderFrame() {
     Graphics::BeginFrameStats();
-    auto& gs = GetGraphicsState();
+    auto& gs = RenderContext::Get().graphics;
     if (Graphics::active()) {
         PipelineState& s = State();
         s.cameras.clear();
@@ -501,9 +433,8 @@ void RenderFrame() {
 namespace {
 const bool g_registered = [] {
     Runtime::RegisterModule("render", [](Runtime& rt) {
-        RenderSettings::Reset();
-        State().triedAssets = false;
-        State().shadowCache.valid = false;
+        // This runtime's render state, made before anything draws and destroyed with the runtime.
+        rt.Service<RenderContext>();
         // Cameras and their effects at 0; the UI draws at 1000 on top.
         rt.AddHook(FramePhase::Render, [] { RenderFrame(); }, 0);
     });

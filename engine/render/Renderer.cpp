@@ -8,12 +8,13 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
-#include "detail/GraphicsState.h"
-#include "detail/RenderPipeline.h"
+#include "detail/RenderContext.h"
 
 namespace engine {
 
-Renderer::~Renderer() { detail::RegistryRemove(detail::GetRegistry().renderers, this); }
+Renderer::~Renderer() {
+    if (auto* ctx = detail::RenderContext::Find()) detail::RegistryRemove(ctx->registry.renderers, this);
+}
 
 const std::shared_ptr<Material>& Renderer::sharedMaterial() const {
     static const std::shared_ptr<Material> none;
@@ -29,7 +30,7 @@ bool Renderer::AnyOnLayers(uint32_t mask) {
     auto on = [mask](int layer) { return layer >= 0 && layer < 32 && (mask & (1u << layer)); };
     for (Renderer* r : detail::GetRegistry().renderers)
         if (on(r->gameObject()->layer()) && r->isActiveAndEnabled()) return true;
-    for (const detail::QueuedDraw& q : detail::GetGraphicsState().queued)
+    for (const detail::QueuedDraw& q : detail::RenderContext::Get().graphics.queued)
         if (on(q.layer)) return true;
     return false;
 }
@@ -58,7 +59,7 @@ void MeshRenderer::CollectDraws(detail::DrawList& out, const Camera&) {
     auto* f = GetComponent<MeshFilter>();
     if (!f || !f->mesh()) return;
     if (_materials.empty()) {
-        static std::shared_ptr<Material> fallback;
+        auto& fallback = detail::RenderContext::Get().litFallback;
         if (!fallback) {
             auto sh = Shader::Find("Lit");
             if (!sh) return;
@@ -83,26 +84,19 @@ void Light::OnDisable() { detail::RegistryRemove(detail::GetRegistry().lights, t
 // ---- RenderSettings ----
 
 namespace {
-struct Look {
-    Color skyTop = Color::Hex(0x6cb8ec);
-    Color skyHorizon = Color::Hex(0xd9f0fb);
-    Color ambientSky = Color::Hex(0xb9d4ea);
-    Color ambientGround = Color::Hex(0x8c7d62);
-    int shadowMapSize = 2048;
-};
-Look g_look;
+detail::RenderLook& Look() { return detail::RenderContext::Get().look; }
 }  // namespace
 
-Color RenderSettings::skyTopColor() { return g_look.skyTop; }
-void RenderSettings::SetSkyTopColor(Color c) { g_look.skyTop = c; }
-Color RenderSettings::skyHorizonColor() { return g_look.skyHorizon; }
-void RenderSettings::SetSkyHorizonColor(Color c) { g_look.skyHorizon = c; }
-Color RenderSettings::ambientSkyColor() { return g_look.ambientSky; }
-void RenderSettings::SetAmbientSkyColor(Color c) { g_look.ambientSky = c; }
-Color RenderSettings::ambientGroundColor() { return g_look.ambientGround; }
-void RenderSettings::SetAmbientGroundColor(Color c) { g_look.ambientGround = c; }
-int RenderSettings::shadowMapSize() { return g_look.shadowMapSize; }
-void RenderSettings::SetShadowMapSize(int texels) { g_look.shadowMapSize = std::clamp(texels, 256, 4096); }
-void RenderSettings::Reset() { g_look = {}; }
+Color RenderSettings::skyTopColor() { return Look().skyTop; }
+void RenderSettings::SetSkyTopColor(Color c) { Look().skyTop = c; }
+Color RenderSettings::skyHorizonColor() { return Look().skyHorizon; }
+void RenderSettings::SetSkyHorizonColor(Color c) { Look().skyHorizon = c; }
+Color RenderSettings::ambientSkyColor() { return Look().ambientSky; }
+void RenderSettings::SetAmbientSkyColor(Color c) { Look().ambientSky = c; }
+Color RenderSettings::ambientGroundColor() { return Look().ambientGround; }
+void RenderSettings::SetAmbientGroundColor(Color c) { Look().ambientGround = c; }
+int RenderSettings::shadowMapSize() { return Look().shadowMapSize; }
+void RenderSettings::SetShadowMapSize(int texels) { Look().shadowMapSize = std::clamp(texels, 256, 4096); }
+void RenderSettings::Reset() { Look() = {}; }
 
 }  // namespace engine

@@ -5,11 +5,10 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/core/PlayerPrefs.h"
 #include "engine/core/Runtime.h"
-#include "engine/render/Graphics.h"
 #include "engine/render/Texture2D.h"
-#include "engine/render/detail/GL.h"
-#include "engine/render/detail/GLProgram.h"
+#include "detail/RenderContext.h"
 
 namespace engine {
 
@@ -19,18 +18,13 @@ struct PropertyNames {
     std::unordered_map<std::string, int> ids;
     std::vector<std::string> names;
 };
+// Interned property names: append-only and free of engine objects, so one table serves every
+// runtime (ids are kept in function-local constants across the engine).
 PropertyNames& Names() {
     static PropertyNames n;
     return n;
 }
-std::vector<ShaderValue>& Globals() {
-    static std::vector<ShaderValue> g;
-    return g;
-}
-std::map<std::string, std::shared_ptr<Shader>>& Cache() {
-    static std::map<std::string, std::shared_ptr<Shader>> c;
-    return c;
-}
+std::vector<ShaderValue>& Globals() { return detail::RenderContext::Get().globals; }
 
 // Built-ins every stage sees; unused ones cost nothing after linking.
 const char* PRELUDE = R"(precision highp float;
@@ -108,11 +102,7 @@ void Shader::SetGlobal(int id, const ShaderValue& v) {
     g[static_cast<size_t>(id)] = v;
 }
 
-const ShaderValue* Shader::GetGlobal(int id) {
-    auto& g = Globals();
-    if (id < 0 || static_cast<size_t>(id) >= g.size() || g[static_cast<size_t>(id)].type == ShaderValue::Type::None) return nullptr;
-    return &g[static_cast<size_t>(id)];
-}
+const ShaderValue* Shader::GetGlobal(int id) { return detail::RenderContext::Get().Global(id); }
 
 void Shader::ClearGlobals() { Globals().clear(); }
 
@@ -155,9 +145,9 @@ Color Shader::GetGlobalColor(const std::string& name) {
 }
 
 std::shared_ptr<Shader> Shader::Find(const std::string& name) {
-    auto& cache = Cache();
+    auto& cache = detail::RenderContext::Get().shaders;
     if (auto it = cache.find(name); it != cache.end()) return it->second;
-    std::string root = Runtime::exists() ? Runtime::Get().options().assetRoot : "assets";
+    std::string root = Runtime::Get().options().assetRoot;
     std::string path = root + "/Shaders/" + name + ".shader";
     std::ifstream in(path);
     if (!in) {
@@ -299,12 +289,6 @@ std::shared_ptr<Shader> Shader::FromSource(const std::string& name, const std::s
     return sh;
 }
 
-Shader::~Shader() {
-    if (_generation && _generation == Graphics::contextGeneration())
-        for (auto& c : _compiled)
-            if (c.program) glDeleteProgram(c.program);
-}
-
 int Shader::FindPass(const std::string& name) const {
     for (size_t i = 0; i < _passes.size(); ++i)
         if (_passes[i].name == name) return static_cast<int>(i);
@@ -316,46 +300,40 @@ std::string Shader::GetTag(const std::string& key) const {
     return it == _tags.end() ? std::string() : it->second;
 }
 
-unsigned Shader::Program(int pass, bool instanced) { return GetCompiled(pass, instanced).program; }
+unsigned Shader::Program(int pass, bool instanced) { return GetCompiled(pass, instanced).program.name(); }
 
 Shader::Compiled& Shader::GetCompiled(int pass, bool instanced, bool alphaClip) {
-    if (_generation != Graphics::contextGeneration()) {
+    if (_generation != gpu::generation()) {
+        // Programs of a context that is gone: made again in this one.
         _compiled.clear();
-        _generation = Graphics::contextGeneration();
+        _generation = gpu::generation();
     }
-    _compiled.resize(_passes.size() * 4);
-    Compiled& c = _compiled[static_cast<size_t>(pass) * 4 + (instanced ? 1 : 0) + (alphaClip ? 2 : 0)];
-    if (c.program || c.failed || !Graphics::active()) return c;
+    if (_compiled.size() < _passes.size() * 4) {
+        _compiled.resize(_passes.size() * 4);
+        for (auto& c : _compiled)
+            if (!c) c = std::make_unique<Compiled>();
+    }
+    Compiled& c = *_compiled[static_cast<size_t>(pass) * 4 + (instanced ? 1 : 0) + (alphaClip ? 2 : 0)];
+    if (c.program.live() || c.failed || !gpu::active()) return c;
     const ShaderPass& p = _passes[static_cast<size_t>(pass)];
     std::string defs = std::string("#version 300 es\n") + (instanced ? "#define HF_INSTANCING 1\n" : "") +
                        (alphaClip ? "#define HF_ALPHA_CLIP 1\n" : "");
     std::string error;
-    GLuint prog = detail::LinkProgram(defs + "#define VERTEX 1\n" + PRELUDE + p.vertex,
-                                      defs + "#define FRAGMENT 1\n" + PRELUDE + p.fragment, error);
-    if (!prog) {
+    if (!c.program.Link(defs + "#define VERTEX 1\n" + PRELUDE + p.vertex, defs + "#define FRAGMENT 1\n" + PRELUDE + p.fragment,
+                        PlayerPrefs::DataDir(), error)) {
         Log::Errorf("Shader \"{}\" pass {}: {}", _name, pass, error);
         c.failed = true;
         return c;
     }
-    c.program = prog;
-    GLint count = 0;
-    glGetProgramiv(prog, GL_ACTIVE_UNIFORMS, &count);
     int unit = 0;
-    glUseProgram(prog);
-    for (GLint i = 0; i < count; ++i) {
-        char nm[256];
-        GLint size = 0;
-        GLenum type = 0;
-        glGetActiveUniform(prog, static_cast<GLuint>(i), sizeof nm, nullptr, &size, &type, nm);
-        GLint loc = glGetUniformLocation(prog, nm);
-        if (loc < 0) continue;
-        std::string uname = nm;
-        if (uname == "hf_ObjectToWorldU") { c.objectToWorld = loc; continue; }
-        if (uname == "hf_InstanceDataU") { c.instanceData = loc; continue; }
-        Uniform u{PropertyToID(uname), loc, type, -1};
-        if (type == GL_SAMPLER_2D || type == GL_SAMPLER_2D_SHADOW) {
+    c.program.Use();
+    for (const gpu::ActiveUniform& a : c.program.Uniforms()) {
+        if (a.name == "hf_ObjectToWorldU") { c.objectToWorld = a.location; continue; }
+        if (a.name == "hf_InstanceDataU") { c.instanceData = a.location; continue; }
+        Uniform u{PropertyToID(a.name), a.location, a.type, -1};
+        if (a.type == gpu::UniformType::Sampler2D || a.type == gpu::UniformType::Sampler2DShadow) {
             u.unit = unit++;
-            glUniform1i(loc, u.unit);
+            gpu::Program::SetInt(a.location, u.unit);
         }
         c.uniforms.push_back(u);
     }

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
-#include "detail/RenderPipeline.h"
+#include "detail/RenderContext.h"
 
 namespace engine {
 
@@ -41,10 +41,12 @@ Vector2 Sprite::size() const {
 
 SpriteRenderer::SpriteRenderer() {
     _shadowCasting = ShadowCastingMode::Off;
-    static std::shared_ptr<Material> shared;
-    if (!shared)
-        if (auto sh = Shader::Find("Sprite")) shared = std::make_shared<Material>(sh);
-    if (shared) _materials.push_back(shared);
+    auto& ctx = detail::RenderContext::Get();
+    if (!ctx.triedSprite) {
+        ctx.triedSprite = true;
+        if (auto sh = Shader::Find("Sprite")) ctx.sprite = std::make_shared<Material>(sh);
+    }
+    if (ctx.sprite) _materials.push_back(ctx.sprite);
 }
 
 void SpriteRenderer::SetColor(Color c) {

@@ -6,10 +6,10 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
-#include "engine/render/Graphics.h"
+#include "engine/gpu/Device.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
-#include "engine/render/detail/GL.h"
+#include "detail/RenderContext.h"
 
 #include "engine/core/Refusals.h"
 #include "engine/core/serialize/JsonInput.h"
@@ -17,16 +17,12 @@
 
 namespace engine {
 
-void Texture::ApplySampler(unsigned target, bool hasMips) {
-    GLint mag = _filter == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
-    GLint min = _filter == FilterMode::Point ? GL_NEAREST
-              : !hasMips ? GL_LINEAR
-              : _filter == FilterMode::Trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
-    GLint wrap = _wrap == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, mag);
-    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, min);
-    glTexParameteri(target, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(target, GL_TEXTURE_WRAP_T, wrap);
+void Texture::ApplySampler(gpu::Texture& texture, bool hasMips) {
+    gpu::Filter mag = _filter == FilterMode::Point ? gpu::Filter::Nearest : gpu::Filter::Linear;
+    gpu::Filter min = _filter == FilterMode::Point ? gpu::Filter::Nearest
+                    : !hasMips ? gpu::Filter::Linear
+                    : _filter == FilterMode::Trilinear ? gpu::Filter::LinearMipLinear : gpu::Filter::LinearMipNearest;
+    texture.SetSampler(min, mag, _wrap == WrapMode::Repeat ? gpu::Wrap::Repeat : gpu::Wrap::Clamp);
     _samplerDirty = false;
 }
 
@@ -34,10 +30,6 @@ void Texture::ApplySampler(unsigned target, bool hasMips) {
 
 Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipmaps) : _format(format), _mipmaps(mipmaps) {
     Resize(width, height);
-}
-
-Texture2D::~Texture2D() {
-    if (_tex && _generation == Graphics::contextGeneration()) glDeleteTextures(1, &_tex);
 }
 
 void Texture2D::Resize(int width, int height) {
@@ -77,21 +69,23 @@ std::shared_ptr<Texture2D> Texture2D::Load(const std::string& path) {
 }
 
 const std::shared_ptr<Texture2D>& Texture2D::whiteTexture() {
-    static auto t = std::make_shared<Texture2D>(4, 4, TextureFormat::RGBA32, false);
+    auto& t = detail::RenderContext::Get().white;
+    if (!t) t = std::make_shared<Texture2D>(4, 4, TextureFormat::RGBA32, false);
     return t;
 }
 
 const std::shared_ptr<Texture2D>& Texture2D::blackTexture() {
-    static auto t = [] {
-        auto b = std::make_shared<Texture2D>(4, 4, TextureFormat::RGBA32, false);
-        for (size_t i = 0; i < b->_pixels.size(); ++i) b->_pixels[i] = (i % 4 == 3) ? 255 : 0;
-        return b;
-    }();
+    auto& t = detail::RenderContext::Get().black;
+    if (!t) {
+        t = std::make_shared<Texture2D>(4, 4, TextureFormat::RGBA32, false);
+        for (size_t i = 0; i < t->_pixels.size(); ++i) t->_pixels[i] = (i % 4 == 3) ? 255 : 0;
+    }
     return t;
 }
 
 const std::shared_ptr<Texture2D>& Texture2D::softParticleTexture() {
-    static auto t = [] {
+    auto& t = detail::RenderContext::Get().softParticle;
+    if (!t) {
         const int S = 64;
         auto b = std::make_shared<Texture2D>(S, S, TextureFormat::RGBA32, true);
         for (int y = 0; y < S; ++y)
@@ -102,8 +96,8 @@ const std::shared_ptr<Texture2D>& Texture2D::softParticleTexture() {
                 a = a * a * (3 - 2 * a);  // smooth falloff, brightest in the middle
                 b->SetPixel(x, y, {1, 1, 1, a});
             }
-        return b;
-    }();
+        t = std::move(b);
+    }
     return t;
 }
 
@@ -136,70 +130,41 @@ Color Texture2D::GetPixelBilinear(float u, float v) const {
 }
 
 unsigned Texture2D::nativeTexture() {
-    if (!Graphics::active()) return 0;
-    if (_generation != Graphics::contextGeneration()) {
-        _tex = 0;
+    if (!gpu::active()) return 0;
+    if (_gpu.Bind()) {
+        // Made in this context: nothing uploaded yet.
         _uploaded = 0;
-        _generation = Graphics::contextGeneration();
-    }
-    if (!_tex) {
-        glGenTextures(1, &_tex);
         _samplerDirty = true;
     }
-    glBindTexture(GL_TEXTURE_2D, _tex);
     if (_uploaded != _version) {
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 #ifdef __EMSCRIPTEN__
         // WebGL2 has no texture swizzle: an Alpha8 texture goes up as white RGBA with its alpha,
         // which samples the same (1, 1, 1, a).
-        const bool swizzle = false;
+        const bool single = false;
         std::vector<uint8_t> expanded;
         if (_format == TextureFormat::Alpha8) {
             expanded.resize(_pixels.size() * 4, 255);
             for (size_t i = 0; i < _pixels.size(); ++i) expanded[i * 4 + 3] = _pixels[i];
         }
-        const bool single = false;
         const uint8_t* data = _format == TextureFormat::Alpha8 ? expanded.data() : _pixels.data();
 #else
-        const bool swizzle = _format == TextureFormat::Alpha8;
         const bool single = _format == TextureFormat::Alpha8;
         const uint8_t* data = _pixels.data();
 #endif
-        GLenum internal = single ? GL_R8 : GL_RGBA8;
-        GLenum fmt = single ? GL_RED : GL_RGBA;
-        if (_texW == _width && _texH == _height && _uploaded)
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, _width, _height, fmt, GL_UNSIGNED_BYTE, data);
-        else
-            glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), _width, _height, 0, fmt, GL_UNSIGNED_BYTE, data);
+        const gpu::PixelFormat fmt = single ? gpu::PixelFormat::R8 : gpu::PixelFormat::RGBA8;
+        if (_texW == _width && _texH == _height && _uploaded) _gpu.SubImage(fmt, _width, _height, data);
+        else _gpu.Image(fmt, _width, _height, data);
         _texW = _width;
         _texH = _height;
-        if (swizzle) {
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
-        }
-        if (_mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+        if (single) _gpu.SwizzleRedToAlpha();
+        if (_mipmaps) _gpu.GenerateMipmaps();
         _uploaded = _version;
     }
-    if (_samplerDirty) ApplySampler(GL_TEXTURE_2D, _mipmaps);
-    return _tex;
+    if (_samplerDirty) ApplySampler(_gpu, _mipmaps);
+    return _gpu.name();
 }
 
 // ---- RenderTexture ----
-
-namespace {
-RenderTexture* g_active = nullptr;
-struct Pooled {
-    std::unique_ptr<RenderTexture> rt;
-    bool inUse;
-    int lastFrame;
-};
-std::vector<Pooled>& Pool() {
-    static std::vector<Pooled> p;
-    return p;
-}
-}  // namespace
 
 RenderTexture::RenderTexture(int width, int height, int depthBits, RenderTextureFormat format)
     : _depthBits(depthBits), _format(format) {
@@ -208,90 +173,72 @@ RenderTexture::RenderTexture(int width, int height, int depthBits, RenderTexture
 }
 
 RenderTexture::~RenderTexture() {
-    if (g_active == this) g_active = nullptr;
+    if (auto* ctx = detail::RenderContext::Find(); ctx && ctx->activeTarget == this) ctx->activeTarget = nullptr;
     Release();
 }
 
-bool RenderTexture::IsCreated() const { return _fbo && _generation == Graphics::contextGeneration(); }
+bool RenderTexture::IsCreated() const { return _fbo.live(); }
 
 bool RenderTexture::Create() {
-    if (!Graphics::active()) return false;
+    if (!gpu::active()) return false;
     if (IsCreated()) return true;
-    _generation = Graphics::contextGeneration();
-    GLint prevFbo = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prevFbo);
-    glGenTextures(1, &_tex);
-    glBindTexture(GL_TEXTURE_2D, _tex);
-    if (_format == RenderTextureFormat::R8)
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, _width, _height, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
-    else
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    ApplySampler(GL_TEXTURE_2D, false);
-    glGenFramebuffers(1, &_fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _tex, 0);
+    const unsigned previous = gpu::boundFramebuffer();
+    _color.Image(_format == RenderTextureFormat::R8 ? gpu::PixelFormat::R8 : gpu::PixelFormat::RGBA8, _width, _height, nullptr);
+    ApplySampler(_color, false);
+    _fbo.AttachColor(_color);
     if (_depthBits > 0) {
-        glGenRenderbuffers(1, &_depthRb);
-        glBindRenderbuffer(GL_RENDERBUFFER, _depthRb);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, _width, _height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depthRb);
+        _depth.Storage(gpu::PixelFormat::Depth24, _width, _height);
+        _fbo.AttachDepth(_depth);
     }
-    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    bool ok = _fbo.Complete();
     if (!ok) Log::Errorf("RenderTexture {}x{}: framebuffer incomplete", _width, _height);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | (_depthBits > 0 ? GL_DEPTH_BUFFER_BIT : 0));
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(prevFbo));
+    const float clear[4] = {0, 0, 0, 0};
+    gpu::Clear(true, clear, _depthBits > 0, 1.0f);
+    gpu::BindFramebuffer(previous);
     return ok;
 }
 
 void RenderTexture::Release() {
-    if (_generation && _generation == Graphics::contextGeneration()) {
-        if (_fbo) glDeleteFramebuffers(1, &_fbo);
-        if (_tex) glDeleteTextures(1, &_tex);
-        if (_depthRb) glDeleteRenderbuffers(1, &_depthRb);
-    }
-    _fbo = _tex = _depthRb = 0;
-    _generation = 0;
+    _fbo.Release();
+    _color.Release();
+    _depth.Release();
 }
 
 void RenderTexture::DiscardContents() {
-    if (!IsCreated()) return;
-    GLint prev = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev);
-    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
-    GLenum att[2] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
-    glInvalidateFramebuffer(GL_FRAMEBUFFER, _depthBits > 0 ? 2 : 1, att);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(prev));
+    if (IsCreated()) _fbo.Invalidate(true, _depthBits > 0);
 }
 
 unsigned RenderTexture::nativeTexture() {
     if (!Create()) return 0;
-    glBindTexture(GL_TEXTURE_2D, _tex);
-    if (_samplerDirty) ApplySampler(GL_TEXTURE_2D, false);
-    return _tex;
+    _color.Bind();
+    if (_samplerDirty) ApplySampler(_color, false);
+    return _color.name();
 }
 
 unsigned RenderTexture::framebuffer() {
     if (!Create()) return 0;
-    return _fbo;
+    return _fbo.name();
 }
 
-RenderTexture* RenderTexture::active() { return g_active; }
+RenderTexture* RenderTexture::active() {
+    auto* ctx = detail::RenderContext::Find();
+    return ctx ? ctx->activeTarget : nullptr;
+}
 
 void RenderTexture::SetActive(RenderTexture* rt) {
-    g_active = rt;
-    if (!Graphics::active()) return;
+    detail::RenderContext::Get().activeTarget = rt;
+    if (!gpu::active()) return;
     if (rt) {
-        glBindFramebuffer(GL_FRAMEBUFFER, rt->framebuffer());
-        glViewport(0, 0, rt->width(), rt->height());
+        gpu::BindFramebuffer(rt->framebuffer());
+        gpu::Viewport(0, 0, rt->width(), rt->height());
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, Graphics::screenFramebuffer());
-        glViewport(0, 0, Screen::width(), Screen::height());
+        gpu::BindFramebuffer(gpu::screenFramebuffer());
+        gpu::Viewport(0, 0, Screen::width(), Screen::height());
     }
 }
 
 RenderTexture* RenderTexture::GetTemporary(int width, int height, int depthBits, RenderTextureFormat format) {
-    auto& pool = Pool();
+    auto& pool = detail::RenderContext::Get().targets;
     int frame = Time::frameCount();
     for (auto& p : pool)
         if (!p.inUse && p.rt->width() == width && p.rt->height() == height && p.rt->depth() == depthBits &&
@@ -308,7 +255,7 @@ RenderTexture* RenderTexture::GetTemporary(int width, int height, int depthBits,
 }
 
 void RenderTexture::ReleaseTemporary(RenderTexture* rt) {
-    for (auto& p : Pool())
+    for (auto& p : detail::RenderContext::Get().targets)
         if (p.rt.get() == rt) p.inUse = false;
 }
 

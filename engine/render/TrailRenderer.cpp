@@ -1,25 +1,31 @@
 #include "engine/render/TrailRenderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
-#include "detail/RenderPipeline.h"
+#include "detail/RenderContext.h"
 
 namespace engine {
 
 TrailRenderer::TrailRenderer() {
     _shadowCasting = ShadowCastingMode::Off;
-    static std::shared_ptr<Material> shared;
-    if (!shared)
-        if (auto sh = Shader::Find("Trail")) shared = std::make_shared<Material>(sh);
-    if (shared) _materials.push_back(shared);
+    // One material for every trail of the runtime.
+    auto& ctx = detail::RenderContext::Get();
+    if (!ctx.triedTrail) {
+        ctx.triedTrail = true;
+        if (auto sh = Shader::Find("Trail")) ctx.trail = std::make_shared<Material>(sh);
+    }
+    if (ctx.trail) _materials.push_back(ctx.trail);
     _mesh.SetDynamic(true);
 }
 
 void TrailRenderer::OnEnable() {
     Renderer::OnEnable();
     // Re-enabled after a jump: start from here rather than bridging the gap.
-    if (_points.empty() && _emitting) _points.push_back({transform()->position(), Time::time()});
+    if (_points.empty() && _emitting) AddPoint(transform()->position(), Time::time());
 }
 
 void TrailRenderer::LateUpdate() {
@@ -29,7 +35,17 @@ void TrailRenderer::LateUpdate() {
     if (dead) _points.erase(_points.begin(), _points.begin() + static_cast<long>(dead));
     if (!_emitting) return;
     Vector3 p = transform()->position();
-    if (_points.empty() || Vector3::Distance(_points.back().position, p) >= _minVertexDistance) _points.push_back({p, now});
+    if (_points.empty() || Vector3::Distance(_points.back().position, p) >= _minVertexDistance) AddPoint(p, now);
+}
+
+void TrailRenderer::AddPoint(Vector3 p, float now) {
+    if (_points.size() == _points.capacity()) {
+        // At most a point a frame lives for `_time`: room for that at once, not by doublings.
+        const float frame = std::max(Time::deltaTime(), 1.0f / 240.0f);
+        const size_t expected = static_cast<size_t>(std::min(std::ceil(_time / frame) + 2, 4096.0f));
+        _points.reserve(std::max(_points.size() * 2, expected));
+    }
+    _points.push_back({p, now});
 }
 
 void TrailRenderer::CollectDraws(detail::DrawList& out, const Camera& camera) {

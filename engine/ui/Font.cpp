@@ -8,8 +8,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
-#include "engine/render/Graphics.h"
-#include "engine/render/detail/GL.h"
 
 #include "engine/core/Refusals.h"
 
@@ -251,9 +249,7 @@ std::shared_ptr<Font> Font::FromMemory(std::vector<uint8_t> ttf, std::string nam
     return f;
 }
 
-Font::~Font() {
-    if (_glTexture && Graphics::active() && _glGeneration == Graphics::contextGeneration()) glDeleteTextures(1, &_glTexture);
-}
+Font::~Font() = default;
 
 float Font::Kerning(uint32_t left, uint32_t right) const { return _face->Kerning(left, right); }
 

@@ -6,6 +6,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/serialize/Prefab.h"
@@ -23,6 +24,8 @@
 #include "game/board/Piece.h"
 #include "PieceDetector.h"
 #include "game/board/RoadGuide.h"
+#include "TemplatePool.h"
+#include "game/board/level/Level.h"
 #include "game/haptics/NelVibrateManager.h"
 #include "libs/grass/BladeSpinner.h"
 #include "libs/spline/SplineFollower.h"
@@ -36,19 +39,6 @@ using engine::Vector3;
 
 namespace {
 constexpr float RAY_LENGTH = 100.0f;
-
-// Ease and key fields are written by name in level and scene data.
-const bool g_enumsRegistered = [] {
-    engine::detail::EnumTable eases;
-    for (int e = static_cast<int>(tween::Ease::Unset); e <= static_cast<int>(tween::Ease::InOutBounce); ++e)
-        eases.emplace_back(std::string(tween::EaseName(static_cast<tween::Ease>(e))), e);
-    engine::detail::SetEnumTable(std::type_index(typeid(tween::Ease)), std::move(eases));
-    engine::detail::EnumTable keys;
-    for (int k = 0; k < static_cast<int>(engine::KeyCode::Count); ++k)
-        keys.emplace_back(std::string(engine::KeyCodeName(static_cast<engine::KeyCode>(k))), k);
-    engine::detail::SetEnumTable(std::type_index(typeid(engine::KeyCode)), std::move(keys));
-    return true;
-}();
 
 void PlayEffect(const engine::Ref<engine::ParticleSystem>& ps) {
     if (auto* p = ps.get()) p->Play();
@@ -119,25 +109,6 @@ void Mover::Reflect(engine::TypeBuilder<Mover>& b) {
         .Field("_clearSoundIndex", &Mover::_clearSoundIndex);
 }
 
-void Mover::Assemble(const Parts& p) {
-    _breathRoot = p.breathRoot;
-    _blades = p.blades;
-    _sawBladeEffect = p.sawBladeEffect;
-    _cutParticle = p.cutParticle;
-    _collisionEffect = p.collisionEffect;
-    _cutGrassEffect = p.cutGrassEffect;
-    _solveEffect = p.solveEffect;
-    _splineFollower = p.splineFollower;
-    _goalDetector = p.goalDetector;
-    _pieceDetector = p.pieceDetector;
-    _rigidbody = p.rigidbody;
-    _trail = p.trail;
-    _heyMoveItCamera = p.heyMoveItCamera;
-    _moveItBoy = p.moveItBoy;
-    _moveItBoyAnimator = p.moveItBoyAnimator;
-    _hayStackPoint = p.hayStackPoint;
-}
-
 void Mover::SetMoveItCamera(vcam::VirtualCamera* camera) { _heyMoveItCamera = camera; }
 
 std::vector<std::string> Mover::MissingParts() const {
@@ -171,6 +142,7 @@ void Mover::Init() {
     _pieceDetector->SetEvent();
     _goalDetector->SetEvent();
     _splineFollower->SetFollowSpeed(_roadMoveSpeed);
+    ReserveForDriving();
 
     // Row 1: touched pieces count only while moving. Row 2: so do goals.
     _pieceDetector->OnPieceDetected()
@@ -430,11 +402,22 @@ void Mover::CuttingEnd() {
     if (_cutAudioController) _cutAudioController->Pause();
 }
 
+void Mover::ReserveForDriving() {
+    // Room made while the board is set up, so a drive allocates nothing: a line of cells' pieces
+    // at most, and as tall a stack of bales as any mover has had (bales come from the pool).
+    _pickUpPieces.reserve(LevelLimits::MAX_DEPTH);
+    const TemplatePool* pool = engine::Runtime::exists() ? engine::Runtime::Get().FindService<TemplatePool>() : nullptr;
+    const int bales = std::max(16, pool ? pool->peakChildren(_hayTemplate.name()) : 0);
+    _stackedHays.reserve(static_cast<size_t>(bales));
+    _hayStackPoint->ReserveChildren(bales);
+}
+
 void Mover::TryStackHay() {
     if (_hayStackingTime - _lastHayStackTime < _hayStackRate) return;
     _lastHayStackTime = _hayStackingTime;
     int n = static_cast<int>(_stackedHays.size());
-    engine::GameObject* bale = _hayTemplate.Instantiate(_hayStackPoint.get());
+    // Bales come from the runtime's pool: a board makes hundreds, and the next board reuses them.
+    engine::GameObject* bale = engine::Runtime::Get().Service<TemplatePool>().Take(_hayTemplate, _hayStackPoint.get());
     bale->transform()->SetLocalPosition({0, _hayStackMergin * static_cast<float>(n), 0});
     Vector3 scale = bale->transform()->localScale();
     tween::Scale(bale->transform(), scale, _hayStackScaleDuration)

@@ -1,5 +1,6 @@
 #include "game/board/MoverFlash.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/serialize/TypeRegistry.h"
 #include "engine/render/Material.h"
@@ -8,9 +9,20 @@
 
 namespace hayfield {
 
-void MoverFlash::SetParts(std::vector<engine::MeshRenderer*> parts) {
-    _parts.clear();
-    for (auto* r : parts) _parts.emplace_back(r);
+void MoverFlash::Reflect(engine::TypeBuilder<MoverFlash>& b) {
+    b.Field("_parts", &MoverFlash::_parts).Field("_face", &MoverFlash::_face).Field("_faceAnimator", &MoverFlash::_faceAnimator);
+}
+
+void MoverFlash::Awake() {
+    engine::MeshRenderer* face = _face.get();
+    engine::Animator* animator = _faceAnimator.get();
+    if (!face || !animator || !face->sharedMaterial()) return;
+    std::shared_ptr<engine::Material> own = face->sharedMaterial()->Clone();
+    face->SetMaterial(own);
+    const engine::Color skin = own->color();
+    animator->BindProperty("color", {1, 1, 1, 1}, [own, skin](const engine::Vector4& c) {
+        own->SetColor(engine::Color(skin.r * c.x, skin.g * c.y, skin.b * c.z, skin.a));
+    });
 }
 
 void MoverFlash::Flash() {

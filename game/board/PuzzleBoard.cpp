@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/core/serialize/TypeRegistry.h"
 #include "game/board/Messages.h"
 #include "game/board/Mover.h"
@@ -71,6 +72,16 @@ void PuzzleBoard::OnDestroy() {
 void PuzzleBoard::Update() {
     if (!_initialised || engine::Time::frameCount() < _grassUpdateFrom) return;
     if (auto* g = _cutGrass.get()) g->UpdateMesh();
+}
+
+bool PuzzleBoard::AtRest() const {
+    if (!_initialised) return false;
+    for (Mover* m : _movers) {
+        if (m->IsSolved().Value()) continue;
+        if (m->isMoving() || m->isHit()) return false;
+        if (engine::Vector3::Distance(m->transform()->position(), m->defaultPosition()) > 0.05f) return false;
+    }
+    return true;
 }
 
 void PuzzleBoard::CheckForSolve() {

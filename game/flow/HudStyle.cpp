@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Widgets.h"
 #include "game/framework/ui/SafeAreaBounds.h"
 #include "game/framework/ui/WideScreenResize.h"
 
@@ -21,28 +22,7 @@ using engine::Text;
 using engine::Vector2;
 
 GameObject* UiObject(const std::string& name, engine::Scene& scene, GameObject* parent) {
-    GameObject* go = GameObject::Create(name, &scene);
-    if (parent) go->transform()->SetParent(parent->transform(), false);
-    go->AddComponent<RectTransform>();
-    return go;
-}
-
-RectTransform* Place(GameObject* go, Vector2 anchor, Vector2 position, Vector2 size) {
-    auto* rt = go->GetComponent<RectTransform>();
-    rt->SetAnchorMin(anchor);
-    rt->SetAnchorMax(anchor);
-    rt->SetPivot(anchor);
-    rt->SetAnchoredPosition(position);
-    rt->SetSizeDelta(size);
-    return rt;
-}
-
-RectTransform* Stretch(GameObject* go, Vector2 offsetMin, Vector2 offsetMax) {
-    auto* rt = go->GetComponent<RectTransform>();
-    rt->SetAnchorMin({0, 0});
-    rt->SetAnchorMax({1, 1});
-    rt->SetOffsets(offsetMin, offsetMax);
-    return rt;
+    return engine::ui::CreateObject(name, parent, &scene);
 }
 
 GameObject* HudCanvas(const std::string& name, engine::Scene& scene, GameObject* parent, int sortingOrder, bool takesPresses) {
@@ -75,24 +55,12 @@ Text* TitleText(GameObject* go, const std::string& label, float fontSize, engine
 
 Button* HudButton(const std::string& name, const std::string& label, engine::Color face, Vector2 size, float fontSize,
                   engine::Scene& scene, GameObject* parent) {
-    GameObject* go = UiObject(name, scene, parent);
-    Place(go, {0.5f, 0.5f}, {0, 0}, size);
-    auto* image = go->AddComponent<engine::Image>();
-    image->SetStyle(engine::Image::ButtonStyle(size.y * 0.33f));
-    image->SetColor(face);
-    auto* button = go->AddComponent<Button>();
-    GameObject* textGo = UiObject("Label", scene, go);
-    Stretch(textGo, {8, 10}, {-8, -4});
-    auto* text = textGo->AddComponent<Text>();
-    text->SetText(label);
-    text->SetFontSize(fontSize);
-    text->SetBestFit(true, 18);
-    text->SetRaycastTarget(false);
-    engine::TextStyle style;
-    style.outlineWidth = 2;
-    style.outlineColor = engine::Color(0, 0, 0, 0.35f);
-    text->SetStyle(style);
-    return button;
+    engine::TextStyle lettering;
+    lettering.outlineWidth = 2;
+    lettering.outlineColor = engine::Color(0, 0, 0, 0.35f);
+    const engine::ui::ButtonDef def{.name = name, .label = label, .face = face, .size = size, .cornerRadius = size.y * 0.33f,
+                                    .fontSize = fontSize, .minFontSize = 18, .labelStyle = lettering};
+    return engine::ui::CreateButton(def, parent, &scene);
 }
 
 Button* SmallButton(const std::string& name, const std::string& label, engine::Color face, Vector2 anchor, Vector2 position,

@@ -5,6 +5,7 @@
 
 #include "engine/core/math/Color.h"
 #include "engine/core/math/Vector2.h"
+#include "engine/ui/Widgets.h"
 
 namespace engine {
 class GameObject;
@@ -18,10 +19,9 @@ namespace hayfield {
 
 // A UI object (with its RectTransform) in `scene`, under `parent` when given.
 engine::GameObject* UiObject(const std::string& name, engine::Scene& scene, engine::GameObject* parent);
-// Anchors and pivots `go` at `anchor`, at `position` from it, `size` big.
-engine::RectTransform* Place(engine::GameObject* go, engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size);
-// Fills the parent, inset by the offsets (lower left, upper right).
-engine::RectTransform* Stretch(engine::GameObject* go, engine::Vector2 offsetMin = {0, 0}, engine::Vector2 offsetMax = {0, 0});
+// Placement of UI objects: the engine's.
+using engine::ui::Place;
+using engine::ui::Stretch;
 // A screen-space canvas scaled from 1080 x 1920, fitted to wide screens; with `takesPresses` its
 // buttons receive the pointer.
 engine::GameObject* HudCanvas(const std::string& name, engine::Scene& scene, engine::GameObject* parent, int sortingOrder,

@@ -60,53 +60,44 @@ void InGameScene::Fail(std::string message) {
 }
 
 void InGameScene::Init() {
+    // A scene that cannot start stays alive with a readable error instead of failing inside.
+    if (std::string why = ChooseBoard(); !why.empty()) {
+        Fail(std::move(why));
+    } else {
+        _puzzleBoard->Init();
+        if (_playerFlow) FrameBoard();
+    }
+    SetEvent();
+}
+
+std::string InGameScene::ChooseBoard() {
     PuzzleBoard* found = engine::FindObjectOfType<PuzzleBoard>();
     _puzzleBoard = found;
     _levelNumber = NormalStageService::I().TotalCount();
     if (_enableStageLoop && _playerFlow && !_puzzleBoards.empty())
         _currentLevel = BoardIndexForLevel(_levelNumber, static_cast<int>(_puzzleBoards.size()));
     if (_enableStageLoop) {
-        if (_puzzleBoards.empty()) {
-            // Nothing to play: keep the scene alive with a readable error instead of an index fault.
-            Fail("InGameScene: stage looping is on but the board list is empty");
-            SetEvent();
-            return;
-        }
+        if (_puzzleBoards.empty()) return "InGameScene: stage looping is on but the board list is empty";
         int count = static_cast<int>(_puzzleBoards.size());
         // The list may have changed since the index was set; wrap into it.
         _currentLevel = ((_currentLevel % count) + count) % count;
         if (found) found->gameObject()->SetActive(false);
         _puzzleBoard = _puzzleBoards[static_cast<size_t>(_currentLevel)];
-        if (!_puzzleBoard) {
-            Fail(fmt::format("InGameScene: board {} of the list is missing", _currentLevel));
-            SetEvent();
-            return;
-        }
+        if (!_puzzleBoard) return fmt::format("InGameScene: board {} of the list is missing", _currentLevel);
         _puzzleBoard->gameObject()->SetActive(true);
     }
-    if (!_puzzleBoard) {
-        Fail("InGameScene: the scene holds no active board");
-        SetEvent();
-        return;
-    }
+    if (!_puzzleBoard) return "InGameScene: the scene holds no active board";
     auto* source = _puzzleBoard->GetComponent<LevelSource>();
     if (source && !source->built()) {
         // The first reason is shown with it, so a level author sees what to mend.
         const auto& why = source->problems();
-        Fail(fmt::format("InGameScene: level '{}' could not be built{}", source->levelFile(),
-                         why.empty() ? std::string() : ":\n" + why.front()));
-        SetEvent();
-        return;
+        return fmt::format("InGameScene: level '{}' could not be built{}", source->levelFile(),
+                           why.empty() ? std::string() : ":\n" + why.front());
     }
-    // A board written by hand may lack a part its Init needs: say which instead of failing inside.
-    if (auto problems = _puzzleBoard->ProblemsBeforeInit(); !problems.empty()) {
-        Fail(fmt::format("InGameScene: board '{}' cannot start:\n{}", _puzzleBoard->gameObject()->name(), problems.front()));
-        SetEvent();
-        return;
-    }
-    _puzzleBoard->Init();
-    if (_playerFlow) FrameBoard();
-    SetEvent();
+    // A board written by hand may lack a part its Init needs: say which.
+    if (auto problems = _puzzleBoard->ProblemsBeforeInit(); !problems.empty())
+        return fmt::format("InGameScene: board '{}' cannot start:\n{}", _puzzleBoard->gameObject()->name(), problems.front());
+    return {};
 }
 
 void InGameScene::FrameBoard() {
@@ -173,6 +164,11 @@ void InGameScene::OnClear() {
             NextLevel();
     });
     s.Play();
+}
+
+void InGameScene::PlayOnly(PuzzleBoard* board) {
+    _puzzleBoards = {engine::Ref<PuzzleBoard>(board)};
+    _finishScreen = nullptr;
 }
 
 void InGameScene::NextLevel() {

@@ -8,7 +8,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/board/Look.h"
 #include "game/board/MoverHover.h"
 #include "game/effects/OutlinePostEffect.h"
 #include "game/flow/InGameScene.h"

@@ -218,8 +218,7 @@ void GrassMesh::Draw() {
     _material->SetVector("_MaskRect", {_maskMin.x, _maskMin.y, 1.0f / _maskSize.x, 1.0f / _maskSize.y});
     _material->SetVector("_Height", {_offsetValue * static_cast<float>(_shellOffsets.size()) * _offsetVector.magnitude(), 0, 0, 0});
     _material->SetTexture("_CutMask", _maskTexture);
-    if (auto* rt = engine::Runtime::exists() ? &engine::Runtime::Get() : nullptr)
-        _material->SetTexture("_Blades", rt->Service<BladePattern>().texture());
+    _material->SetTexture("_Blades", engine::Runtime::Get().Service<BladePattern>().texture());
     _material->SetFloat("_BladeScale", 1.0f / BladePattern::CELLS);
     const engine::Matrix4x4& world = transform()->localToWorldMatrix();
     const int n = static_cast<int>(_shellOffsets.size()), m = VisibleShells();

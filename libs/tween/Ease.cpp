@@ -139,9 +139,7 @@ std::string_view EaseName(Ease ease) {
 namespace {
 // Ease fields are written by name in scenes ("_zoomEase": "OutSine").
 const bool registered = [] {
-    engine::detail::EnumTable t;
-    for (const auto& n : NAMES) t.emplace_back(std::string(n.name), static_cast<int64_t>(n.ease));
-    engine::detail::SetEnumTable(std::type_index(typeid(Ease)), std::move(t));
+    engine::RegisterEnum(Ease::Unset, Ease::InOutBounce, EaseName);
     return true;
 }();
 }  // namespace

@@ -2,40 +2,19 @@
 
 #include <unistd.h>
 
+#include <fmt/format.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/Game.h"
-#include "engine/core/FindObject.h"
-#include "engine/core/SceneManager.h"
-#include "engine/core/Screen.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/render/Camera.h"
-#include "game/board/Mover.h"
-#include "game/board/PuzzleBoard.h"
-#include "game/board/level/LevelBuilder.h"
 #include "game/flow/InGameScene.h"
+#include "FirstMover.h"
 #include "tests/support/RuntimeFixture.h"
 
-namespace {
-// Where a fresh player's first board shows its first mover, as a fraction of the default screen:
-// the shipped scene frames each board for the screen, so the spot follows the level's layout.
-engine::Vector2 FirstMoverOnScreen() {
-    engine::Runtime rt(hftest::HeadlessOptions());
-    engine::Vector2 at{0.5f, 0.5f};
-    if (!engine::SceneManager::LoadSceneImmediate("Ingame")) return at;
-    rt.StepFrames(45);
-    auto* flow = engine::FindObjectOfType<hayfield::InGameScene>();
-    engine::Camera* cam = engine::Camera::main();
-    if (!flow || !flow->board() || !cam) return at;
-    hayfield::Mover* m = hayfield::LevelMovers(flow->board()).front();
-    engine::Vector3 body = m->transform()->TransformPoint(m->GetComponent<engine::BoxCollider>()->center());
-    engine::Vector3 s = cam->WorldToScreenPoint(body);
-    return {s.x / static_cast<float>(engine::Screen::width()), s.y / static_cast<float>(engine::Screen::height())};
-}
-}  // namespace
 
 // The whole game, headless: a scripted tap on the first board's mover clears it and the scene
 // reloads with the next board.
@@ -52,7 +31,7 @@ TEST(GameRunTest, ScriptedTapClearsTheFirstBoardAndLoadsTheNext) {
     cl.dataDir = (dir / "data").string();
     cl.trace = (dir / "trace.jsonl").string();
     cl.inputScript = (dir / "taps.json").string();
-    const engine::Vector2 at = FirstMoverOnScreen();
+    const engine::Vector2 at = hftest::FirstMoverOnScreen();
     std::ofstream(cl.inputScript) << nlohmann::json::array(
         {{{"frame", 30}, {"type", "tap"}, {"nx", at.x}, {"ny", at.y}}});
     ASSERT_EQ(hayfield::RunGame(cl, "hayfield"), 0);
@@ -115,8 +94,9 @@ TEST(GameRunTest, PhysicsDebugListsTheCollidersOnceAtStart) {
 TEST(GameRunTest, AScriptedLevelExitsWithTheClearsVerdict) {
     auto dir = std::filesystem::temp_directory_path() / ("hf-script-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    struct Case { const char* script; int rc; } cases[] = {
-        {R"([{"frame": 20, "type": "tap", "nx": 0.5, "ny": 0.5}])", 0},  // the first level's one mover
+    const engine::Vector2 at = hftest::FirstMoverOnScreen();
+    struct Case { std::string script; int rc; } cases[] = {
+        {fmt::format(R"([{{"frame": 20, "type": "tap", "nx": {}, "ny": {}}}])", at.x, at.y), 0},  // the one mover
         {R"([{"frame": 20, "type": "tap", "nx": 0.05, "ny": 0.05}])", 1},  // a tap on nothing
     };
     for (const auto& c : cases) {
@@ -149,6 +129,9 @@ TEST(GameRunTest, RefusedInputOrOutputExitsWithStatusThree) {
     // A copy of the assets with a damaged cue sheet.
     fs::copy(hftest::AssetRoot(), dir / "assets", fs::copy_options::recursive);
     std::ofstream(dir / "assets" / "Data" / "CueSheet.json") << R"({"cues": [{"tracks": [{"name": "a", "volume": 1e400}]}]})";
+    // And one with a damaged mover template.
+    fs::copy(hftest::AssetRoot(), dir / "assets2", fs::copy_options::recursive);
+    std::ofstream(dir / "assets2" / "Templates" / "HayBale.json") << R"({"name": "HayBale", "children": [{"components": [{"type": "MeshFilter", "fields": {"mesh": "Bale"}}]}]})";
 
     const std::string level1 = hftest::AssetRoot() + "/Levels/01-first-drive.level";
     struct Case {
@@ -162,6 +145,7 @@ TEST(GameRunTest, RefusedInputOrOutputExitsWithStatusThree) {
         {"a missing input script", level1, (dir / "none.json").string(), "", ""},
         {"a malformed input script", level1, (dir / "broken.json").string(), "", ""},
         {"a damaged cue sheet", "", "", (dir / "assets").string(), ""},
+        {"a damaged template", level1, "", (dir / "assets2").string(), ""},
         {"an unwritable trace", "", "", "", (dir / "folder.level").string()},
     };
     for (const auto& c : cases) {
@@ -177,4 +161,33 @@ TEST(GameRunTest, RefusedInputOrOutputExitsWithStatusThree) {
         EXPECT_EQ(hayfield::RunGame(cl, "hayfield"), 3) << c.what;
     }
     fs::remove_all(dir);
+}
+
+// Trying a level file keeps its settings in memory: the clear (which counts a level) leaves the
+// player's default data folder as it was. A scene run in the same place does store there.
+TEST(GameRunTest, ALevelRunLeavesTheDefaultDataFolderUntouched) {
+    namespace fs = std::filesystem;
+    auto home = fs::temp_directory_path() / ("hf-xdg-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old ? old : "";
+    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+    auto run = [](const std::string& level) {
+        hayfield::CommandLine cl;
+        cl.headless = true;
+        cl.noRender = true;
+        cl.frames = 600;
+        cl.assets = hftest::AssetRoot();
+        cl.level = level;
+        if (!level.empty()) cl.taps = {"A"};
+        return hayfield::RunGame(cl, "hayfield");
+    };
+    EXPECT_EQ(run(hftest::AssetRoot() + "/Levels/01-first-drive.level"), 0);
+    EXPECT_TRUE(fs::is_empty(home)) << "a level run wrote under " << home;
+    EXPECT_EQ(run(""), 0);
+    EXPECT_TRUE(fs::exists(home / "hayfield" / "settings.db"));
+    if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else ::unsetenv("XDG_DATA_HOME");
+    fs::remove_all(home);
 }

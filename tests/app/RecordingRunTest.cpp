@@ -7,6 +7,7 @@
 
 #include "app/Game.h"
 #include "game/input/RecordingDocument.h"
+#include "FirstMover.h"
 #include "tests/support/RuntimeFixture.h"
 
 namespace fs = std::filesystem;
@@ -26,7 +27,6 @@ struct RecordingRun : ::testing::Test {
         cl.noRender = true;
         cl.frames = 400;
         cl.assets = hftest::AssetRoot();
-        cl.dataDir = (dir / "data").string();
         cl.level = hftest::AssetRoot() + "/Levels/01-first-drive.level";
         cl.inputScript = script;
         cl.trace = trace;
@@ -41,13 +41,16 @@ struct RecordingRun : ::testing::Test {
 };
 
 // A recording fed to --input-script drives the board itself: a tap on the one mover, recorded
-// at the screen's centre, clears level 1, the same way every time.
+// where it shows, clears level 1, the same way every time.
 TEST_F(RecordingRun, ARecordingClearsTheLevelAlikeEveryTimeAndABadOneExitsWithThree) {
+    const engine::Vector2 at = hftest::FirstMoverOnScreen();
+    // The fixed position counts x from the centre line in screen heights (a 540x960 screen).
+    const engine::Vector2 fixed{(at.x - 0.5f) * 540.0f / 960.0f + 0.5f, at.y};
     hayfield::MouseRecords r;
     for (int i = 0; i <= 40; ++i) {
         float t = static_cast<float>(i) / 60.0f;
         r.ClickRecords.push_back({t, i == 30});  // held for one frame
-        r.MoveRecords.push_back({t, {0.5f, 0.5f}, {0.5f, 0.5f}});
+        r.MoveRecords.push_back({t, at, fixed});
     }
     std::string rec = (dir / "UserMouseRecord_20240305140709.json").string();
     std::ofstream(rec) << hayfield::recording::Write(r);

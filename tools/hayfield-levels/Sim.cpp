@@ -9,13 +9,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/PhysicsRaycaster.h"
+#include "engine/input/EventSystem.h"
 #include "engine/render/Camera.h"
 #include "game/board/Mover.h"
 #include "game/board/PuzzleBoard.h"
 #include "game/board/level/LevelBuilder.h"
-#include "libs/vcam/VirtualCamera.h"
+#include "game/input/TapDriver.h"
 
 namespace levels {
 
@@ -27,13 +26,14 @@ constexpr float FRAME = 1.0f / 60.0f;
 constexpr int TAP_FRAME_LIMIT = 60 * 40;  // a tap that has not settled in 40 s of game time is stuck
 }  // namespace
 
-// The tool's runtime: headless, silent, seeded, fixed frames, settings in memory only.
-engine::RuntimeOptions Options(const std::string& assets) {
+// The tool's runtime: headless, silent, seeded, fixed frames, settings in memory unless a folder
+// is named.
+engine::RuntimeOptions Options(const std::string& assets, const std::string& dataDir) {
     engine::RuntimeOptions o;
     o.headless = true;
     o.render = false;
     o.assetRoot = assets;
-    o.dataDir = ":memory:";
+    o.dataDir = dataDir.empty() ? ":memory:" : dataDir;
     o.seed = 12345;
     o.seedGiven = true;
     o.mute = true;
@@ -43,10 +43,13 @@ engine::RuntimeOptions Options(const std::string& assets) {
 
 namespace {
 
-// One board built from a level inside the tool's runtime; destroyed with the object.
+// One board built from a level inside the tool's runtime, with a camera where the board camera
+// looks from (portrait, the runtime's screen) whose raycaster takes taps as a player's screen
+// does; both destroyed with the object.
 struct BuiltBoard {
     PuzzleBoard* board = nullptr;
     std::vector<Mover*> movers;  // by id, including removed ones (inactive)
+    engine::Camera* camera = nullptr;
 };
 
 BuiltBoard Build(const LevelData& level, const std::set<std::string>& removed, std::vector<std::string>& errors) {
@@ -67,6 +70,7 @@ BuiltBoard Build(const LevelData& level, const std::set<std::string>& removed, s
     for (size_t i = 0; i < b.movers.size() && i < level.movers.size(); ++i)
         if (removed.count(level.movers[i].id)) b.movers[i]->gameObject()->SetActive(false);
     b.board->Init();
+    b.camera = TapDriver::AddViewCamera(*b.board);
     return b;
 }
 
@@ -78,20 +82,25 @@ void Dispose(engine::Runtime& rt, BuiltBoard& b) {
 
 enum class Outcome { Solved, Bumped, Lost, Stuck };
 
-// Steps the runtime after a tap on `m` until the tap has played out.
-Outcome Settle(engine::Runtime& rt, const LevelData& level, Mover* m, int& frames) {
+// Taps `m` through the event system, as a player would, and steps the runtime until the tap has
+// played out: the mover left, or bumped and the board is at rest again.
+Outcome TapAndSettle(engine::Runtime& rt, const LevelData& level, BuiltBoard& b, Mover* m, int& frames) {
     const float reach = static_cast<float>(std::max(level.width, level.depth)) + 8.0f;
+    TapDriver tap;
+    frames = 0;
+    if (!tap.Press(*m, *b.camera)) return Outcome::Lost;
     bool wasHit = false;
-    for (frames = 0; frames < TAP_FRAME_LIMIT; ++frames) {
+    for (; frames < TAP_FRAME_LIMIT; ++frames) {
         rt.StepFrames(1);
+        tap.Step();
+        if (tap.failed()) return Outcome::Lost;  // the press went to something else
         if (m->IsSolved().Value()) return Outcome::Solved;
         if (m->isHit()) wasHit = true;
+        if (wasHit && b.board->AtRest()) return Outcome::Bumped;
         Vector3 p = m->transform()->position();
-        if (wasHit && !m->isHit() && !m->isMoving() && Vector3::Distance(p, m->defaultPosition()) < 0.05f)
-            return Outcome::Bumped;
         Vector3 flat{p.x, 0, p.z};
         if (flat.magnitude() > reach) return Outcome::Lost;
-        if (!wasHit && !m->isMoving() && frames > 2) return Outcome::Lost;  // stopped short of any goal
+        if (!tap.busy() && !wasHit && !m->isMoving()) return Outcome::Lost;  // stopped short of any goal
     }
     return Outcome::Stuck;
 }
@@ -108,17 +117,15 @@ Outcome TryTap(engine::Runtime& rt, const LevelData& level, const std::set<std::
     BuiltBoard b = Build(level, removed, errors);
     if (!b.board) return Outcome::Stuck;
     rt.StepFrames(2);  // let the board's first frames run as in the game
-    Mover* m = b.movers[index];
-    m->Move();
     int frames = 0;
-    Outcome o = Settle(rt, level, m, frames);
+    Outcome o = TapAndSettle(rt, level, b, b.movers[index], frames);
     tally.simulations += 1;
     tally.frames += frames;
     Dispose(rt, b);
     return o;
 }
 
-// Plays `order` on one board, each tap after the board is still; true when the clear came.
+// Plays `order` on one board, each tap once the board is at rest; true when the clear came.
 bool Replay(engine::Runtime& rt, const LevelData& level, const std::vector<std::string>& order, Tally& tally) {
     std::vector<std::string> errors;
     BuiltBoard b = Build(level, {}, errors);
@@ -129,29 +136,15 @@ bool Replay(engine::Runtime& rt, const LevelData& level, const std::vector<std::
         auto it = std::find_if(level.movers.begin(), level.movers.end(), [&](const LevelMover& lm) { return lm.id == id; });
         if (it == level.movers.end()) { all = false; break; }
         Mover* m = b.movers[static_cast<size_t>(it - level.movers.begin())];
-        m->Move();
+        for (int wait = 0; !b.board->AtRest() && wait < TAP_FRAME_LIMIT; ++wait) rt.StepFrames(1);
         int frames = 0;
-        if (Settle(rt, level, m, frames) != Outcome::Solved) { all = false; break; }
+        if (TapAndSettle(rt, level, b, m, frames) != Outcome::Solved) { all = false; break; }
         tally.frames += frames;
     }
     for (Mover* m : b.movers)
         if (!m->IsSolved().Value()) all = false;
     Dispose(rt, b);
     return all;
-}
-
-// Where the board camera shows `world`, for a portrait screen of the runtime's size.
-engine::Camera* BoardViewCamera(PuzzleBoard* board) {
-    static engine::Ref<engine::Camera> cam;
-    if (!cam) {
-        engine::GameObject* go = engine::GameObject::Create("CheckCamera");
-        cam = engine::Ref<engine::Camera>(go->AddComponent<engine::Camera>());
-        go->AddComponent<engine::PhysicsRaycaster>();
-    }
-    vcam::VirtualCamera* v = board->boardCamera();
-    cam->transform()->SetPositionAndRotation(v->transform()->position(), v->transform()->rotation());
-    cam->SetFieldOfView(v->fieldOfView());
-    return cam.get();
 }
 
 }  // namespace
@@ -170,26 +163,20 @@ Report CheckLevel(engine::Runtime& rt, const LevelData& level, const std::string
     for (const std::string& miss : b.board->MissingParts())
         r.errors.push_back(fmt::format("{}:1: board: missing {}", file, miss));
     rt.StepFrames(2);
-    engine::Camera* cam = BoardViewCamera(b.board);
-    auto* caster = cam->GetComponent<engine::PhysicsRaycaster>();
     const float sw = static_cast<float>(engine::Screen::width()), sh = static_cast<float>(engine::Screen::height());
     for (size_t i = 0; i < b.movers.size(); ++i) {
         Mover* m = b.movers[i];
         const LevelMover& lm = level.movers[i];
         for (const std::string& miss : m->MissingParts())
             r.errors.push_back(fmt::format("{}:{}: mover {}: template part {} missing", file, lm.line, lm.id, miss));
-        // A player taps the body, not the pivot on the ground.
-        Vector3 aim = m->transform()->position();
-        if (auto* box = m->GetComponent<engine::BoxCollider>()) aim = m->transform()->TransformPoint(box->center());
-        Vector3 s = cam->WorldToScreenPoint(aim);
+        Vector3 s = TapDriver::ScreenPoint(*m, *b.camera);
         if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x > sw || s.y > sh) {
             r.errors.push_back(fmt::format("{}:{}: mover {}: off screen ({:.0f}, {:.0f}) on a {}x{} screen", file, lm.line,
                                            lm.id, s.x, s.y, sw, sh));
             continue;
         }
-        std::vector<engine::RaycastResult> hits;
-        caster->Raycast({s.x, s.y}, hits);
-        std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.distance < b.distance; });
+        // What a press there reaches: the front-most hit of the event system's raycast.
+        std::vector<engine::RaycastResult> hits = engine::EventSystem::current().RaycastAll({s.x, s.y});
         engine::GameObject* top = hits.empty() ? nullptr : hits.front().gameObject;
         Mover* tapped = nullptr;
         for (engine::Transform* t = top ? top->transform() : nullptr; t && !tapped; t = t->parent())

@@ -11,7 +11,8 @@
 
 namespace levels {
 
-engine::RuntimeOptions Options(const std::string& assets);
+// `dataDir` empty: settings in memory only, so a tool run never touches a player's stored data.
+engine::RuntimeOptions Options(const std::string& assets, const std::string& dataDir = {});
 
 struct Report {
     std::string file;

@@ -7,6 +7,7 @@
 //   hayfield-levels generate OPTIONS   solvable candidates from a few parameters
 //   --json                             one JSON object per file on stdout instead of text
 //   --assets DIR                       asset folder (default: found from the program's place)
+//   --data-dir DIR                     settings folder (default: in memory, nothing is stored)
 #include <fmt/format.h>
 
 #include <cstdio>
@@ -30,10 +31,10 @@ std::string Join(const std::vector<std::string>& v, const char* sep) {
 
 int Usage(int status) {
     std::fprintf(status ? stderr : stdout,
-                 "usage: hayfield-levels [--json] [--assets DIR] check FILE...\n"
-                 "       hayfield-levels [--json] [--assets DIR] solve FILE...\n"
-                 "       hayfield-levels [--json] [--assets DIR] rate FILE...\n"
-                 "       hayfield-levels [--json] [--assets DIR] generate [--size WxD] [--movers N] [--rounds R]\n"
+                 "usage: hayfield-levels [--json] [--assets DIR] [--data-dir DIR] check FILE...\n"
+                 "       hayfield-levels [--json] [--assets DIR] [--data-dir DIR] solve FILE...\n"
+                 "       hayfield-levels [--json] [--assets DIR] [--data-dir DIR] rate FILE...\n"
+                 "       hayfield-levels [--json] [--assets DIR] [--data-dir DIR] generate [--size WxD] [--movers N] [--rounds R]\n"
                  "           [--chain C] [--open EDGES] [--roads N|EDGES] [--features queue,cross,deep,long,bare,moveit,spiral]\n"
                  "           [--seed S] [--count K] [--name TEXT]\n");
     return status;
@@ -43,13 +44,14 @@ int Usage(int status) {
 
 int main(int argc, char** argv) {
     bool json = false;
-    std::string assets, command;
+    std::string assets, dataDir, command;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (command == "generate") files.push_back(a);  // its own options
         else if (a == "--json") json = true;
         else if (a == "--assets" && i + 1 < argc) assets = argv[++i];
+        else if (a == "--data-dir" && i + 1 < argc) dataDir = argv[++i];
         else if (a == "--help" || a == "-h") return Usage(0);
         else if (command.empty() && (a == "check" || a == "solve" || a == "rate" || a == "generate")) command = a;
         else if (!a.empty() && a[0] == '-') return Usage(2);
@@ -59,7 +61,7 @@ int main(int argc, char** argv) {
     if (assets.empty()) assets = engine::Resources::FindAssetRoot(argv[0]);
     if (assets.empty()) assets = "assets";
 
-    engine::Runtime rt(levels::Options(assets));
+    engine::Runtime rt(levels::Options(assets, dataDir));
     if (command == "rate") return levels::RunRate(rt, files, json);
     if (command == "generate") return levels::RunGenerate(rt, files, json);
 

@@ -1,6 +1,6 @@
 #pragma once
-// Internal: state shared by Graphics and the render pipeline.
-#include <functional>
+// Internal: the draws queued for this frame's cameras (Graphics::DrawMesh) and the view of
+// immediate draws, shared by Graphics and the render pipeline.
 #include <vector>
 
 #include "engine/core/math/Matrix4x4.h"
@@ -26,10 +26,7 @@ struct GraphicsState {
     std::vector<QueuedDraw> queued;
     std::vector<Matrix4x4> queuedMatrices;
     std::vector<float> queuedData;
-    // Returns a framebuffer the screen's pixels can be read from (resolving multisampling).
-    std::function<unsigned()> screenResolver;
 };
-GraphicsState& GetGraphicsState();
 
 }  // namespace detail
 }  // namespace engine

@@ -2,10 +2,13 @@
 // Internal to the render module (and its tests): what renderers hand to cameras, the registries
 // and the pipeline that turns them into GL draws.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/math/Matrix4x4.h"
+#include "engine/gpu/Texture.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 class Camera;
@@ -14,6 +17,7 @@ class Light;
 class Material;
 class Shader;
 class RenderTexture;
+class ImageEffect;
 
 namespace detail {
 
@@ -47,7 +51,59 @@ struct Registry {
     std::vector<Renderer*> renderers;
     std::vector<Light*> lights;
 };
+// The running runtime's registry.
 Registry& GetRegistry();
+
+// The shadow map as a texture that materials can sample (through the hf_ShadowMap global).
+class ShadowMap final : public Texture {
+public:
+    gpu::Texture depth;
+    gpu::Framebuffer target;
+    unsigned builds = 0;  // counts (re)creations, so a cache of its contents can tell
+    bool Ensure();
+    unsigned nativeTexture() override;
+};
+
+// What the shadow map was last drawn from. The map is drawn again only when that changes: the
+// light's view, the set of casters (mesh and its contents, material, instances) or a caster moving
+// by more than a quarter of a map texel since the draw. Idle animations (a bobbing mover) move
+// far less per frame, so a board at rest redraws its map every few frames, not every frame.
+struct ShadowCaster {
+    const Mesh* mesh;
+    const Material* material;
+    uint64_t version;
+    int instances;  // 0: one plain draw
+};
+struct ShadowCache {
+    unsigned build = 0;  // ShadowMap::builds when drawn
+    int size = 0;
+    Matrix4x4 vp;
+    std::vector<ShadowCaster> casters;
+    std::vector<Matrix4x4> matrices;  // per caster: its matrix, or its instances' matrices
+    std::vector<float> extents;       // per matrix: the mesh's half size (x, y, z)
+    bool valid = false;
+};
+
+struct DrawGroup {
+    size_t start, end;
+    int queue;
+    float distance;
+};
+
+// The pipeline's buffers, reused every frame, and the materials it draws with itself.
+struct PipelineState {
+    DrawList list;
+    std::vector<int> opaque, transparent;
+    std::vector<DrawGroup> groups;
+    std::vector<Matrix4x4> batch;
+    std::vector<float> batchData;
+    std::vector<Camera*> cameras;
+    std::vector<ImageEffect*> effects;
+    std::shared_ptr<ShadowMap> shadowMap = std::make_shared<ShadowMap>();
+    std::shared_ptr<Material> sky, shadowCaster;
+    bool triedAssets = false;
+    ShadowCache shadowCache;
+};
 
 template <class T>
 void RegistryRemove(std::vector<T*>& v, T* p) {
@@ -67,9 +123,12 @@ Bounds TransformBounds(const Bounds& local, const Matrix4x4& m);
 void RenderCamera(Camera& camera, RenderTexture* target, Shader* replacement, const char* tag);
 // Renders every enabled camera by depth, with their image effects; the frame's render hook.
 void RenderFrame();
+// How a bound pass is drawn: as the shader says, into the shadow map (back faces culled, depth
+// offset), or over the whole target (no depth test, no culling; the sky keeps its depth test).
+enum class PassUse { Draw, Shadow, FullScreen, Sky };
 // Binds a pass of `shader` with `material`'s values (shader defaults, then globals); false if
 // it cannot draw.
-bool BindPass(Shader& shader, Material* material, int pass, bool instanced);
+bool BindPass(Shader& shader, Material* material, int pass, bool instanced, PassUse use = PassUse::Draw);
 // Draws `mesh` with the bound pass, once or instanced.
 void DrawBound(Mesh& mesh, const Matrix4x4& matrix, const Matrix4x4* instances, const float* data, int count);
 // A triangle covering the screen, uv 0..1 over it.

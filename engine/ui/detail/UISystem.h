@@ -3,6 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/gpu/Buffer.h"
+#include "engine/gpu/Program.h"
+#include "engine/gpu/Texture.h"
 #include "detail/UIGeometry.h"
 
 namespace engine {
@@ -48,21 +51,21 @@ private:
     std::unique_ptr<UIRenderer> _renderer;
 };
 
-// Draws built geometry with raw GLES calls; everything stays valid across context changes.
+// Draws built geometry through the GPU layer; everything stays valid across context changes.
 class UIRenderer {
 public:
-    UIRenderer();
-    ~UIRenderer();
     void Draw(const UIGeometry& g, int screenWidth, int screenHeight);
     bool failed() const { return _failed; }
 
 private:
     bool Prepare();
     unsigned FontTexture(Font* f);
-    unsigned _generation = 0;
-    unsigned _program = 0, _vao = 0, _vbo = 0, _ibo = 0, _white = 0;
+    unsigned _generation = 0;  // of the last Prepare (a failure is retried in a new context)
+    gpu::Program _program;
+    gpu::VertexArray _vao;
+    gpu::Buffer _vbo{gpu::BufferKind::Vertex}, _ibo{gpu::BufferKind::Index};
+    gpu::Texture _white;
     int _uScreen = -1, _uTex = -1, _uFont = -1;
-    size_t _vboBytes = 0, _iboBytes = 0;
     bool _failed = false;
 };
 

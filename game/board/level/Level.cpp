@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "engine/core/serialize/JsonInput.h"
@@ -78,6 +79,175 @@ nlohmann::json ParseValue(const std::string& s) {
     }
     return s;
 }
+
+// What the key lines of a level file gather on the way, for the checks after the map is read.
+struct PendingOverride {
+    int line;
+    std::string id;
+    std::vector<std::string> words;
+};
+struct Reader {
+    LevelData& level;
+    std::function<void(int, const std::string&)> fail;
+    bool inMap = false;
+    int mapLine = 0;
+    int grassLine = 0;
+    std::vector<PendingOverride> overrides;
+    std::vector<std::pair<int, std::string>> moveIts;
+};
+// One "key: value" line.
+struct KeyLine {
+    int line;
+    std::string key, value;
+    std::vector<std::string> words;
+};
+
+void ReadName(Reader& r, const KeyLine& l) { r.level.name = l.value; }
+
+void ReadMap(Reader& r, const KeyLine& l) {
+    r.inMap = true;
+    r.mapLine = l.line;
+}
+
+void ReadOpen(Reader& r, const KeyLine& l) {
+    for (auto& w : l.words) {
+        if (w.size() != 1 || std::string("NESW").find(w[0]) == std::string::npos) {
+            r.fail(l.line, fmt::format("open: \"{}\" is not an edge (N, E, S or W)", w));
+            continue;
+        }
+        r.level.open += w;
+    }
+}
+
+void ReadGrass(Reader& r, const KeyLine& l) {
+    // grass: all | none | x0 z0 x1 z1, x0 z0 x1 z1 ...
+    r.level.grassRects.clear();
+    if (l.value == "all") {
+        r.level.grass = GrassCover::All;
+    } else if (l.value == "none") {
+        r.level.grass = GrassCover::None;
+    } else {
+        r.level.grass = GrassCover::Rects;
+        r.grassLine = l.line;
+        std::stringstream groups(l.value);
+        std::string group;
+        while (std::getline(groups, group, ',')) {
+            auto n = Words(Trim(group));
+            float v[4];
+            bool ok = n.size() == 4;
+            for (size_t i = 0; ok && i < 4; ++i)
+                ok = ToFloat(n[i], v[i]) && v[i] == std::floor(v[i]) && std::fabs(v[i]) <= LevelLimits::MAX_COORDINATE;
+            if (!ok) {
+                r.fail(l.line, fmt::format("grass: \"{}\" is not a rectangle \"x0 z0 x1 z1\" of whole cells "
+                                         "(or say all or none)", Trim(group)));
+                continue;
+            }
+            if (r.level.grassRects.size() == LevelLimits::MAX_GRASS_RECTS) {
+                r.fail(l.line, fmt::format("grass: more than {} rectangles", LevelLimits::MAX_GRASS_RECTS));
+                break;
+            }
+            r.level.grassRects.push_back({static_cast<int>(std::min(v[0], v[2])), static_cast<int>(std::min(v[1], v[3])),
+                                        static_cast<int>(std::max(v[0], v[2])), static_cast<int>(std::max(v[1], v[3]))});
+        }
+    }
+}
+
+void ReadPieceWidth(Reader& r, const KeyLine& l) {
+    if (l.words.size() != 1 || !ToFloat(l.words[0], r.level.pieceWidth) || r.level.pieceWidth < 0 || r.level.pieceWidth > 10)
+        r.fail(l.line, "piece width: expected one number from 0 to 10");
+}
+
+void ReadCamera(Reader& r, const KeyLine& l) {
+    // camera: pitch 58 fov 40 margin 1
+    for (size_t i = 0; i + 1 < l.words.size() || i < l.words.size(); i += 2) {
+        float v = 0;
+        if (i + 1 >= l.words.size() || !ToFloat(l.words[i + 1], v)) {
+            r.fail(l.line, fmt::format("camera: \"{}\" needs a number", l.words[i]));
+            break;
+        }
+        if (l.words[i] == "pitch" && v >= 20 && v <= 90) r.level.cameraPitch = v;
+        else if (l.words[i] == "fov" && v >= 10 && v <= 100) r.level.cameraFov = v;
+        else if (l.words[i] == "margin" && v >= 0 && v <= 10) r.level.cameraMargin = v;
+        else r.fail(l.line, fmt::format("camera: \"{} {}\" is not a setting (pitch 20..90, fov 10..100, margin 0..10)",
+                                      l.words[i], l.words[i + 1]));
+    }
+}
+
+void ReadRoad(Reader& r, const KeyLine& l) {
+    LevelRoad road;
+    road.line = l.line;
+    std::string rest = l.value;
+    size_t pos = 0;
+    while (true) {
+        size_t arrow = rest.find("->", pos);
+        std::string part = Trim(rest.substr(pos, arrow == std::string::npos ? std::string::npos : arrow - pos));
+        auto xy = Words(part);
+        float x = 0, z = 0;
+        if (xy.size() != 2 || !ToFloat(xy[0], x) || !ToFloat(xy[1], z)) {
+            r.fail(l.line, fmt::format("road: \"{}\" is not a point \"x z\"", part));
+            break;
+        }
+        if (std::fabs(x) > LevelLimits::MAX_COORDINATE || std::fabs(z) > LevelLimits::MAX_COORDINATE) {
+            r.fail(l.line, fmt::format("road: \"{}\" lies more than {} cells away", part, LevelLimits::MAX_COORDINATE));
+            break;
+        }
+        if (road.points.size() == LevelLimits::MAX_ROAD_POINTS) {
+            r.fail(l.line, fmt::format("road: more than {} points", LevelLimits::MAX_ROAD_POINTS));
+            break;
+        }
+        road.points.push_back({x, 0, z});
+        if (arrow == std::string::npos) break;
+        pos = arrow + 2;
+    }
+    if (road.points.size() < 2) {
+        r.fail(l.line, "road: needs at least two points joined by ->");
+        return;
+    }
+    if (r.level.roads.size() == LevelLimits::MAX_ROADS) {
+        r.fail(l.line, fmt::format("more than {} roads", LevelLimits::MAX_ROADS));
+        return;
+    }
+    r.level.roads.push_back(std::move(road));
+}
+
+void ReadMoveIt(Reader& r, const KeyLine& l) {
+    if (l.words.empty()) r.fail(l.line, "moveit: name the movers whose driver steps out (\"moveit: A C\")");
+    for (auto& w : l.words) r.moveIts.emplace_back(l.line, w);
+}
+
+// "mover A: _field value ..." for one mover, "movers: ..." for all.
+void ReadMover(Reader& r, const KeyLine& l) {
+    std::string id = l.key == "movers" ? "*" : Trim(l.key.substr(5));
+    if (id.empty()) {
+        r.fail(l.line, "mover: name the mover (\"mover A: ...\" or \"movers: ...\" for all)");
+        return;
+    }
+    r.overrides.push_back({l.line, id, l.words});
+}
+
+struct KeyEntry {
+    const char* key;
+    bool prefix;  // the key starts with it ("mover A")
+    void (*read)(Reader&, const KeyLine&);
+};
+const KeyEntry KEYS[] = {
+    {"name", false, ReadName},
+    {"map", false, ReadMap},
+    {"open", false, ReadOpen},
+    {"grass", false, ReadGrass},
+    {"piece width", false, ReadPieceWidth},
+    {"camera", false, ReadCamera},
+    {"road", false, ReadRoad},
+    {"moveit", false, ReadMoveIt},
+    {"movers", false, ReadMover},
+    {"mover", true, ReadMover},
+};
+
+const KeyEntry* FindKey(const std::string& key) {
+    for (const KeyEntry& e : KEYS)
+        if (e.prefix ? key.rfind(e.key, 0) == 0 : key == e.key) return &e;
+    return nullptr;
+}
 }  // namespace
 
 std::optional<LevelData> ParseLevel(const std::string& text, const std::string& file, std::vector<std::string>& errors) {
@@ -89,16 +259,12 @@ std::optional<LevelData> ParseLevel(const std::string& text, const std::string& 
     size_t before = errors.size();
     auto fail = [&](int line, const std::string& what) { errors.push_back(fmt::format("{}:{}: {}", file, line, what)); };
     std::vector<std::pair<int, std::string>> mapRows;
-    bool inMap = false;
-    struct PendingOverride {
-        int line;
-        std::string id;
-        std::vector<std::string> words;
-    };
-    std::vector<PendingOverride> overrides;
-    std::vector<std::pair<int, std::string>> moveIts;
-    int grassLine = 0;
-    int mapLine = 0;
+    Reader reader{level, fail};
+    bool& inMap = reader.inMap;
+    int& mapLine = reader.mapLine;
+    int& grassLine = reader.grassLine;
+    auto& overrides = reader.overrides;
+    auto& moveIts = reader.moveIts;
     while (std::getline(in, raw)) {
         ++lineNo;
         std::string line = raw.substr(0, raw.find('#') == std::string::npos ? raw.size() : raw.find('#'));
@@ -130,116 +296,11 @@ std::optional<LevelData> ParseLevel(const std::string& text, const std::string& 
         }
         std::string key = Trim(t.substr(0, colon));
         std::string value = Trim(t.substr(colon + 1));
-        auto words = Words(value);
-        if (key == "name") {
-            level.name = value;
-        } else if (key == "map") {
-            inMap = true;
-            mapLine = lineNo;
-        } else if (key == "open") {
-            for (auto& w : words) {
-                if (w.size() != 1 || std::string("NESW").find(w[0]) == std::string::npos) {
-                    fail(lineNo, fmt::format("open: \"{}\" is not an edge (N, E, S or W)", w));
-                    continue;
-                }
-                level.open += w;
-            }
-        } else if (key == "grass") {
-            // grass: all | none | x0 z0 x1 z1, x0 z0 x1 z1 ...
-            level.grassRects.clear();
-            if (value == "all") {
-                level.grass = GrassCover::All;
-            } else if (value == "none") {
-                level.grass = GrassCover::None;
-            } else {
-                level.grass = GrassCover::Rects;
-                grassLine = lineNo;
-                std::stringstream groups(value);
-                std::string group;
-                while (std::getline(groups, group, ',')) {
-                    auto n = Words(Trim(group));
-                    float v[4];
-                    bool ok = n.size() == 4;
-                    for (size_t i = 0; ok && i < 4; ++i)
-                        ok = ToFloat(n[i], v[i]) && v[i] == std::floor(v[i]) && std::fabs(v[i]) <= LevelLimits::MAX_COORDINATE;
-                    if (!ok) {
-                        fail(lineNo, fmt::format("grass: \"{}\" is not a rectangle \"x0 z0 x1 z1\" of whole cells "
-                                                 "(or say all or none)", Trim(group)));
-                        continue;
-                    }
-                    if (level.grassRects.size() == LevelLimits::MAX_GRASS_RECTS) {
-                        fail(lineNo, fmt::format("grass: more than {} rectangles", LevelLimits::MAX_GRASS_RECTS));
-                        break;
-                    }
-                    level.grassRects.push_back({static_cast<int>(std::min(v[0], v[2])), static_cast<int>(std::min(v[1], v[3])),
-                                                static_cast<int>(std::max(v[0], v[2])), static_cast<int>(std::max(v[1], v[3]))});
-                }
-            }
-        } else if (key == "piece width") {
-            if (words.size() != 1 || !ToFloat(words[0], level.pieceWidth) || level.pieceWidth < 0 || level.pieceWidth > 10)
-                fail(lineNo, "piece width: expected one number from 0 to 10");
-        } else if (key == "camera") {
-            // camera: pitch 58 fov 40 margin 1
-            for (size_t i = 0; i + 1 < words.size() || i < words.size(); i += 2) {
-                float v = 0;
-                if (i + 1 >= words.size() || !ToFloat(words[i + 1], v)) {
-                    fail(lineNo, fmt::format("camera: \"{}\" needs a number", words[i]));
-                    break;
-                }
-                if (words[i] == "pitch" && v >= 20 && v <= 90) level.cameraPitch = v;
-                else if (words[i] == "fov" && v >= 10 && v <= 100) level.cameraFov = v;
-                else if (words[i] == "margin" && v >= 0 && v <= 10) level.cameraMargin = v;
-                else fail(lineNo, fmt::format("camera: \"{} {}\" is not a setting (pitch 20..90, fov 10..100, margin 0..10)",
-                                              words[i], words[i + 1]));
-            }
-        } else if (key == "road") {
-            LevelRoad road;
-            road.line = lineNo;
-            std::string rest = value;
-            size_t pos = 0;
-            while (true) {
-                size_t arrow = rest.find("->", pos);
-                std::string part = Trim(rest.substr(pos, arrow == std::string::npos ? std::string::npos : arrow - pos));
-                auto xy = Words(part);
-                float x = 0, z = 0;
-                if (xy.size() != 2 || !ToFloat(xy[0], x) || !ToFloat(xy[1], z)) {
-                    fail(lineNo, fmt::format("road: \"{}\" is not a point \"x z\"", part));
-                    break;
-                }
-                if (std::fabs(x) > LevelLimits::MAX_COORDINATE || std::fabs(z) > LevelLimits::MAX_COORDINATE) {
-                    fail(lineNo, fmt::format("road: \"{}\" lies more than {} cells away", part, LevelLimits::MAX_COORDINATE));
-                    break;
-                }
-                if (road.points.size() == LevelLimits::MAX_ROAD_POINTS) {
-                    fail(lineNo, fmt::format("road: more than {} points", LevelLimits::MAX_ROAD_POINTS));
-                    break;
-                }
-                road.points.push_back({x, 0, z});
-                if (arrow == std::string::npos) break;
-                pos = arrow + 2;
-            }
-            if (road.points.size() < 2) {
-                fail(lineNo, "road: needs at least two points joined by ->");
-                continue;
-            }
-            if (level.roads.size() == LevelLimits::MAX_ROADS) {
-                fail(lineNo, fmt::format("more than {} roads", LevelLimits::MAX_ROADS));
-                continue;
-            }
-            level.roads.push_back(std::move(road));
-        } else if (key == "moveit") {
-            if (words.empty()) fail(lineNo, "moveit: name the movers whose driver steps out (\"moveit: A C\")");
-            for (auto& w : words) moveIts.emplace_back(lineNo, w);
-        } else if (key.rfind("mover", 0) == 0 || key == "movers") {
-            std::string id = key == "movers" ? "*" : Trim(key.substr(5));
-            if (id.empty()) {
-                fail(lineNo, "mover: name the mover (\"mover A: ...\" or \"movers: ...\" for all)");
-                continue;
-            }
-            overrides.push_back({lineNo, id, words});
-        } else {
+        const KeyLine l{lineNo, key, value, Words(value)};
+        if (const KeyEntry* entry = FindKey(key))
+            entry->read(reader, l);
+        else
             fail(lineNo, fmt::format("unknown key \"{}\" (name, map, grass, open, road, mover X, movers, moveit, piece width, camera)", key));
-        }
     }
     if (mapRows.empty()) {
         fail(mapLine ? mapLine : 1, "the level needs a map: block with at least one row");

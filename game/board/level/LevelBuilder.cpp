@@ -8,26 +8,16 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/serialize/TypeRegistry.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/SpriteRenderer.h"
-#include "engine/render/Texture2D.h"
-#include "game/board/Look.h"
 #include "game/board/Mover.h"
-#include "game/board/Piece.h"
 #include "game/board/PuzzleBoard.h"
-#include "game/board/Road.h"
-#include "Templates.h"
+#include "game/board/Templates.h"
 #include "libs/grass/GrassMesh.h"
 #include "libs/vcam/VirtualCamera.h"
 
 namespace hayfield {
 
-using engine::Color;
-using engine::PrimitiveType;
 using engine::Vector3;
 
 const nlohmann::json& LevelMoverDefaults() {
@@ -88,55 +78,7 @@ bool SetFields(engine::Component* c, const nlohmann::json& fields, const std::st
     return ok;
 }
 
-std::shared_ptr<engine::Texture2D> GrassTexture() {
-    static std::weak_ptr<engine::Texture2D> cache;
-    if (auto t = cache.lock()) return t;
-    // Lush tufts: a soft green with lighter blades and a darker rim so neighbours read as a lawn.
-    constexpr int N = 64;
-    auto tex = std::make_shared<engine::Texture2D>(N, N);
-    uint32_t seed = 12345;
-    auto rnd = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return static_cast<float>((seed >> 8) & 0xFFFF) / 65535.0f;
-    };
-    for (int y = 0; y < N; ++y)
-        for (int x = 0; x < N; ++x) {
-            float u = (static_cast<float>(x) + 0.5f) / N, v = (static_cast<float>(y) + 0.5f) / N;
-            float edge = std::min(std::min(u, 1 - u), std::min(v, 1 - v));
-            float shade = 0.9f + 0.2f * rnd();
-            Color base = Color::Hex(0x4FAE3C) * shade;
-            if (rnd() > 0.86f) base = Color::Hex(0x8BD66A);
-            if (edge < 0.04f) base = Color::Lerp(base, Color::Hex(0x3C8F2E), 0.5f);
-            base.a = 1;
-            tex->SetPixel(x, y, base);
-        }
-    tex->Apply();
-    cache = tex;
-    return tex;
-}
-
-engine::GameObject* BuildPiece(engine::Transform* parent, Vector3 at, float width, int index) {
-    engine::GameObject* go = look::Child(parent, fmt::format("Piece{}", index), at);
-    auto* piece = go->AddComponent<Piece>();
-    auto* box = go->AddComponent<engine::BoxCollider>();
-    box->SetSize({0.96f, 0.4f, 0.96f});
-    box->SetCenter({0, 0.1f, 0});
-    box->SetIsTrigger(true);
-    engine::GameObject* spriteObj = look::Child(go->transform(), "Grass", {0, 0.03f, 0});
-    spriteObj->transform()->SetLocalEulerAngles({90, 0, 0});
-    auto* sr = spriteObj->AddComponent<engine::SpriteRenderer>();
-    sr->SetSprite(engine::Sprite::Create(GrassTexture(), 64));
-    engine::GameObject* tufts = look::Child(go->transform(), "Tufts", {0, 0.03f, 0});
-    auto* grass = tufts->AddComponent<grass::GrassMesh>();
-    std::vector<std::string> ignored;
-    SetFields(grass, {{"_size", {1.0, 1.0}}}, "", 0, "", ignored);
-    grass->SetStackCount(8);
-    grass->SetOffsetValue(0.03f);
-    grass->SetBaseColor(Color::Hex(0x3E9A34));
-    grass->SetTipColor(Color::Hex(0xA7E07A));
-    piece->Assemble({engine::Ref<engine::SpriteRenderer>(sr)}, grass, width);
-    return go;
-}
+constexpr float ROAD_WIDTH = 0.9f;
 
 Vector3 Facing(char f) {
     switch (f) {
@@ -155,16 +97,12 @@ bool BuildLevel(const LevelData& level, PuzzleBoard* board, std::vector<std::str
     const float w = static_cast<float>(level.width), d = static_cast<float>(level.depth);
 
     // Ground: a meadow reaching past a landscape screen's far corners, the board's soil (what shows
-    // where grass was cut) and a hedge around.
-    engine::GameObject* world = look::Child(root, "World");
-    engine::GameObject* meadow = look::Part(world->transform(), "Meadow", PrimitiveType::Cube, {0, -0.17f, 0},
-                                            {w + 160, 0.1f, d + 160}, Color::Hex(0x8CCB6B));
-    // The floor a bumped mover lands on; below the rays, which run at pivot height.
-    meadow->AddComponent<engine::BoxCollider>();
-    engine::GameObject* soil =
-        look::Part(world->transform(), "Soil", PrimitiveType::Cube, {0, -0.06f, 0}, {w + 0.3f, 0.12f, d + 0.3f}, Color::Hex(0xD8E3A1));
-    // The ground only receives shadows: as casters these would fill the whole shadow map.
-    for (engine::GameObject* ground : {meadow, soil}) ground->GetComponent<engine::MeshRenderer>()->SetShadowCastingMode(engine::ShadowCastingMode::Off);
+    // where grass was cut) and a hedge around. The ground's templates are sized for an empty
+    // board and grow with it.
+    engine::GameObject* world = templates::NewAt("Ground", root, {}, errors);
+    if (!world) return false;
+    for (const char* part : {"Meadow", "Soil"})
+        if (engine::Transform* t = world->transform()->Find(part)) t->SetLocalScale(t->localScale() + Vector3{w, 0, d});
     // A hedge around the closed edges, one block per cell, with a gap where a road leaves.
     auto roadLeavesAt = [&](float x, float z) {
         for (const LevelRoad& r : level.roads)
@@ -183,15 +121,23 @@ bool BuildLevel(const LevelData& level, PuzzleBoard* board, std::vector<std::str
             Vector3 p = level.CellCenter(cx, cz);
             // Pull the hedge in against the board's rim.
             if (alongX) p.z += edge == 'N' ? -0.45f : 0.45f; else p.x += edge == 'E' ? -0.45f : 0.45f;
-            look::Part(world->transform(), "Hedge", PrimitiveType::Sphere, p + Vector3{0, 0.12f, 0}, {0.62f, 0.42f, 0.62f},
-                       Color::Hex(i % 2 ? 0x3F8F3A : 0x4A9C41));
+            // Every other block a shade darker.
+            if (!templates::NewAt(i % 2 ? "HedgeAlt" : "Hedge", world->transform(), p, errors)) return false;
         }
+        return true;
     };
-    for (char e : std::string("NESW")) hedgeRow(e);
+    for (char e : std::string("NESW"))
+        if (!hedgeRow(e)) return false;
 
     // The board's stubble: short cut grass on the cells without a grass piece (a piece shows its
     // own stubble once cut, so stubble under it would never be seen).
-    engine::GameObject* field = look::Child(root, "CutGrass", {0, 0.005f, 0});
+    engine::GameObject* field = templates::NewAt("Stubble", root, {}, errors);
+    auto* stubble = field ? field->GetComponent<grass::GrassMesh>() : nullptr;
+    auto* bareFilter = field ? field->GetComponent<engine::MeshFilter>() : nullptr;
+    if (!stubble || !bareFilter) {
+        if (field) errors.push_back("Templates/Stubble.json: the stubble needs a MeshFilter and a GrassMesh");
+        return false;
+    }
     auto bare = std::make_shared<engine::Mesh>();
     for (int z = 0; z < level.depth; ++z)
         for (int x = 0; x < level.width; ++x) {
@@ -206,22 +152,20 @@ bool BuildLevel(const LevelData& level, PuzzleBoard* board, std::vector<std::str
         }
     bare->normals.assign(bare->positions.size(), Vector3::up());
     bare->RecalculateBounds();
-    field->AddComponent<engine::MeshFilter>()->SetMesh(bare);
-    auto* stubble = field->AddComponent<grass::GrassMesh>();
+    bareFilter->SetMesh(bare);
     SetFields(stubble, {{"_size", {w, d}}}, level.file, 1, "grass", errors);
-    stubble->SetStackCount(4);
-    stubble->SetOffsetValue(0.012f);
-    stubble->SetBaseColor(Color::Hex(0xB9D77E));
-    stubble->SetTipColor(Color::Hex(0xDDEEAA));
 
     int index = 0;
     for (int z = 0; z < level.depth; ++z)
         for (int x = 0; x < level.width; ++x)
-            if (level.HasGrass(x, z)) BuildPiece(root, level.CellCenter(static_cast<float>(x), static_cast<float>(z)), level.pieceWidth, index++);
+            if (level.HasGrass(x, z) &&
+                !templates::NewPiece(root, level.CellCenter(static_cast<float>(x), static_cast<float>(z)), level.pieceWidth, index++, errors))
+                return false;
 
     for (size_t i = 0; i < level.movers.size(); ++i) {
         const LevelMover& lm = level.movers[i];
-        engine::GameObject* go = templates::BuildMover(root, templates::MoverColor(static_cast<int>(i)));
+        engine::GameObject* go = templates::NewMover(root, static_cast<int>(i), errors);
+        if (!go) return false;
         go->SetName("Mover" + lm.id);
         go->transform()->SetLocalPosition(level.CellCenter(static_cast<float>(lm.x), static_cast<float>(lm.z)));
         go->transform()->SetLocalEulerAngles(Facing(lm.facing));
@@ -229,7 +173,7 @@ bool BuildLevel(const LevelData& level, PuzzleBoard* board, std::vector<std::str
         std::string what = "mover " + lm.id;
         SetFields(mover, LevelMoverDefaults(), level.file, lm.line, what, errors);
         if (lm.moveIt) {
-            templates::EnableMoveIt(go);
+            if (!templates::EnableMoveIt(go, errors)) return false;
             SetFields(mover, LevelMoveItDefaults(), level.file, lm.line, what, errors);
         }
         // A bad "movers:" setting is reported once, at its own line, not once per mover.
@@ -242,7 +186,7 @@ bool BuildLevel(const LevelData& level, PuzzleBoard* board, std::vector<std::str
     for (const LevelRoad& r : level.roads) {
         std::vector<Vector3> pts;
         for (const Vector3& p : r.points) pts.push_back(root->TransformPoint(level.CellCenter(p.x, p.z)));
-        templates::BuildRoad(root, pts, 0.9f);
+        if (!templates::NewRoad(root, pts, ROAD_WIDTH, errors)) return false;
     }
 
     // Exits: a goal area beyond each open edge, far enough out that a mover is clear of the board.
@@ -254,18 +198,21 @@ bool BuildLevel(const LevelData& level, PuzzleBoard* board, std::vector<std::str
             case 'E': c = {w * 0.5f + 1.5f, 0, 0}; size = {1, 1, d + 2}; break;
             default: c = {-w * 0.5f - 1.5f, 0, 0}; size = {1, 1, d + 2}; break;
         }
-        templates::BuildGoal(root, c, size, false);
-        // A pale lane shows the way out.
-        Vector3 lane = (e == 'N' || e == 'S') ? Vector3{w, 0.02f, 1.2f} : Vector3{1.2f, 0.02f, d};
-        look::Part(world->transform(), "ExitLane", PrimitiveType::Cube, c * 0.8f + Vector3{0, -0.005f, 0}, lane, Color::Hex(0xE9DFA8))
-            ->GetComponent<engine::MeshRenderer>()
-            ->SetShadowCastingMode(engine::ShadowCastingMode::Off);
+        if (!templates::NewGoal(root, c, size, errors)) return false;
+        // A pale lane shows the way out, as long as the board's edge.
+        engine::GameObject* lane = templates::NewAt("ExitLane", world->transform(), c * 0.8f, errors);
+        if (!lane) return false;
+        Vector3 across = lane->transform()->localScale();
+        lane->transform()->SetLocalScale((e == 'N' || e == 'S') ? Vector3{w, across.y, across.z} : Vector3{across.x, across.y, d});
     }
 
     // The board camera looks down at the board's centre from the south, framing it with a margin.
-    engine::GameObject* camObj = look::Child(root, "BoardCamera");
-    auto* cam = camObj->AddComponent<vcam::VirtualCamera>();
-    cam->SetPriority(10);
+    engine::GameObject* camObj = templates::NewAt("BoardCamera", root, {}, errors);
+    auto* cam = camObj ? camObj->GetComponent<vcam::VirtualCamera>() : nullptr;
+    if (!cam) {
+        if (camObj) errors.push_back("Templates/BoardCamera.json: the board camera needs a VirtualCamera");
+        return false;
+    }
     cam->SetFieldOfView(level.cameraFov);
     float pitch = level.cameraPitch * engine::Mathf::Deg2Rad;
     float halfFov = level.cameraFov * 0.5f * engine::Mathf::Deg2Rad;

@@ -75,7 +75,10 @@ TEST_F(CameraMathTest, CopyFromTakesSettingsAndPose) {
     EXPECT_NEAR(Quaternion::Angle(b->transform()->rotation(), a->transform()->rotation()), 0, 1e-3f);
 }
 
-TEST(MeshTest, PrimitivesWindFrontFacesOutward) {
+// The built-in shapes are cached per runtime.
+using MeshTest = hftest::RuntimeTest;
+
+TEST_F(MeshTest, PrimitivesWindFrontFacesOutward) {
     for (auto type : {PrimitiveType::Cube, PrimitiveType::Sphere, PrimitiveType::Capsule, PrimitiveType::Cylinder,
                       PrimitiveType::Plane, PrimitiveType::Quad}) {
         auto m = Mesh::Primitive(type);

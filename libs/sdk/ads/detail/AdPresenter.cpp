@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SafeArea.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Widgets.h"
 
 namespace sdk::ads::detail {
 
@@ -33,29 +34,10 @@ constexpr Color TAG_YELLOW = Color::Hex(0xffd23f);
 constexpr Color INK = Color::Hex(0x1d2433);
 constexpr Color NAVY = Color::Hex(0x23395d);
 
-GameObject* Node(const std::string& name, GameObject* parent) {
-    GameObject* go = GameObject::Create(name);
-    if (parent) go->transform()->SetParent(parent->transform(), false);
-    go->AddComponent<RectTransform>();
-    return go;
-}
+using engine::ui::Place;
+using engine::ui::Stretch;
 
-RectTransform* Place(GameObject* go, Vector2 anchor, Vector2 position, Vector2 size) {
-    auto* rt = go->GetComponent<RectTransform>();
-    rt->SetAnchorMin(anchor);
-    rt->SetAnchorMax(anchor);
-    rt->SetPivot(anchor);
-    rt->SetAnchoredPosition(position);
-    rt->SetSizeDelta(size);
-    return rt;
-}
-
-void Stretch(GameObject* go, Vector2 insetMin = {0, 0}, Vector2 insetMax = {0, 0}) {
-    auto* rt = go->GetComponent<RectTransform>();
-    rt->SetAnchorMin({0, 0});
-    rt->SetAnchorMax({1, 1});
-    rt->SetOffsets(insetMin, insetMax);
-}
+GameObject* Node(const std::string& name, GameObject* parent) { return engine::ui::CreateObject(name, parent); }
 
 Image* Panel(GameObject* go, Color color, float corner, bool raycast = false) {
     auto* image = go->AddComponent<Image>();
@@ -95,20 +77,10 @@ void TestTag(GameObject* parent, Vector2 anchor, Vector2 position, float scale) 
 
 engine::Button* RoundButton(GameObject* parent, const std::string& name, const std::string& caption, Color face,
                             Vector2 anchor, Vector2 position, Vector2 size, float fontSize) {
-    GameObject* go = Node(name, parent);
-    Place(go, anchor, position, size);
-    auto* image = go->AddComponent<Image>();
-    image->SetStyle(Image::ButtonStyle(std::min(size.x, size.y) * 0.5f));
-    image->SetColor(face);
-    auto* button = go->AddComponent<engine::Button>();
-    GameObject* text = Node("Caption", go);
-    Stretch(text, {6, 10}, {-6, -2});
-    auto* label = text->AddComponent<Text>();
-    label->SetText(caption);
-    label->SetFontSize(fontSize);
-    label->SetBestFit(true, fontSize * 0.4f);
-    label->SetRaycastTarget(false);
-    return button;
+    const engine::ui::ButtonDef def{.name = name, .label = caption, .face = face, .anchor = anchor, .position = position,
+                                    .size = size, .cornerRadius = std::min(size.x, size.y) * 0.5f, .fontSize = fontSize,
+                                    .minFontSize = fontSize * 0.4f, .labelMin = {6, 10}, .labelMax = {-6, -2}};
+    return engine::ui::CreateButton(def, parent, nullptr, "Caption");
 }
 
 Vector2 AnchorOf(AdViewPosition p) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "engine/core/TypeId.h"
 
 namespace engine {
 
@@ -36,6 +37,11 @@ public:
 
     // The registered type of this component, or nullptr for unregistered types.
     const TypeInfo* typeInfo() const { return _typeInfo; }
+    // The id of this component's own class (see TypeId.h).
+    detail::TypeRecord& typeRecord() const {
+        if (!_type) _type = &detail::TypeOfObject(*this);
+        return *_type;
+    }
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -56,12 +62,25 @@ private:
     friend class Object;
     GameObject* _gameObject = nullptr;
     const TypeInfo* _typeInfo = nullptr;
+    mutable detail::TypeRecord* _type = nullptr;
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;
     bool _enabledCalled = false;  // OnEnable delivered and OnDisable not yet
     int _liveIndex = -1;          // slot in the runtime's per-frame list
 };
+
+namespace detail {
+// `c` as a T, or nullptr: a type id compare, and RTTI only once per pair of types.
+template <class T>
+T* ComponentAs(Component* c) {
+    if (!IsA(c->typeRecord(), TypeIdOf<T>(), *c)) return nullptr;
+    if constexpr (requires { static_cast<T*>(c); })
+        return static_cast<T*>(c);
+    else
+        return dynamic_cast<T*>(c);  // an interface beside Component, or a virtual base
+}
+}  // namespace detail
 
 }  // namespace engine
 

@@ -2,7 +2,6 @@
 // Scene-wide lookups: the active scene first, then the objects kept across loads, each in
 // hierarchy order (roots in order, depth first).
 #include <cstdint>
-#include <typeinfo>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -12,20 +11,20 @@
 namespace engine {
 
 // Lookup generations: a count that moves on whenever FindObjectOfType<T> could start finding
-// something it did not — a T attached, an object with a T activated, another scene loaded — so a
-// cached "none" holds while the count stands still. Counted per component type (the type the
-// component was made as), so making bales does not wake a search for the sound service.
-// Process-wide and only ever counting up, so it also serves across runtimes.
+// something it did not — a T (or a subclass) attached, an object with one activated, another
+// scene loaded — so a cached "none" holds while the count stands still. Counted per type that a
+// cache watches, so making bales does not wake a search for the sound service. Process-wide and
+// only ever counting up, so it also serves across runtimes.
 namespace detail {
-const uint64_t* LookupCounter(const std::type_info& type);  // stable for the process
+TypeRecord& WatchLookups(TypeRecord& record);  // from now on counts for this type
 uint64_t SceneLookupGeneration();
 }  // namespace detail
 void BumpLookupGeneration(const Component& c);
 void BumpLookupGeneration();  // every type: the scenes themselves changed
 template <class T>
 uint64_t LookupGeneration() {
-    static const uint64_t* counter = detail::LookupCounter(typeid(T));
-    return *counter + detail::SceneLookupGeneration();
+    static const detail::TypeRecord& record = detail::WatchLookups(TypeIdOf<T>());
+    return record.lookupGeneration + detail::SceneLookupGeneration();
 }
 
 // The first T on an object active in the hierarchy, or nullptr.

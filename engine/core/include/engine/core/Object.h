@@ -31,6 +31,11 @@ public:
     Object& operator=(const Object&) = delete;
 
     int GetInstanceID() const { return _instanceId; }
+    // The id the next object will get, and moving it on: code that reuses objects where it used
+    // to make them skips the ids they took, so later objects keep theirs (ids seed effects and
+    // order physics pairs).
+    static int NextInstanceId();
+    static void SkipInstanceIds(int count);
     const std::shared_ptr<detail::Life>& life() const { return _life; }
     // True once Destroy was called (the object still exists until the end of the frame).
     bool IsDestroying() const { return _destroying; }

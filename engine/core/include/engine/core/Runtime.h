@@ -17,6 +17,7 @@ class Component;
 class Object;
 class GameObject;
 class BlockTimers;
+namespace detail { struct RuntimeInternals; }
 
 enum class FramePhase { BeginFrame, Input, FixedStep, AfterFixedStep, AfterUpdate, Routines, Tweens,
                         AfterLateUpdate, Render, EndOfFrame, Count };
@@ -82,17 +83,19 @@ public:
     bool quitRequested() const { return _quit; }
     void SetPaused(bool paused);  // application focus; delivers OnApplicationPause
 
-    // Called by GameObject / Component; not for game code.
-    void Register(Component* c);
-    void Unregister(Component* c);
-    void MarkForDestroy(Object* o);
-    void FlushDestroyed();
     size_t componentCount() const { return _live.size(); }
 
     // Runs fn, logging any exception with its context instead of letting it end the frame.
     static void Guard(const char* what, const std::function<void()>& fn);
 
 private:
+    // Object bookkeeping, reached by engine/core's own sources through detail/RuntimeInternals.h.
+    friend struct detail::RuntimeInternals;
+    void Register(Component* c);
+    void Unregister(Component* c);
+    void MarkForDestroy(Object* o);
+    void FlushDestroyed();
+
     struct Hook {
         int id;
         int order;

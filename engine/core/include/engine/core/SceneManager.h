@@ -7,6 +7,7 @@
 
 namespace engine {
 
+class GameObject;
 class Scene;
 
 class SceneManager {
@@ -19,6 +20,9 @@ public:
     // sorted.
     static std::vector<std::string> SceneNames();
     static Scene* dontDestroyOnLoadScene();
+    // Moves a root object with its descendants into `scene` (a root there, last). Objects not at a
+    // root are left where they are.
+    static void MoveGameObjectToScene(GameObject* root, Scene* scene);
     static void LoadScene(const std::string& name);
     // Loads at once (outside the frame loop: boot, tests, tools).
     static bool LoadSceneImmediate(const std::string& name);

@@ -15,6 +15,8 @@ public:
     Transform* parent() const { return _parent; }
     const std::vector<Transform*>& children() const { return _children; }
     int childCount() const { return static_cast<int>(_children.size()); }
+    // Room for `count` children, for a parent that is about to get many one by one.
+    void ReserveChildren(int count);
     Transform* GetChild(int i) const { return _children.at(static_cast<size_t>(i)); }
     Transform* root() const;
     // Finds a descendant by a '/'-separated path of names.

@@ -61,8 +61,6 @@ public:
     ~EventSystem();
     // Everything the raycasters report under a screen position, by priority then distance.
     std::vector<RaycastResult> RaycastAll(Vector2 screenPosition) const;
-    // The object the pointer went down on this frame, if any.
-    GameObject* currentSelected() const { return _pressed.get(); }
     // Dispatches this frame's pointer presses; the frame loop calls it after input is polled.
     void Process();
     void AddRaycaster(Raycaster* r);

@@ -2,12 +2,14 @@
 // Mesh: vertex streams and triangle indices; uploaded to GL on first draw after a change.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/math/Bounds.h"
 #include "engine/core/math/Color.h"
 #include "engine/core/math/Vector2.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/gpu/Buffer.h"
 
 namespace engine {
 
@@ -16,7 +18,6 @@ enum class PrimitiveType { Cube, Sphere, Capsule, Cylinder, Plane, Quad };
 class Mesh {
 public:
     Mesh();
-    ~Mesh();
     Mesh(const Mesh&) = delete;
     Mesh& operator=(const Mesh&) = delete;
 
@@ -24,6 +25,8 @@ public:
     // radius 0.5 along y, a 10 x 10 plane on xz facing +y, a 1 x 1 quad on xy facing -z.
     static std::shared_ptr<Mesh> Primitive(PrimitiveType type);
 
+    // What made it ("Cube", a generator's name), for data that names meshes; may be empty.
+    std::string name;
     std::vector<Vector3> positions;
     std::vector<Vector3> normals;   // empty, or one per position
     std::vector<Vector2> uvs;       // empty, or one per position
@@ -40,8 +43,8 @@ public:
     void SetDynamic(bool dynamic) { _dynamic = dynamic; }
     int vertexCount() const { return static_cast<int>(positions.size()); }
 
-    // GL side, used by the renderer: binds the vertex array (uploading if changed).
-    unsigned Bind();
+    // GPU side, used by the renderer: binds the vertex array (uploading if changed).
+    void Bind();
     uint64_t version() const { return _version; }
 
 private:
@@ -49,9 +52,8 @@ private:
     bool _dynamic = false;
     uint64_t _version;  // unique across meshes (Mesh.cpp)
     uint64_t _uploaded = 0;
-    unsigned _generation = 0;
-    unsigned _vao = 0, _vbo = 0, _ibo = 0;
-    size_t _vboBytes = 0, _iboBytes = 0;
+    gpu::VertexArray _vao;
+    gpu::Buffer _vbo{gpu::BufferKind::Vertex}, _ibo{gpu::BufferKind::Index};
     std::vector<float> _interleaved;
 };
 

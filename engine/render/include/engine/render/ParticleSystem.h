@@ -94,6 +94,7 @@ private:
     template <class F>
     void ForSystems(bool withChildren, F f);
     void Spawn(int n);
+    int ExpectedAlive() const;  // the room to keep for particles, so emitting does not allocate
     ParticleSettings _settings;
     std::vector<Particle> _particles;
     bool _playing = false, _paused = false, _emitting = false, _startedOnce = false;

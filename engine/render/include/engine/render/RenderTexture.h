@@ -2,6 +2,7 @@
 // RenderTexture: a colour target with an optional depth buffer that cameras and blits draw into.
 #include <memory>
 
+#include "engine/gpu/Texture.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -38,7 +39,9 @@ public:
 private:
     int _depthBits;
     RenderTextureFormat _format;
-    unsigned _generation = 0, _tex = 0, _fbo = 0, _depthRb = 0;
+    gpu::Texture _color;
+    gpu::Framebuffer _fbo;
+    gpu::Renderbuffer _depth;
 };
 
 }  // namespace engine

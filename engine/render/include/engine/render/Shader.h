@@ -12,14 +12,16 @@
 #include "engine/core/math/Color.h"
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/core/math/Vector4.h"
+#include "engine/gpu/Device.h"
+#include "engine/gpu/Program.h"
 
 namespace engine {
 
 class Texture;
 
-enum class BlendMode { Off, Alpha, Premultiplied, Additive, Multiply };
-enum class CullMode { Back, Front, Off };
-enum class DepthTest { LessEqual, Less, Equal, Always };
+using gpu::BlendMode;
+using gpu::CullMode;
+using gpu::DepthTest;
 
 namespace RenderQueue {
 constexpr int BACKGROUND = 1000, GEOMETRY = 2000, ALPHA_TEST = 2450, TRANSPARENT = 3000, OVERLAY = 4000;
@@ -51,7 +53,6 @@ public:
     static std::shared_ptr<Shader> Find(const std::string& name);
     // From text (tests, generated shaders); nullptr and *error on a malformed file.
     static std::shared_ptr<Shader> FromSource(const std::string& name, const std::string& text, std::string* error = nullptr);
-    ~Shader();
 
     const std::string& name() const { return _name; }
     int passCount() const { return static_cast<int>(_passes.size()); }
@@ -85,11 +86,11 @@ public:
     struct Uniform {
         int id;
         int location;
-        unsigned type;
+        gpu::UniformType type;
         int unit;  // texture unit for samplers, -1 otherwise
     };
     struct Compiled {
-        unsigned program = 0;
+        gpu::Program program;
         bool failed = false;
         std::vector<Uniform> uniforms;
         int objectToWorld = -1, instanceData = -1;
@@ -102,7 +103,7 @@ private:
     int _queue = RenderQueue::GEOMETRY;
     std::map<int, ShaderValue> _defaults;
     std::vector<ShaderPass> _passes;
-    std::vector<Compiled> _compiled;  // [pass * 2 + instanced]
+    std::vector<std::unique_ptr<Compiled>> _compiled;  // [pass * 4 + instanced + 2 * alphaClip]
     unsigned _generation = 0;
 };
 

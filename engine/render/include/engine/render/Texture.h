@@ -2,6 +2,10 @@
 // Texture: what a material samples. Texture2D holds pixels; RenderTexture is drawn into.
 namespace engine {
 
+namespace gpu {
+class Texture;
+}
+
 enum class FilterMode { Point, Bilinear, Trilinear };
 enum class WrapMode { Repeat, Clamp };
 
@@ -18,7 +22,7 @@ public:
     virtual unsigned nativeTexture() = 0;
 
 protected:
-    void ApplySampler(unsigned target, bool hasMips);
+    void ApplySampler(gpu::Texture& texture, bool hasMips);
     int _width = 0, _height = 0;
     FilterMode _filter = FilterMode::Bilinear;
     WrapMode _wrap = WrapMode::Clamp;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/math/Color.h"
+#include "engine/gpu/Texture.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -16,7 +17,6 @@ enum class TextureFormat { RGBA32, Alpha8 };
 class Texture2D final : public Texture {
 public:
     Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32, bool mipmaps = true);
-    ~Texture2D() override;
 
     // A PNG by path (relative paths from the asset root); nullptr and a logged error on failure.
     static std::shared_ptr<Texture2D> Load(const std::string& path);
@@ -47,7 +47,7 @@ private:
     bool _mipmaps;
     std::vector<uint8_t> _pixels;
     uint64_t _version = 1, _uploaded = 0;
-    unsigned _generation = 0, _tex = 0;
+    gpu::Texture _gpu;
     int _texW = 0, _texH = 0;
 };
 

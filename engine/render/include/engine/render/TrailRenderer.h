@@ -43,6 +43,7 @@ private:
         Vector3 position;
         float time;
     };
+    void AddPoint(Vector3 p, float now);
     float _time = 1.0f, _widthMultiplier = 0.3f, _minVertexDistance = 0.1f;
     Curve _width = Curve::Linear(1, 0);
     Gradient _colors{{{0, Color::white()}, {1, Color(1, 1, 1, 0)}}};

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/gpu/Texture.h"
+
 namespace engine {
 
 namespace detail {
@@ -62,8 +64,8 @@ private:
     int _shelfX = 0, _shelfY = 0, _shelfH = 0;
     uint64_t _version = 1;
     bool _full = false;
-    unsigned _glTexture = 0, _glGeneration = 0;  // the atlas on the GPU, owned by the UI renderer
-    uint64_t _glVersion = 0;
+    gpu::Texture _gpuAtlas;  // the atlas on the GPU, uploaded by the UI renderer
+    uint64_t _gpuVersion = 0;
 };
 
 }  // namespace engine

@@ -47,22 +47,6 @@ public:
     Mover();
     ~Mover() override;
 
-    // The parts a mover's template wires in (the references level data gives in a scene file).
-    struct Parts {
-        engine::Ref<engine::Transform> breathRoot;
-        std::vector<engine::Ref<grass::BladeSpinner>> blades;
-        engine::Ref<engine::ParticleSystem> sawBladeEffect, cutParticle, collisionEffect, cutGrassEffect, solveEffect;
-        engine::Ref<spline::SplineFollower> splineFollower;
-        engine::Ref<GoalDetector> goalDetector;
-        engine::Ref<PieceDetector> pieceDetector;
-        engine::Ref<engine::Rigidbody> rigidbody;
-        engine::Ref<engine::TrailRenderer> trail;
-        engine::Ref<vcam::VirtualCamera> heyMoveItCamera;
-        engine::Ref<engine::Transform> moveItBoy;
-        engine::Ref<engine::Animator> moveItBoyAnimator;
-        engine::Ref<engine::Transform> hayStackPoint;
-    };
-    void Assemble(const Parts& parts);
     // Gives the mover the camera of its move-it scene (levels that let its driver step out).
     void SetMoveItCamera(vcam::VirtualCamera* camera);
 
@@ -99,6 +83,7 @@ private:
     void AutoRevertStep();
     void CuttingTick();
     void CuttingEnd();
+    void ReserveForDriving();
     void AppendCollisionDrive(engine::Vector3 stop);
     void AppendRoadDrive(RoadGuide* guide, engine::Vector3 hitPoint);
     void AppendOpenRun();

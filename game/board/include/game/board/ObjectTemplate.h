@@ -1,9 +1,8 @@
 #pragma once
-// ObjectTemplate: a named object template. Each call to Instantiate builds a fresh copy of the
-// template's object tree as a child of the given parent, with the template's local values.
-// Templates are registered by name (the board's look lives in Templates.cpp) and fields of this
-// type read the name from scene and level data.
-#include <functional>
+// ObjectTemplate: an object template by name, the file assets/Templates/<name>.json (the scene
+// format's template, docs/scene-format.md). Each Instantiate builds a fresh copy of its object
+// tree under the given parent. Fields of this type read the name from scene and level data.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 
 namespace engine {
 class GameObject;
+class Prefab;
 class Transform;
 }  // namespace engine
 
@@ -18,17 +18,20 @@ namespace hayfield {
 
 class ObjectTemplate {
 public:
-    using Builder = std::function<engine::GameObject*(engine::Transform* parent)>;
-
     ObjectTemplate() = default;
     explicit ObjectTemplate(std::string name) : _name(std::move(name)) {}
     const std::string& name() const { return _name; }
     bool valid() const { return Exists(_name); }
     explicit operator bool() const { return valid(); }
-    // A new copy under `parent` (a root of the active scene when null); nullptr for an unknown name.
+    // The loaded template (cached by the runtime), or nullptr: a bad file is logged and refused.
+    std::shared_ptr<engine::Prefab> Load() const;
+    // A new copy under `parent` (a root of the active scene when null); nullptr when the template
+    // is missing or refused.
     engine::GameObject* Instantiate(engine::Transform* parent) const;
 
-    static void Register(const std::string& name, Builder builder);
+    // The asset path of a name ("Templates/Mover"); empty for a name that is not a plain word.
+    static std::string PathOf(const std::string& name);
+    // Whether a template file of that name exists (it may still be refused when loaded).
     static bool Exists(const std::string& name);
     static std::vector<std::string> Names();
 
@@ -41,12 +44,6 @@ private:
 template <>
 struct engine::FieldCodec<hayfield::ObjectTemplate> : engine::PlainCodec {
     static std::string TypeName() { return "template"; }
-    static bool Read(const nlohmann::json& j, hayfield::ObjectTemplate& v, ReadContext& ctx) {
-        if (!j.is_string()) return ctx.Fail("expected a template name, got " + j.dump());
-        if (!hayfield::ObjectTemplate::Exists(j.get<std::string>()))
-            return ctx.Fail("no template named \"" + j.get<std::string>() + "\"");
-        v = hayfield::ObjectTemplate(j.get<std::string>());
-        return true;
-    }
+    static bool Read(const nlohmann::json& j, hayfield::ObjectTemplate& v, ReadContext& ctx);
     static nlohmann::json Write(const hayfield::ObjectTemplate& v) { return v.name(); }
 };

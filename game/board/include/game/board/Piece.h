@@ -23,6 +23,7 @@ public:
         return _meshExtrusion ? std::vector<std::string>{} : std::vector<std::string>{"_meshExtrusion"};
     }
     float GetWidth() const { return _width; }
+    void SetWidth(float width) { _width = width; }
     void OnPickUp();
     void Assemble(std::vector<engine::Ref<engine::SpriteRenderer>> sprites, grass::GrassMesh* mesh, float width) {
         _spriteRenderers = std::move(sprites);

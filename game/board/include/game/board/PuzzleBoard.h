@@ -31,6 +31,9 @@ public:
     const std::vector<Piece*>& pieces() const { return _pieces; }
     float defaultFov() const { return _defaultFov; }
     bool isInitialised() const { return _initialised; }
+    // Ready for a tap: started, and every mover still in play is still and home (within 5 cm; a
+    // bumped one has glided back). A mover that has left may still drive off: it is out of play.
+    bool AtRest() const;
     vcam::VirtualCamera* boardCamera() const { return _camera.get(); }
     // Names of required references that are missing (empty when the board is complete).
     std::vector<std::string> MissingParts() const;

@@ -49,6 +49,9 @@ public:
     const std::string& startError() const { return _startError; }
 
     void SetClearEffect(engine::ParticleSystem* fx) { _clearEffect = fx; }
+    // Plays this board alone, in place of the list (a level file tried on its own): a clear plays
+    // it again, and with no end of a list there is no finish screen. Before Start.
+    void PlayOnly(PuzzleBoard* board);
     void NextLevel();
     void Reload();
 
@@ -56,6 +59,8 @@ private:
     void SetEvent();
     void OnClear();
     void Fail(std::string message);
+    // Picks and readies the board to play; what stops the scene from starting, or empty.
+    std::string ChooseBoard();
     void FrameBoard();
 
     int _clearSoundIndex = 0;

@@ -73,6 +73,16 @@ void RegisterEnum(std::initializer_list<std::pair<const char*, E>> names) {
     detail::SetEnumTable(std::type_index(typeid(E)), std::move(t));
 }
 
+// The same for an enum whose values run from `first` to `last` and that names each itself:
+// RegisterEnum(Ease::Unset, Ease::InOutBounce, EaseName).
+template <class E, class NameOf>
+void RegisterEnum(E first, E last, NameOf nameOf) {
+    detail::EnumTable t;
+    for (auto i = static_cast<int64_t>(first); i <= static_cast<int64_t>(last); ++i)
+        t.emplace_back(std::string(nameOf(static_cast<E>(i))), i);
+    detail::SetEnumTable(std::type_index(typeid(E)), std::move(t));
+}
+
 template <class T, class = void>
 struct FieldCodec;
 

@@ -95,22 +95,29 @@ public:
     template <class G, class S>
     TypeBuilder& Property(const char* name, G getter, S setter) {
         using V = std::remove_cvref_t<std::invoke_result_t<G, const T&>>;
-        FieldInfo& f = Add(name, FieldCodec<V>::TypeName());
+        return PropertyAs<FieldCodec<V>>(name, getter, setter);
+    }
+    // A property read and written through `Codec` instead of the value type's FieldCodec (a value
+    // that data spells its own way, such as a mesh by generator name).
+    template <class Codec, class G, class S>
+    TypeBuilder& PropertyAs(const char* name, G getter, S setter) {
+        using V = std::remove_cvref_t<std::invoke_result_t<G, const T&>>;
+        FieldInfo& f = Add(name, Codec::TypeName());
         f.read = [getter, setter](Component* c, const nlohmann::json& j, ReadContext& ctx) {
             T* t = static_cast<T*>(c);
             V v = std::invoke(getter, *t);
-            if (!FieldCodec<V>::Read(j, v, ctx)) return false;
+            if (!Codec::Read(j, v, ctx)) return false;
             std::invoke(setter, *t, v);
             return true;
         };
-        f.write = [getter](const Component* c) { return FieldCodec<V>::Write(std::invoke(getter, *static_cast<const T*>(c))); };
+        f.write = [getter](const Component* c) { return Codec::Write(std::invoke(getter, *static_cast<const T*>(c))); };
         f.copy = [getter, setter](const Component* from, Component* to) {
             std::invoke(setter, *static_cast<T*>(to), std::invoke(getter, *static_cast<const T*>(from)));
         };
         f.remap = [getter, setter](Component* c, const CopyMap& map) {
             T* t = static_cast<T*>(c);
             V v = std::invoke(getter, *t);
-            if (FieldCodec<V>::Remap(v, map)) std::invoke(setter, *t, v);
+            if (Codec::Remap(v, map)) std::invoke(setter, *t, v);
         };
         return *this;
     }
@@ -134,7 +141,8 @@ concept Reflectable = requires(TypeBuilder<T>& b) { T::Reflect(b); };
 
 template <class T, class Base>
 struct ComponentRegistrar {
-    explicit ComponentRegistrar(const char* spelled) {
+    // `reflect` registers the fields of a type that has no Reflect of its own (T::Reflect otherwise).
+    explicit ComponentRegistrar(const char* spelled, void (*reflect)(TypeBuilder<T>&) = nullptr) {
         static_assert(std::is_base_of_v<Component, T>, "HF_REGISTER_COMPONENT needs a Component");
         auto info = std::make_unique<TypeInfo>();
         info->name = UnqualifiedName(spelled);
@@ -146,8 +154,10 @@ struct ComponentRegistrar {
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             info->construct = [] { return std::unique_ptr<Component>(new T()); };
         info->isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
-        if constexpr (Reflectable<T>) {
-            TypeBuilder<T> b(*info);
+        TypeBuilder<T> b(*info);
+        if (reflect) {
+            reflect(b);
+        } else if constexpr (Reflectable<T>) {
             T::Reflect(b);
         }
         TypeInfo::Register(std::move(info));

@@ -1,27 +1,26 @@
-#include "engine/render/detail/GLProgram.h"
+#include "engine/gpu/Program.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <vector>
 
 #include <fmt/format.h>
 
-#include "engine/core/PlayerPrefs.h"
-#include "engine/render/detail/GL.h"
+#include "engine/core/math/Matrix4x4.h"
+#include "engine/core/math/Vector4.h"
+#include "GL.h"
 
-namespace engine::detail {
+namespace engine::gpu {
 
 namespace {
 // Linked programs are kept as driver binaries in <data folder>/shader-cache, one file per source
 // pair and driver, so a later start skips compiling. A file the driver refuses is compiled anew.
 constexpr uint32_t CACHE_MAGIC = 0x48465042;  // "HFPB"
 
-std::string CachePath(const std::string& vs, const std::string& fs) {
+std::string CachePath(const std::string& vs, const std::string& fs, const std::string& dir) {
     GLint formats = 0;
     glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
-    std::string dir = PlayerPrefs::DataDir();
     if (formats <= 0 || dir.empty() || dir == ":memory:") return {};
     // FNV-1a over both stages and the driver's name and version.
     uint64_t h = 0xcbf29ce484222325ull;
@@ -31,8 +30,8 @@ std::string CachePath(const std::string& vs, const std::string& fs) {
     };
     mix(vs.c_str());
     mix(fs.c_str());
-    mix(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    mix(reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    mix(DriverName());
+    mix(DriverVersion());
     return (std::filesystem::path(dir) / "shader-cache" / fmt::format("{:016x}.bin", h)).string();
 }
 
@@ -89,10 +88,10 @@ GLuint CompileStage(GLenum type, const std::string& src, std::string& log) {
     }
     return s;
 }
-}  // namespace
 
-unsigned LinkProgram(const std::string& vertexSource, const std::string& fragmentSource, std::string& error) {
-    const std::string cache = CachePath(vertexSource, fragmentSource);
+GLuint LinkProgram(const std::string& vertexSource, const std::string& fragmentSource, const std::string& cacheDir,
+                   std::string& error) {
+    const std::string cache = CachePath(vertexSource, fragmentSource, cacheDir);
     if (!cache.empty())
         if (GLuint prog = LoadCached(cache)) return prog;
     std::string log;
@@ -127,4 +126,72 @@ unsigned LinkProgram(const std::string& vertexSource, const std::string& fragmen
     return prog;
 }
 
-}  // namespace engine::detail
+UniformType TypeOf(GLenum t) {
+    switch (t) {
+    case GL_FLOAT: return UniformType::Float;
+    case GL_FLOAT_VEC2: return UniformType::Vec2;
+    case GL_FLOAT_VEC3: return UniformType::Vec3;
+    case GL_FLOAT_VEC4: return UniformType::Vec4;
+    case GL_FLOAT_MAT4: return UniformType::Mat4;
+    case GL_INT: return UniformType::Int;
+    case GL_SAMPLER_2D: return UniformType::Sampler2D;
+    case GL_SAMPLER_2D_SHADOW: return UniformType::Sampler2DShadow;
+    default: return UniformType::Other;
+    }
+}
+}  // namespace
+
+Program::~Program() { Release(); }
+
+void Program::Release() {
+    if (live()) {
+        internal::ProgramDeleted(_name);
+        glDeleteProgram(_name);
+    }
+    _name = 0;
+}
+
+bool Program::Link(const std::string& vertexSource, const std::string& fragmentSource, const std::string& cacheDir,
+                   std::string& error) {
+    Release();
+    if (!active()) {
+        error = "no GL context";
+        return false;
+    }
+    GLuint prog = LinkProgram(vertexSource, fragmentSource, cacheDir, error);
+    if (!prog) return false;
+    Adopt(prog);
+    return true;
+}
+
+void Program::Use() {
+    if (live()) internal::UseProgram(_name);
+}
+
+int Program::Location(const char* uniform) const { return live() ? glGetUniformLocation(_name, uniform) : -1; }
+
+std::vector<ActiveUniform> Program::Uniforms() const {
+    std::vector<ActiveUniform> out;
+    if (!live()) return out;
+    GLint count = 0;
+    glGetProgramiv(_name, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        char nm[256];
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(_name, static_cast<GLuint>(i), sizeof nm, nullptr, &size, &type, nm);
+        GLint loc = glGetUniformLocation(_name, nm);
+        if (loc < 0) continue;
+        out.push_back({nm, loc, TypeOf(type)});
+    }
+    return out;
+}
+
+void Program::Set(int location, float x) { glUniform1f(location, x); }
+void Program::Set(int location, float x, float y) { glUniform2f(location, x, y); }
+void Program::Set(int location, float x, float y, float z) { glUniform3f(location, x, y, z); }
+void Program::Set(int location, const Vector4& v) { glUniform4f(location, v.x, v.y, v.z, v.w); }
+void Program::Set(int location, const Matrix4x4& m) { glUniformMatrix4fv(location, 1, GL_FALSE, m.m); }
+void Program::SetInt(int location, int v) { glUniform1i(location, v); }
+
+}  // namespace engine::gpu
