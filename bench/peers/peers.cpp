@@ -69,37 +69,37 @@ void BM_Tween_Tweeny(benchmark::State& state) {
 }
 BENCHMARK(BM_Tween_Tweeny)->Unit(benchmark::kMicrosecond);
 
-// ---- publish one message to 100 receivers -----------------------------------------------------
+// ---- publish one message to 1 and to 100 receivers (the fixed cost, then per receiver) ----
 
 struct Ping {
     int value;
 };
 
-void BM_Publish100_Ours(benchmark::State& state) {
+void BM_Publish_Ours(benchmark::State& state) {
     engine::Runtime rt(hfbench::HeadlessOptions());
     auto& broker = rx::MessageBroker::Default();
     long sum = 0;
     std::vector<rx::Disposable> subs;
-    for (int i = 0; i < 100; ++i) subs.push_back(broker.Receive<Ping>().Subscribe([&sum](const Ping& p) { sum += p.value; }));
+    for (int i = 0; i < state.range(0); ++i) subs.push_back(broker.Receive<Ping>().Subscribe([&sum](const Ping& p) { sum += p.value; }));
     long allocs0 = g_allocs;
     for (auto _ : state) broker.Publish(Ping{1});
     benchmark::DoNotOptimize(sum);
     state.counters["allocs/publish"] = static_cast<double>(g_allocs - allocs0) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_Publish100_Ours);
+BENCHMARK(BM_Publish_Ours)->Arg(1)->Arg(100);
 
-void BM_Publish100_RxCpp(benchmark::State& state) {
+void BM_Publish_RxCpp(benchmark::State& state) {
     rxcpp::subjects::subject<Ping> subject;
     long sum = 0;
     std::vector<rxcpp::composite_subscription> subs;
-    for (int i = 0; i < 100; ++i) subs.push_back(subject.get_observable().subscribe([&sum](const Ping& p) { sum += p.value; }));
+    for (int i = 0; i < state.range(0); ++i) subs.push_back(subject.get_observable().subscribe([&sum](const Ping& p) { sum += p.value; }));
     auto out = subject.get_subscriber();
     long allocs0 = g_allocs;
     for (auto _ : state) out.on_next(Ping{1});
     benchmark::DoNotOptimize(sum);
     state.counters["allocs/publish"] = static_cast<double>(g_allocs - allocs0) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_Publish100_RxCpp);
+BENCHMARK(BM_Publish_RxCpp)->Arg(1)->Arg(100);
 
 // ---- one fixed step: 50 kinematic movers (a solid box, a sphere trigger and a box trigger each)
 // sweeping over 40 x 50 static trigger pieces ----------------------------------------------

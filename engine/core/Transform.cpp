@@ -1,11 +1,18 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
+
+namespace {
+// Counts every change of a parent link in the process, so caches of "what is above this
+// transform" can tell when to look again.
+std::atomic<uint64_t> g_hierarchyEpoch{1};
+}  // namespace
 
 Transform* Transform::root() const {
     const Transform* t = this;
@@ -67,7 +74,10 @@ void Transform::DetachFromParent() {
     std::erase(_parent->_children, this);
     std::erase(_parent->gameObject()->_childObjects, gameObject());
     _parent = nullptr;
+    g_hierarchyEpoch.fetch_add(1, std::memory_order_relaxed);
 }
+
+uint64_t Transform::hierarchyEpoch() { return g_hierarchyEpoch.load(std::memory_order_relaxed); }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == _parent) return;
@@ -84,6 +94,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Scene* newScene = parent ? parent->gameObject()->scene() : oldScene;
     if (newScene != oldScene) newScene->TakeTree(go);
     _parent = parent;
+    g_hierarchyEpoch.fetch_add(1, std::memory_order_relaxed);
     if (parent) {
         parent->_children.push_back(this);
         parent->gameObject()->_childObjects.push_back(go);
@@ -111,6 +122,10 @@ void Transform::ReserveChildren(int count) {
 void Transform::MarkDirty() {
     _dirty = true;
     ++_stamp;
+    if (_moves && !_moveQueued) {
+        _moveQueued = true;
+        _moves->push_back(_moveIndex);
+    }
     for (Transform* c : _children) c->MarkDirty();
 }
 

@@ -32,7 +32,7 @@ void Collider::OnDisable() {
 }
 
 void Collider::Changed() {
-    if (_proxy) _proxy->stale = true;
+    if (_proxy) _proxy->owner->MarkStale(*_proxy);
 }
 
 void Collider::SetIsTrigger(bool on) {

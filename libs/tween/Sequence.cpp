@@ -25,7 +25,7 @@ Sequence& Sequence::Append(Tween t) {
 
 Sequence& Sequence::Join(Tween t) {
     if (Slot* s = FindSeq(_slot, _serial))
-        Manager::current()->AddItem(_slot, s->lastStart, TweenAccess::SlotOf(t), TweenAccess::SerialOf(t), nullptr, false);
+        Manager::current()->AddItem(_slot, s->C().lastStart, TweenAccess::SlotOf(t), TweenAccess::SerialOf(t), nullptr, false);
     return *this;
 }
 
@@ -38,7 +38,7 @@ Sequence& Sequence::Insert(float atSeconds, Tween t) {
 
 Sequence& Sequence::AppendInterval(float seconds) {
     if (Slot* s = FindSeq(_slot, _serial); s && !s->started) {
-        s->lastStart = s->duration;
+        s->C().lastStart = s->duration;
         s->duration += std::max(0.0f, seconds);
     }
     return *this;
@@ -55,7 +55,7 @@ Sequence& Sequence::InsertCallback(float atSeconds, std::function<void()> fn) {
 }
 
 Sequence& Sequence::JoinCallback(std::function<void()> fn) {
-    if (Slot* s = FindSeq(_slot, _serial); s && fn) Manager::current()->AddItem(_slot, s->lastStart, 0, 0, std::move(fn), false);
+    if (Slot* s = FindSeq(_slot, _serial); s && fn) Manager::current()->AddItem(_slot, s->C().lastStart, 0, 0, std::move(fn), false);
     return *this;
 }
 

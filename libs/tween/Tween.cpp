@@ -98,7 +98,7 @@ Tween& Tween::From(engine::Color start) {
 
 Tween& Tween::SetLink(engine::GameObject* owner) {
     if (Slot* s = Find(_slot, _serial)) {
-        s->link = owner;
+        s->C().link = owner;
         s->hasLink = true;  // a null owner counts as already gone
     }
     return *this;
@@ -138,17 +138,17 @@ Tween& Tween::SetTarget(engine::Object* target) {
 }
 
 Tween& Tween::OnStart(std::function<void()> fn) {
-    if (Slot* s = Find(_slot, _serial)) s->onStart = std::move(fn);
+    if (Slot* s = Find(_slot, _serial)) s->C().onStart = std::move(fn);
     return *this;
 }
 
 Tween& Tween::OnUpdate(std::function<void()> fn) {
-    if (Slot* s = Find(_slot, _serial)) s->onUpdate = std::move(fn);
+    if (Slot* s = Find(_slot, _serial)) s->C().onUpdate = std::move(fn);
     return *this;
 }
 
 Tween& Tween::OnComplete(std::function<void()> fn) {
-    if (Slot* s = Find(_slot, _serial)) s->onComplete = std::move(fn);
+    if (Slot* s = Find(_slot, _serial)) s->C().onComplete = std::move(fn);
     return *this;
 }
 

@@ -54,14 +54,17 @@ Tween Custom(Kind kind, bool targeted, engine::Object* target, std::function<T()
         s.hasTarget = true;  // a holder that is missing counts as gone
     }
     s.given = Pack(end);
-    s.get = [get = std::move(get)]() -> V4 { return get ? Pack(get()) : V4{}; };
-    s.set = [set = std::move(set)](const V4& v) {
-        if (!set) return;
-        if constexpr (std::is_same_v<T, float>) set(v.v[0]);
-        else if constexpr (std::is_same_v<T, Vector3>) set(Vector3{v.v[0], v.v[1], v.v[2]});
-        else if constexpr (std::is_same_v<T, Quaternion>) set(Quaternion{v.v[0], v.v[1], v.v[2], v.v[3]});
-        else set(Color{v.v[0], v.v[1], v.v[2], v.v[3]});
-    };
+    s.C().get = [get = std::move(get)]() -> V4 { return get ? Pack(get()) : V4{}; };
+    if constexpr (std::is_same_v<T, float>) {
+        s.setFloat = std::move(set);  // called directly, without a wrapper per step
+    } else {
+        s.cold->set = [set = std::move(set)](const V4& v) {
+            if (!set) return;
+            if constexpr (std::is_same_v<T, Vector3>) set(Vector3{v.v[0], v.v[1], v.v[2]});
+            else if constexpr (std::is_same_v<T, Quaternion>) set(Quaternion{v.v[0], v.v[1], v.v[2], v.v[3]});
+            else set(Color{v.v[0], v.v[1], v.v[2], v.v[3]});
+        };
+    }
     return TweenAccess::Make(idx, s.serial);
 }
 
@@ -103,8 +106,8 @@ Tween Path(Transform* t, std::vector<Vector3> waypoints, float duration, PathOpt
     Tween tw = Make(Prop::Path, Kind::Vector3, t, waypoints.empty() ? V4{} : Pack(waypoints.back()), duration);
     if (Manager* m = Manager::current(); m && tw.IsActive()) {
         Slot& s = m->At(TweenAccess::SlotOf(tw));
-        s.waypoints.assign(waypoints.begin(), waypoints.end());
-        s.path = options;
+        s.C().waypoints.assign(waypoints.begin(), waypoints.end());
+        s.cold->path = options;
     }
     return tw;
 }
@@ -129,9 +132,7 @@ Tween Float(float start, float end, float duration, std::function<void(float)> s
     Slot& s = m->At(idx);
     s.start = Pack(start);
     s.end = s.given = Pack(end);
-    s.set = [set = std::move(set)](const V4& v) {
-        if (set) set(v.v[0]);
-    };
+    s.setFloat = std::move(set);
     return TweenAccess::Make(idx, s.serial);
 }
 
@@ -152,6 +153,7 @@ Sequence NewSequence() {
     uint32_t idx = m->Create(Prop::Sequence, Kind::Float, 0);
     Slot& s = m->At(idx);
     s.ease = Ease::Linear;  // a sequence's clock is linear; its items carry the eases
+    s.C();
     return TweenAccess::MakeSequence(idx, s.serial);
 }
 

@@ -3,6 +3,7 @@
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -30,6 +31,11 @@ Quaternion Hf(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
 PhysObject* Owner(const btCollisionObject* o) { return static_cast<PhysObject*>(o->getUserPointer()); }
+
+// What the pair rules need sits on each Bullet object beside its user pointer, so deciding a
+// pair reads no proxy: the user index is the owning body's tag (0: none), the second user index
+// these flags.
+constexpr int TAG_TRIGGER = 1, TAG_BODY = 2, TAG_NO_SOLIDS = 4, TAG_DYNAMIC = 8;
 
 // A shape's pose in its body's frame from local values only: a moving body leaves it bit for bit
 // the same, so motion never looks like an edit of the compound.
@@ -105,8 +111,8 @@ private:
     PhysicsWorldImpl* _w;
 };
 
-uint64_t PairKey(const Collider* a, const Collider* b) {
-    auto ia = static_cast<uint32_t>(a->GetInstanceID()), ib = static_cast<uint32_t>(b->GetInstanceID());
+uint64_t PairKey(const ColliderProxy* a, const ColliderProxy* b) {
+    auto ia = static_cast<uint32_t>(a->id), ib = static_cast<uint32_t>(b->id);
     return ia < ib ? (uint64_t{ia} << 32) | ib : (uint64_t{ib} << 32) | ia;
 }
 
@@ -134,6 +140,8 @@ PhysicsWorldImpl::PhysicsWorldImpl() {
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
+    for (MoveWatch& w : _watches)
+        if (Transform* t = w.transform.get()) t->WatchMoves(nullptr, 0);
     for (ColliderProxy* cp : _colliders) {
         RemoveStandalone(*cp);
         cp->collider->_proxy = nullptr;
@@ -152,20 +160,76 @@ void PhysicsWorldImpl::AddCollider(Collider* c) {
     if (c->_proxy) return;
     auto* cp = new ColliderProxy();
     cp->collider = c;
+    cp->id = c->GetInstanceID();
     cp->shapeType = ShapeTypeOf(c);
     cp->transform = c->transform();
     cp->slot = _colliders.size();
+    cp->owner = this;
     c->_proxy = cp;
     _colliders.push_back(cp);
+    cp->watch = WatchTransform(c->transform(), cp);
+    Mark(*cp);
+}
+
+// ---- what moved ------------------------------------------------------------------------------
+
+void PhysicsWorldImpl::Mark(const ColliderProxy& cp) {
+    size_t word = cp.slot / 64;
+    if (word >= _marked.size()) _marked.resize(word + 1, 0);
+    _marked[word] |= uint64_t{1} << (cp.slot % 64);
+}
+
+void PhysicsWorldImpl::MarkStale(ColliderProxy& cp) {
+    cp.stale = true;
+    Mark(cp);
+}
+
+uint32_t PhysicsWorldImpl::WatchTransform(Transform* t, ColliderProxy* cp) {
+    uint32_t idx;
+    if (t->movesList() == &_moved) {
+        idx = t->movesIndex();
+    } else {
+        if (_freeWatches.empty()) {
+            idx = static_cast<uint32_t>(_watches.size());
+            _watches.emplace_back();
+        } else {
+            idx = _freeWatches.back();
+            _freeWatches.pop_back();
+        }
+        _watches[idx].transform = t;
+        t->WatchMoves(&_moved, idx);
+    }
+    _watches[idx].colliders.push_back(cp);
+    return idx;
+}
+
+void PhysicsWorldImpl::Unwatch(ColliderProxy& cp) {
+    MoveWatch& w = _watches[cp.watch];
+    std::erase(w.colliders, &cp);
+    if (!w.colliders.empty()) return;
+    // A transform being destroyed reads empty here and needs no word.
+    if (Transform* t = w.transform.get()) t->WatchMoves(nullptr, 0);
+    w.transform.reset();
+    _freeWatches.push_back(cp.watch);
 }
 
 void PhysicsWorldImpl::RemoveCollider(Collider* c, bool silent) {
     ColliderProxy* cp = c->_proxy;
     if (!cp) return;
     Detach(*cp);
+    Unwatch(*cp);
     ColliderProxy* last = _colliders.back();
+    // The last collider takes the freed slot, and its mark with it.
+    auto bit = [this](size_t slot) -> bool { return slot / 64 < _marked.size() && ((_marked[slot / 64] >> (slot % 64)) & 1); };
+    auto clear = [this](size_t slot) {
+        if (slot / 64 < _marked.size()) _marked[slot / 64] &= ~(uint64_t{1} << (slot % 64));
+    };
+    bool lastMarked = bit(last->slot);
+    clear(last->slot);
+    clear(cp->slot);
     _colliders[cp->slot] = last;
     last->slot = cp->slot;
+    if (lastMarked) Mark(*last);
     _colliders.pop_back();
     c->_proxy = nullptr;
     delete cp;
@@ -185,6 +249,7 @@ void PhysicsWorldImpl::AddBody(Rigidbody* rb) {
     if (rb->_proxy) return;
     auto* bp = new BodyProxy();
     bp->rb = rb;
+    bp->tag = _nextBodyTag++;
     bp->slot = _bodies.size();
     rb->_proxy = bp;
     _bodies.push_back(bp);
@@ -199,12 +264,12 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody* rb) {
     for (ColliderProxy* cp : bp->solids) {
         cp->body = nullptr;
         cp->childIndex = -1;
-        cp->stale = true;
+        MarkStale(*cp);
     }
     for (ColliderProxy* cp : bp->triggers) {
         RemoveStandalone(*cp);
         cp->body = nullptr;
-        cp->stale = true;
+        MarkStale(*cp);
     }
     BodyProxy* last = _bodies.back();
     _bodies[bp->slot] = last;
@@ -317,6 +382,8 @@ void PhysicsWorldImpl::AddStandalone(ColliderProxy& cp) {
     flags |= cp.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (cp.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     o.setCollisionFlags(flags);
+    o.setUserIndex(cp.body ? cp.body->tag : 0);
+    o.setUserIndex2(cp.trigger ? TAG_TRIGGER : 0);
     o.setFriction(FRICTION);
     // Plain objects never sleep-check or self-refresh; Sync moves them and their boxes.
     o.forceActivationState(ISLAND_SLEEPING);
@@ -334,6 +401,7 @@ void PhysicsWorldImpl::Detach(ColliderProxy& cp) {
     RemoveStandalone(cp);
     if (BodyProxy* bp = cp.body) {
         std::erase(bp->solids, &cp);
+        TagBody(*bp);
         std::erase(bp->triggers, &cp);
         bp->compoundDirty = true;
         // The compound still points at this collider's shape: take it out of the world first.
@@ -347,6 +415,7 @@ void PhysicsWorldImpl::Attach(ColliderProxy& cp, BodyProxy* bp) {
     cp.body = bp;
     if (bp && !cp.trigger) {
         bp->solids.push_back(&cp);
+        TagBody(*bp);
         bp->compoundDirty = true;
     } else {
         if (bp) bp->triggers.push_back(&cp);
@@ -390,15 +459,23 @@ void PhysicsWorldImpl::RebuildCompound(BodyProxy& bp) {
         bp.body = std::make_unique<btRigidBody>(info);
         bp.body->setUserPointer(static_cast<PhysObject*>(&bp));
     }
+    TagBody(bp);
     bp.body->setCollisionShape(bp.compound.get());
     bp.teleport = true;
     (void)wasIn;
     AddBodyToWorld(bp);
 }
 
+void PhysicsWorldImpl::TagBody(BodyProxy& bp) {
+    if (!bp.body) return;
+    bp.body->setUserIndex(bp.tag);
+    bp.body->setUserIndex2(TAG_BODY | (bp.solids.empty() ? TAG_NO_SOLIDS : 0) | (bp.rb->isKinematic() ? 0 : TAG_DYNAMIC));
+}
+
 void PhysicsWorldImpl::ApplyMassProps(BodyProxy& bp) {
     Rigidbody* rb = bp.rb;
     btRigidBody& b = *bp.body;
+    TagBody(bp);
     int flags = b.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
     if (rb->isKinematic()) {
         b.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -471,38 +548,68 @@ void PhysicsWorldImpl::MassPropsChanged(Rigidbody* rb) {
 void PhysicsWorldImpl::Sync() {
     bool reattach = _reattachAll;
     _reattachAll = false;
-    for (ColliderProxy* cpp : _colliders) {
-        ColliderProxy& cp = *cpp;
-        uint64_t stamp = cp.transform->changeStamp();
-        if (stamp == cp.stamp && !cp.stale && !reattach) continue;
-        Collider* c = cp.collider;
-        cp.stamp = stamp;
-        ReadShape(cp);
-        Rigidbody* rb = FindBodyFor(c);
-        BodyProxy* bp = rb ? rb->_proxy : nullptr;
-        Vector3 params = ShapeParams(c, cp.world);
-        bool shapeChanged = !cp.shape || !SameSize(params, cp.shapeParams);
-        bool roleChanged = cp.stale || bp != cp.body || c->isTrigger() != cp.trigger;
-        cp.stale = false;
-        if (shapeChanged || roleChanged) {
-            Detach(cp);
-            if (shapeChanged) {
-                cp.shape = MakeShape(cp.world, params);
-                cp.shapeParams = params;
-            }
-            cp.trigger = c->isTrigger();
-            Attach(cp, bp);
-        } else if (cp.inWorld) {
-            cp.object->setWorldTransform(btTransform(Bt(cp.world.rotation), Bt(cp.world.center)));
-            _world->updateSingleAabb(cp.object.get());
-        } else if (cp.body && cp.childIndex >= 0 && !cp.body->compoundDirty) {
-            BodyProxy& b = *cp.body;
-            Vector3 lp;
-            Quaternion lr;
-            PoseInBody(c->transform(), b.rb->transform(), cp.world.localCenter, lp, lr);
-            if (!Near(lp, cp.localPosition) || !Near(lr, cp.localRotation)) b.compoundDirty = true;
-        }
+    // Only colliders whose transform changed since the last sync (or that are stale) can need
+    // work; they are taken in slot order, as a walk over all of them would.
+    for (uint32_t w : _moved) {
+        MoveWatch& mw = _watches[w];
+        if (Transform* t = mw.transform.get()) t->TakeMove();
+        for (ColliderProxy* cp : mw.colliders) Mark(*cp);
     }
+    _moved.clear();
+    if (reattach) {
+        std::fill(_marked.begin(), _marked.end(), 0);
+        for (ColliderProxy* cp : _colliders) SyncCollider(*cp, true);
+    } else {
+        for (size_t w = 0; w < _marked.size(); ++w)
+            while (uint64_t bits = _marked[w]) {
+                _marked[w] = bits & (bits - 1);
+                SyncCollider(*_colliders[w * 64 + static_cast<size_t>(std::countr_zero(bits))], false);
+            }
+    }
+
+    SyncBodies();
+}
+
+void PhysicsWorldImpl::SyncCollider(ColliderProxy& cp, bool reattach) {
+    uint64_t stamp = cp.transform->changeStamp();
+    if (stamp == cp.stamp && !cp.stale && !reattach) return;
+    Collider* c = cp.collider;
+    cp.stamp = stamp;
+    ReadShape(cp);
+    // Which body a collider belongs to changes only with the hierarchy or with the bodies
+    // (those come here with `reattach`).
+    const uint64_t epoch = Transform::hierarchyEpoch();
+    if (reattach || cp.foundEpoch != epoch) {
+        cp.foundBody = FindBodyFor(c);
+        cp.foundEpoch = epoch;
+    }
+    Rigidbody* rb = cp.foundBody;
+    BodyProxy* bp = rb ? rb->_proxy : nullptr;
+    Vector3 params = ShapeParams(c, cp.world);
+    bool shapeChanged = !cp.shape || !SameSize(params, cp.shapeParams);
+    bool roleChanged = cp.stale || bp != cp.body || c->isTrigger() != cp.trigger;
+    cp.stale = false;
+    if (shapeChanged || roleChanged) {
+        Detach(cp);
+        if (shapeChanged) {
+            cp.shape = MakeShape(cp.world, params);
+            cp.shapeParams = params;
+        }
+        cp.trigger = c->isTrigger();
+        Attach(cp, bp);
+    } else if (cp.inWorld) {
+        cp.object->setWorldTransform(btTransform(Bt(cp.world.rotation), Bt(cp.world.center)));
+        _world->updateSingleAabb(cp.object.get());
+    } else if (cp.body && cp.childIndex >= 0 && !cp.body->compoundDirty) {
+        BodyProxy& b = *cp.body;
+        Vector3 lp;
+        Quaternion lr;
+        PoseInBody(c->transform(), b.rb->transform(), cp.world.localCenter, lp, lr);
+        if (!Near(lp, cp.localPosition) || !Near(lr, cp.localRotation)) b.compoundDirty = true;
+    }
+}
+
+void PhysicsWorldImpl::SyncBodies() {
     for (BodyProxy* bpp : _bodies) {
         BodyProxy& bp = *bpp;
         if (bp.compoundDirty || !bp.body) RebuildCompound(bp);
@@ -532,13 +639,6 @@ void PhysicsWorldImpl::Step(float dt) {
     CollectPairs();
 }
 
-PhysicsWorldImpl::Side PhysicsWorldImpl::SideOf(const btCollisionObject* o) const {
-    PhysObject* p = Owner(o);
-    if (p->kind == PhysObject::Kind::Body) return {static_cast<BodyProxy*>(p), false, true};
-    auto* cp = static_cast<ColliderProxy*>(p);
-    return {cp->body, cp->trigger, false};
-}
-
 // Compound solids take the layer of their rigidbody's object for the collision matrix.
 int PhysicsWorldImpl::LayerOf(const btCollisionObject* o) const {
     PhysObject* p = Owner(o);
@@ -547,13 +647,13 @@ int PhysicsWorldImpl::LayerOf(const btCollisionObject* o) const {
 }
 
 bool PhysicsWorldImpl::WantPair(const btCollisionObject* oa, const btCollisionObject* ob) const {
-    Side a = SideOf(oa), b = SideOf(ob);
-    if (a.body && a.body == b.body) return false;
-    if ((a.isBody && a.body->solids.empty()) || (b.isBody && b.body->solids.empty())) return false;
+    const int ba = oa->getUserIndex(), bb = ob->getUserIndex();
+    const int fa = oa->getUserIndex2(), fb = ob->getUserIndex2();
+    if (ba && ba == bb) return false;  // parts of one body
+    if ((fa | fb) & TAG_NO_SOLIDS) return false;
     if (_anyIgnored && LayersIgnored(LayerOf(oa), LayerOf(ob))) return false;
-    if (a.trigger || b.trigger) return a.body || b.body;
-    bool aDyn = a.body && !a.body->rb->isKinematic(), bDyn = b.body && !b.body->rb->isKinematic();
-    return aDyn || bDyn;
+    if ((fa | fb) & TAG_TRIGGER) return ba || bb;  // a trigger needs a body on one side
+    return ((fa | fb) & TAG_DYNAMIC) != 0;           // solids meet only where one is dynamic
 }
 
 void PhysicsWorldImpl::CollectPairs() {
@@ -581,18 +681,18 @@ void PhysicsWorldImpl::CollectPairs() {
             }
         }
         if (idx0 == -2) continue;
-        auto colliderOf = [](PhysObject* p, int idx) -> Collider* {
-            if (p->kind == PhysObject::Kind::Collider) return static_cast<ColliderProxy*>(p)->collider;
+        auto colliderOf = [](PhysObject* p, int idx) -> ColliderProxy* {
+            if (p->kind == PhysObject::Kind::Collider) return static_cast<ColliderProxy*>(p);
             auto* bp = static_cast<BodyProxy*>(p);
-            if (bp->solids.size() == 1) return bp->solids[0]->collider;
+            if (bp->solids.size() == 1) return bp->solids[0];
             if (idx < 0 || static_cast<size_t>(idx) >= bp->solids.size()) return nullptr;
-            return bp->solids[static_cast<size_t>(idx)]->collider;
+            return bp->solids[static_cast<size_t>(idx)];
         };
-        Collider* a = colliderOf(p0, idx0);
-        Collider* b = colliderOf(p1, idx1);
+        ColliderProxy* a = colliderOf(p0, idx0);
+        ColliderProxy* b = colliderOf(p1, idx1);
         if (!a || !b) continue;
-        if (a->GetInstanceID() > b->GetInstanceID()) std::swap(a, b);  // older collider's side first
-        _current.push_back({PairKey(a, b), a, b, true, false});
+        if (a->id > b->id) std::swap(a, b);  // older collider's side first
+        _current.push_back({PairKey(a, b), a->collider, b->collider, true, false});
     }
     std::sort(_current.begin(), _current.end(), [](const TriggerPair& x, const TriggerPair& y) { return x.key < y.key; });
     _current.erase(std::unique(_current.begin(), _current.end(),

@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 #include "engine/core/math/Quaternion.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/physics/Layers.h"
@@ -24,6 +26,7 @@ class GameObject;
 namespace engine::detail {
 
 struct BodyProxy;
+class PhysicsWorldImpl;
 
 // What a Bullet collision object's user pointer names.
 struct PhysObject {
@@ -33,11 +36,13 @@ struct PhysObject {
 
 struct ColliderProxy : PhysObject {
     ColliderProxy() : PhysObject(Kind::Collider) {}
+    // What pair rules and trigger bookkeeping read comes first, on one cache line.
     Collider* collider = nullptr;
-    int shapeType = -1;                 // the collider's class, read once (-1: none of ours)
-    WorldShape world;
     BodyProxy* body = nullptr;          // the body it belongs to (solid child or following trigger)
     bool trigger = false;               // as built
+    int id = 0;                         // the collider's instance id
+    int shapeType = -1;                 // the collider's class, read once (-1: none of ours)
+    WorldShape world;
     std::unique_ptr<btCollisionShape> shape;
     Vector3 shapeParams{-1, -1, -1};    // the scaled sizes `shape` was built with
     std::unique_ptr<btCollisionObject> object;  // own object: static colliders and all triggers
@@ -49,6 +54,10 @@ struct ColliderProxy : PhysObject {
     uint64_t stamp = 0;
     bool stale = true;                  // re-read everything at the next sync (also after edits)
     size_t slot = 0;
+    uint32_t watch = 0;                 // its transform's entry in the world's move watches
+    Rigidbody* foundBody = nullptr;     // FindBodyFor's answer while the hierarchy stays as it was
+    uint64_t foundEpoch = 0;
+    PhysicsWorldImpl* owner = nullptr;
 };
 
 struct BodyProxy : PhysObject {
@@ -64,6 +73,7 @@ struct BodyProxy : PhysObject {
     bool teleport = true;                // next pose read jumps (no kinematic velocity)
     Vector3 com;                         // centre of mass in the body's frame
     size_t slot = 0;
+    int tag = 0;                         // names the body on Bullet objects (never 0, never reused)
 };
 
 struct TriggerPair {
@@ -87,8 +97,11 @@ public:
     void KinematicChanged(Rigidbody* rb);
     void MassPropsChanged(Rigidbody* rb);
 
+    // Brings every collider and body that may have changed up to date with its transform.
     void Sync();
     void Step(float dt);
+    // The collider was edited (size, trigger, body): the next sync re-reads all of it.
+    void MarkStale(ColliderProxy& cp);
 
     void RaycastAll(Vector3 origin, Vector3 dir, float maxDistance, LayerMask mask, std::vector<RaycastHit>& out);
     void OverlapSphere(Vector3 c, float r, LayerMask mask, std::vector<Collider*>& out);
@@ -108,12 +121,6 @@ public:
     size_t pairCount() const;
 
 private:
-    struct Side {
-        BodyProxy* body;
-        bool trigger;
-        bool isBody;
-    };
-    Side SideOf(const btCollisionObject* o) const;
     int LayerOf(const btCollisionObject* o) const;
     Rigidbody* FindBodyFor(Collider* c) const;
     void ReadShape(ColliderProxy& cp);
@@ -128,6 +135,12 @@ private:
     btTransform BodyPose(const BodyProxy& bp) const;
     void CollectPairs();
     void Deliver(Collider* self, Collider* other, bool enter);
+    void SyncCollider(ColliderProxy& cp, bool reattach);
+    void TagBody(BodyProxy& bp);
+    void SyncBodies();
+    void Mark(const ColliderProxy& cp);
+    uint32_t WatchTransform(Transform* t, ColliderProxy* cp);
+    void Unwatch(ColliderProxy& cp);
 
     std::unique_ptr<btDefaultCollisionConfiguration> _config;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
@@ -137,10 +150,21 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> _world;
 
     std::vector<ColliderProxy*> _colliders;
+    // Colliders to look at in the next sync, one bit per slot (so they are taken in slot order):
+    // stale ones, and those whose transform reported a change into _moved.
+    std::vector<uint64_t> _marked;
+    struct MoveWatch {
+        Ref<Transform> transform;
+        std::vector<ColliderProxy*> colliders;
+    };
+    std::vector<MoveWatch> _watches;
+    std::vector<uint32_t> _freeWatches;
+    std::vector<uint32_t> _moved;
     std::vector<BodyProxy*> _bodies;
     // Objects carrying a body, so finding a collider's body needs no type checks on the way up.
     std::unordered_map<const GameObject*, std::vector<Rigidbody*>> _bodyObjects;
     bool _reattachAll = false;
+    int _nextBodyTag = 1;
     Vector3 _gravity{0, -9.81f, 0};
     uint32_t _ignore[Layers::COUNT] = {};
     bool _anyIgnored = false;

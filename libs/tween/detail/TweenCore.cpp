@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "libs/tween/TweenSettings.h"
+#include "detail/EaseCurves.h"
 #include "detail/PathCurve.h"
 #include "detail/TweenCore.h"
 
@@ -52,13 +53,18 @@ bool IsGone(const engine::Object* o) { return !o || o->IsDestroying(); }
 Manager::Manager() {
     g_manager = this;
     int n = std::max(0, Settings().initialCapacity);
-    _slots.reserve(static_cast<size_t>(n));
     _free.reserve(static_cast<size_t>(n));
     _freeLater.reserve(static_cast<size_t>(n));
     _active.reserve(static_cast<size_t>(n));
     _pending.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) _slots.push_back(std::make_unique<Slot>());
+    while (_count < static_cast<uint32_t>(n)) Grow();
     for (int i = n - 1; i >= 0; --i) _free.push_back(static_cast<uint32_t>(i));
+}
+
+// One more slot; a new chunk when the last is full.
+uint32_t Manager::Grow() {
+    if ((_count & (CHUNK - 1)) == 0) _chunks.push_back(std::make_unique<Slot[]>(CHUNK));
+    return _count++;
 }
 
 Manager::~Manager() {
@@ -73,10 +79,9 @@ uint32_t Manager::Create(Prop prop, Kind kind, float duration) {
         idx = _free.back();
         _free.pop_back();
     } else {
-        idx = static_cast<uint32_t>(_slots.size());
-        _slots.push_back(std::make_unique<Slot>());
+        idx = Grow();
     }
-    Slot& s = *_slots[idx];
+    Slot& s = At(idx);
     // Reset field by field: the vectors keep their capacity for the next tween in this slot.
     s.serial = g_nextSerial++;
     s.alive = true;
@@ -95,23 +100,25 @@ uint32_t Manager::Create(Prop prop, Kind kind, float duration) {
     s.delay = s.delayLeft = s.position = 0;
     s.timeScale = 1;
     s.start = s.end = s.given = V4{};
-    s.path = PathOptions{};
-    s.waypoints.clear();
-    s.points.clear();
-    s.lengths.clear();
-    s.items.clear();
-    s.lastStart = s.seqPos = 0;
+    if (Cold* c = s.cold.get()) {
+        c->path = PathOptions{};
+        c->waypoints.clear();
+        c->points.clear();
+        c->lengths.clear();
+        c->items.clear();
+        c->lastStart = c->seqPos = 0;
+    }
     (_updating ? _pending : _active).push_back(idx);
     return idx;
 }
 
 Slot* Manager::Get(uint32_t slot, uint64_t serial) {
     if (!Alive(slot, serial)) return nullptr;
-    return _slots[slot].get();
+    return &At(slot);
 }
 
 bool Manager::Gone(const Slot& s) const {
-    if (s.hasLink && IsGone(s.link.get())) return true;
+    if (s.hasLink && IsGone(s.cold->link.get())) return true;
     if (s.hasTarget && IsGone(s.target.get())) return true;
     return false;
 }
@@ -123,36 +130,40 @@ float Manager::FullDuration(const Slot& s) const {
 
 int Manager::ActiveCount() const {
     int n = 0;
-    for (auto& s : _slots) n += s->alive ? 1 : 0;
+    for (uint32_t i = 0; i < _count; ++i) n += At(i).alive ? 1 : 0;
     return n;
 }
 
 void Manager::Release(uint32_t idx) {
-    Slot& s = *_slots[idx];
+    Slot& s = At(idx);
     if (!s.alive) return;
     s.alive = false;
-    for (auto& item : s.items)
-        if (!item.isCallback && Alive(item.slot, item.serial)) Release(item.slot);
-    s.items.clear();
     s.target.reset();
-    s.link.reset();
-    s.get = nullptr;
-    s.set = nullptr;
-    s.onStart = s.onUpdate = s.onComplete = nullptr;
+    s.setFloat = nullptr;
+    if (Cold* c = s.cold.get()) {
+        for (auto& item : c->items)
+            if (!item.isCallback && Alive(item.slot, item.serial)) Release(item.slot);
+        c->items.clear();
+        c->link.reset();
+        c->get = nullptr;
+        c->set = nullptr;
+        c->onStart = c->onUpdate = c->onComplete = nullptr;
+    }
     // Reused only after the next update has dropped it from the active list.
     _freeLater.push_back(idx);
 }
 
-bool Manager::Call(uint32_t idx, std::function<void()> Slot::*member) {
-    Slot& s = *_slots[idx];
-    if (!(s.*member)) return true;
+bool Manager::Call(uint32_t idx, std::function<void()> Cold::*member) {
+    Slot& s = At(idx);
+    Cold* c = s.cold.get();
+    if (!c || !(c->*member)) return true;
     const uint64_t serial = s.serial;
     // Moved out while it runs: the callback may kill its own tween, which clears the member.
-    auto fn = std::move(s.*member);
-    s.*member = nullptr;
+    auto fn = std::move(c->*member);
+    c->*member = nullptr;
     fn();
     if (!Alive(idx, serial)) return false;
-    if (!(s.*member)) s.*member = std::move(fn);
+    if (!(c->*member)) c->*member = std::move(fn);
     return true;
 }
 
@@ -162,7 +173,7 @@ static engine::Transform* TransformOf(Slot& s) { return static_cast<engine::Tran
 V4 Manager::Read(Slot& s) {
     auto t = [&s] { return TransformOf(s); };
     switch (s.prop) {
-        case Prop::Custom: return s.get ? s.get() : V4{};
+        case Prop::Custom: return s.cold && s.cold->get ? s.cold->get() : V4{};
         case Prop::Virtual: return s.start;
         case Prop::Position: case Prop::Path: return FromVec(t()->position());
         case Prop::LocalPosition: return FromVec(t()->localPosition());
@@ -183,7 +194,8 @@ void Manager::Write(Slot& s, const V4& v) {
     auto t = [&s] { return TransformOf(s); };
     switch (s.prop) {
         case Prop::Custom: case Prop::Virtual:
-            if (s.set) s.set(v);
+            if (s.setFloat) s.setFloat(v.v[0]);
+            else if (s.cold && s.cold->set) s.cold->set(v);
             break;
         case Prop::Position: case Prop::Path: t()->SetPosition(ToVec(v)); break;
         case Prop::LocalPosition: t()->SetLocalPosition(ToVec(v)); break;
@@ -233,13 +245,14 @@ void Manager::ApplyFrom(Slot& s, const V4* start) {
 }
 
 bool Manager::Startup(uint32_t idx) {
-    Slot& s = *_slots[idx];
+    Slot& s = At(idx);
     s.started = true;
     if (s.prop == Prop::Sequence) {
         // Timeline order: by start time, insertion order among equals (insertion sort: no allocation).
-        for (size_t i = 1; i < s.items.size(); ++i)
-            for (size_t j = i; j > 0 && s.items[j - 1].start > s.items[j].start; --j) std::swap(s.items[j - 1], s.items[j]);
-        s.seqPos = 0;
+        auto& items = s.C().items;
+        for (size_t i = 1; i < items.size(); ++i)
+            for (size_t j = i; j > 0 && items[j - 1].start > items[j].start; --j) std::swap(items[j - 1], items[j]);
+        s.cold->seqPos = 0;
         return true;
     }
     if (s.prop == Prop::Virtual || s.from) return true;
@@ -247,23 +260,31 @@ bool Manager::Startup(uint32_t idx) {
     s.end = s.relative ? Relative(s, s.start, s.given) : s.given;
     if (s.prop == Prop::LocalEuler) s.end = ShortestEuler(s.start, s.end);
     if (s.prop == Prop::Path) {
-        s.points.clear();
-        s.points.push_back(ToVec(s.start));
-        for (auto& w : s.waypoints) s.points.push_back(s.relative ? w + ToVec(s.start) : w);
-        int res = s.path.resolution > 0 ? s.path.resolution : std::max(1, Settings().pathResolution);
-        BuildLengths(s.points, res, s.lengths);
+        Cold& c = s.C();
+        c.points.clear();
+        c.points.push_back(ToVec(s.start));
+        for (auto& w : c.waypoints) c.points.push_back(s.relative ? w + ToVec(s.start) : w);
+        int res = c.path.resolution > 0 ? c.path.resolution : std::max(1, Settings().pathResolution);
+        BuildLengths(c.points, res, c.lengths);
     }
     return true;
 }
 
-void Manager::RenderValue(Slot& s, float e) {
+// A float handed to its setter is most tweens: written here, without the switches of RenderAny.
+inline void Manager::RenderValue(Slot& s, float e) {
+    if (s.setFloat) s.setFloat(s.start.v[0] + (s.end.v[0] - s.start.v[0]) * e);
+    else RenderAny(s, e);
+}
+
+void Manager::RenderAny(Slot& s, float e) {
     switch (s.prop) {
         case Prop::Path: {
-            int res = s.path.resolution > 0 ? s.path.resolution : std::max(1, Settings().pathResolution);
-            Vector3 p = PointAtDistance(s.points, s.lengths, res, e * TotalLength(s.lengths));
+            Cold& c = s.C();
+            int res = c.path.resolution > 0 ? c.path.resolution : std::max(1, Settings().pathResolution);
+            Vector3 p = PointAtDistance(c.points, c.lengths, res, e * TotalLength(c.lengths));
             engine::Transform* t = TransformOf(s);
-            if (s.path.orientToPath) {
-                Vector3 dir = TangentAtDistance(s.points, s.lengths, res, e * TotalLength(s.lengths));
+            if (c.path.orientToPath) {
+                Vector3 dir = TangentAtDistance(c.points, c.lengths, res, e * TotalLength(c.lengths));
                 if (dir.sqrMagnitude() > 1e-12f) t->SetPositionAndRotation(p, Quaternion::LookRotation(dir));
                 else t->SetPosition(p);
             } else {
@@ -283,20 +304,20 @@ void Manager::RenderValue(Slot& s, float e) {
     }
 }
 
-bool Manager::Render(uint32_t idx, float loopPos) {
-    Slot& s = *_slots[idx];
+inline bool Manager::Render(uint32_t idx, float loopPos) {
+    Slot& s = At(idx);
     bool backwards = s.loopType == LoopType::Yoyo && (s.completedLoops % 2) == 1;
     if (s.prop == Prop::Sequence) return SeqGoto(idx, backwards ? s.duration - loopPos : loopPos);
     float n = s.duration > 0 ? Mathf::Clamp01(loopPos / s.duration) : 1.0f;
     if (backwards) n = 1 - n;
-    RenderValue(s, Evaluate(s.ease, n));
+    RenderValue(s, EaseAt(s.ease, n));
     return true;
 }
 
 void Manager::Advance(uint32_t idx, float dt) {
-    Slot& s = *_slots[idx];
+    Slot& s = At(idx);
     const uint64_t serial = s.serial;
-    if (Gone(s)) {
+    if ((s.hasLink || s.hasTarget) && Gone(s)) {
         Release(idx);
         return;
     }
@@ -310,18 +331,18 @@ void Manager::Advance(uint32_t idx, float dt) {
     }
     if (!s.started) {
         Startup(idx);
-        if (!Call(idx, &Slot::onStart)) return;
+        if (!Call(idx, &Cold::onStart)) return;
     }
     s.position += t;
     for (;;) {
         bool atEnd = s.position + TIME_EPS >= s.duration;
         if (!Render(idx, atEnd ? s.duration : s.position) || !Alive(idx, serial)) return;
-        if (s.onUpdate && !Call(idx, &Slot::onUpdate)) return;
+        if (s.cold && s.cold->onUpdate && !Call(idx, &Cold::onUpdate)) return;
         if (!atEnd) return;
         ++s.completedLoops;
         if (s.loops >= 0 && s.completedLoops >= std::max(1, s.loops)) {
-            auto done = std::move(s.onComplete);
-            s.onComplete = nullptr;
+            std::function<void()> done;
+            if (s.cold) done = std::move(s.cold->onComplete);
             Release(idx);
             if (done) done();
             return;
@@ -343,30 +364,31 @@ void Manager::Advance(uint32_t idx, float dt) {
 }
 
 void Manager::SeqResetPass(uint32_t idx) {
-    Slot& s = *_slots[idx];
+    Slot& s = At(idx);
     bool backwards = s.loopType == LoopType::Yoyo && (s.completedLoops % 2) == 1;
     if (backwards) return;  // plays back from the end; items stay as they are
     if (s.loopType != LoopType::Yoyo) SeqBackward(idx, 0);  // Restart rewinds every item
-    for (auto& item : s.items) item.done = false;
-    s.seqPos = 0;
+    for (auto& item : s.C().items) item.done = false;
+    s.cold->seqPos = 0;
 }
 
 bool Manager::SeqGoto(uint32_t idx, float pos) {
-    Slot& s = *_slots[idx];
-    if (pos >= s.seqPos) return SeqForward(idx, pos);
+    Slot& s = At(idx);
+    if (pos >= s.C().seqPos) return SeqForward(idx, pos);
     SeqBackward(idx, pos);
     return true;
 }
 
 bool Manager::SeqForward(uint32_t idx, float to) {
-    const uint64_t serial = _slots[idx]->serial;
-    float cur = _slots[idx]->seqPos;
+    Slot& s = At(idx);
+    Cold& q = s.C();
+    const uint64_t serial = s.serial;
+    float cur = q.seqPos;
     for (;;) {
-        Slot& s = *_slots[idx];
         // Everything due by `cur`, in timeline order; a frame that jumps several items still
         // runs them in order, each at its own time.
-        for (size_t i = 0; i < s.items.size(); ++i) {
-            SeqItem& item = s.items[i];
+        for (size_t i = 0; i < q.items.size(); ++i) {
+            SeqItem& item = q.items[i];
             if (item.done || item.start > cur + TIME_EPS) continue;
             if (item.isCallback) {
                 item.done = true;
@@ -374,7 +396,7 @@ bool Manager::SeqForward(uint32_t idx, float to) {
                 item.callback = nullptr;
                 fn();
                 if (!Alive(idx, serial)) return false;
-                s.items[i].callback = std::move(fn);
+                q.items[i].callback = std::move(fn);
                 if (Gone(s)) {
                     Release(idx);
                     return false;
@@ -394,56 +416,56 @@ bool Manager::SeqForward(uint32_t idx, float to) {
             }
             if (local >= item.duration) {
                 item.done = true;
-                Call(item.slot, &Slot::onComplete);
+                Call(item.slot, &Cold::onComplete);
                 if (!Alive(idx, serial)) return false;
             }
         }
         if (cur + TIME_EPS >= to) break;
         float next = to;
-        for (auto& item : s.items) {
+        for (auto& item : q.items) {
             float a = item.start, b = item.start + item.duration;
             if (a > cur + TIME_EPS && a < next) next = a;
             if (b > cur + TIME_EPS && b < next) next = b;
         }
         cur = next;
     }
-    _slots[idx]->seqPos = to;
+    q.seqPos = to;
     return true;
 }
 
 void Manager::SeqBackward(uint32_t idx, float to) {
-    Slot& s = *_slots[idx];
-    const float from = s.seqPos;
+    Cold& q = At(idx).C();
+    const float from = q.seqPos;
     auto touched = [&](const SeqItem& item) {
-        return !item.isCallback && Alive(item.slot, item.serial) && _slots[item.slot]->started;
+        return !item.isCallback && Alive(item.slot, item.serial) && At(item.slot).started;
     };
     // Items passed over entirely go back to their start, latest first; then the items that
     // span `to` take their value there, in timeline order (as the forward pass writes them).
-    for (size_t i = s.items.size(); i-- > 0;) {
-        SeqItem& item = s.items[i];
+    for (size_t i = q.items.size(); i-- > 0;) {
+        SeqItem& item = q.items[i];
         if (!touched(item) || item.start < to || item.start > from) continue;
         NestedGoto(item.slot, 0);
         item.done = false;
     }
-    for (auto& item : s.items) {
+    for (auto& item : q.items) {
         if (!touched(item) || item.start >= to || item.start + item.duration <= to) continue;
         NestedGoto(item.slot, to - item.start);
         item.done = false;
     }
-    s.seqPos = to;
+    q.seqPos = to;
 }
 
 bool Manager::NestedGoto(uint32_t idx, float local) {
-    Slot& c = *_slots[idx];
+    Slot& c = At(idx);
     if (Gone(c)) return false;
     if (local < c.delay) {
-        if (c.started && c.prop != Prop::Sequence) RenderValue(c, Evaluate(c.ease, 0));
+        if (c.started && c.prop != Prop::Sequence) RenderValue(c, EaseAt(c.ease, 0));
         return true;
     }
     float p = local - c.delay;
     if (!c.started) {
         Startup(idx);
-        if (!Call(idx, &Slot::onStart)) return false;
+        if (!Call(idx, &Cold::onStart)) return false;
     }
     int loops = c.loops < 0 ? 1 : std::max(1, c.loops);
     int loop = loops - 1;
@@ -458,7 +480,7 @@ bool Manager::NestedGoto(uint32_t idx, float local) {
     }
     c.completedLoops = loop;
     if (!Render(idx, inLoop)) return false;
-    return Call(idx, &Slot::onUpdate);
+    return Call(idx, &Cold::onUpdate);
 }
 
 void Manager::Update() {
@@ -468,21 +490,21 @@ void Manager::Update() {
     const size_t n = _active.size();
     for (size_t i = 0; i < n; ++i) {
         uint32_t idx = _active[i];
-        Slot& s = *_slots[idx];
+        Slot& s = At(idx);
         if (!s.alive || s.nested || !s.playing) continue;
         Advance(idx, s.unscaled ? udt : dt);
     }
     _updating = false;
-    std::erase_if(_active, [this](uint32_t idx) { return !_slots[idx]->alive || _slots[idx]->nested; });
+    std::erase_if(_active, [this](uint32_t idx) { return !At(idx).alive || At(idx).nested; });
     for (uint32_t idx : _pending)
-        if (_slots[idx]->alive && !_slots[idx]->nested) _active.push_back(idx);
+        if (At(idx).alive && !At(idx).nested) _active.push_back(idx);
     _pending.clear();
     for (uint32_t idx : _freeLater) _free.push_back(idx);
     _freeLater.clear();
 }
 
 void Manager::Kill(uint32_t idx, bool complete) {
-    Slot& s = *_slots[idx];
+    Slot& s = At(idx);
     if (!s.alive) return;
     const uint64_t serial = s.serial;
     if (complete && !Gone(s)) {
@@ -495,8 +517,8 @@ void Manager::Kill(uint32_t idx, bool complete) {
             Render(idx, s.duration);
         }
         if (!Alive(idx, serial)) return;
-        auto done = std::move(s.onComplete);
-        s.onComplete = nullptr;
+        std::function<void()> done;
+        if (s.cold) done = std::move(s.cold->onComplete);
         Release(idx);
         if (done) done();
         return;
@@ -506,8 +528,8 @@ void Manager::Kill(uint32_t idx, bool complete) {
 
 int Manager::KillWhere(const std::function<bool(const Slot&)>& pred, bool complete) {
     int n = 0;
-    for (uint32_t i = 0; i < _slots.size(); ++i) {
-        Slot& s = *_slots[i];
+    for (uint32_t i = 0; i < _count; ++i) {
+        Slot& s = At(i);
         if (s.alive && pred(s)) {
             Kill(i, complete);
             ++n;
@@ -518,7 +540,7 @@ int Manager::KillWhere(const std::function<bool(const Slot&)>& pred, bool comple
 
 bool Manager::AddItem(uint32_t seq, float at, uint32_t slot, uint64_t serial, std::function<void()> callback,
                       bool append) {
-    Slot& q = *_slots[seq];
+    Slot& q = At(seq);
     if (q.started) {
         HF_LOG_ERROR("tween: items are added to a sequence before it starts; ignored");
         return false;
@@ -533,7 +555,7 @@ bool Manager::AddItem(uint32_t seq, float at, uint32_t slot, uint64_t serial, st
             HF_LOG_WARNING("tween: a tween that has ended cannot join a sequence; ignored");
             return false;
         }
-        Slot& c = *_slots[slot];
+        Slot& c = At(slot);
         if (slot == seq || c.nested || c.started) {
             HF_LOG_ERROR("tween: a tween joins one sequence, before it has started; ignored");
             return false;
@@ -545,9 +567,9 @@ bool Manager::AddItem(uint32_t seq, float at, uint32_t slot, uint64_t serial, st
         item.duration = FullDuration(c);
     }
     (void)append;
-    q.lastStart = at;
+    q.C().lastStart = at;
     q.duration = std::max(q.duration, at + item.duration);
-    q.items.push_back(std::move(item));
+    q.cold->items.push_back(std::move(item));
     return true;
 }
 

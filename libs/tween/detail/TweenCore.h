@@ -32,35 +32,11 @@ struct SeqItem {
     bool done = false;               // callback fired / tween completed in this pass
 };
 
-struct Slot {
-    uint64_t serial = 0;
-    bool alive = false;
-    bool playing = true;
-    bool started = false;
-    bool delayDone = false;
-    bool nested = false;
-    bool from = false;
-    bool relative = false;
-    bool unscaled = false;
-    bool hasTarget = false;
-    bool hasLink = false;
-    bool hasId = false;
-    Prop prop = Prop::Custom;
-    Kind kind = Kind::Float;
-    uint8_t axis = 0;
-    Ease ease = Ease::Unset;
-    LoopType loopType = LoopType::Restart;
-    int loops = 1;
-    int completedLoops = 0;
-    int id = 0;
-    float duration = 0;
-    float delay = 0;
-    float delayLeft = 0;
-    float position = 0;
-    float timeScale = 1;
-    engine::Ref<engine::Object> target;
+// What a running tween rarely touches: callbacks, value getters and non-float setters, the link,
+// path data and a sequence's timeline. Made for a slot on first need and kept with it, so the
+// next tween in that slot reuses its storage.
+struct Cold {
     engine::Ref<engine::GameObject> link;
-    V4 start, end, given;
     std::function<V4()> get;
     std::function<void(const V4&)> set;
     std::function<void()> onStart, onUpdate, onComplete;
@@ -74,6 +50,45 @@ struct Slot {
     float seqPos = 0;
 };
 
+// What every frame reads, first; slots sit side by side in chunks so a frame walks memory in order.
+struct Slot {
+    bool alive = false;
+    bool playing = true;
+    bool nested = false;
+    bool unscaled = false;
+    bool delayDone = false;
+    bool started = false;
+    bool hasTarget = false;
+    bool hasLink = false;
+    Prop prop = Prop::Custom;
+    Kind kind = Kind::Float;
+    Ease ease = Ease::Unset;
+    LoopType loopType = LoopType::Restart;
+    uint8_t axis = 0;
+    bool from = false;
+    bool relative = false;
+    bool hasId = false;
+    float position = 0;
+    float duration = 0;
+    float timeScale = 1;
+    float delayLeft = 0;
+    int loops = 1;
+    int completedLoops = 0;
+    V4 start, end;
+    std::function<void(float)> setFloat;  // float values of custom and virtual tweens
+    engine::Ref<engine::Object> target;
+    std::unique_ptr<Cold> cold;
+    uint64_t serial = 0;
+    float delay = 0;
+    int id = 0;
+    V4 given;
+
+    Cold& C() {
+        if (!cold) cold = std::make_unique<Cold>();
+        return *cold;
+    }
+};
+
 class Manager {
 public:
     Manager();
@@ -84,9 +99,11 @@ public:
 
     uint32_t Create(Prop prop, Kind kind, float duration);
     Slot* Get(uint32_t slot, uint64_t serial);
-    Slot& At(uint32_t slot) { return *_slots[slot]; }
+    Slot& At(uint32_t slot) const { return _chunks[slot >> CHUNK_BITS][slot & (CHUNK - 1)]; }
     bool Alive(uint32_t slot, uint64_t serial) const {
-        return slot < _slots.size() && _slots[slot]->alive && _slots[slot]->serial == serial;
+        if (slot >= _count) return false;
+        const Slot& s = At(slot);
+        return s.alive && s.serial == serial;
     }
     void Update();
     // Ends a tween (and its nested items); complete=true renders the end and runs OnComplete.
@@ -105,6 +122,7 @@ private:
     bool Startup(uint32_t slot);
     bool Render(uint32_t slot, float loopPos);
     void RenderValue(Slot& s, float eased);
+    void RenderAny(Slot& s, float eased);
     bool NestedGoto(uint32_t slot, float local);
     bool SeqGoto(uint32_t slot, float pos);
     bool SeqForward(uint32_t slot, float to);
@@ -113,9 +131,14 @@ private:
     void Release(uint32_t slot);
     bool Gone(const Slot& s) const;
     float FullDuration(const Slot& s) const;
-    bool Call(uint32_t slot, std::function<void()> Slot::*member);
+    bool Call(uint32_t slot, std::function<void()> Cold::*member);
+    uint32_t Grow();
 
-    std::vector<std::unique_ptr<Slot>> _slots;
+    static constexpr uint32_t CHUNK_BITS = 8;
+    static constexpr uint32_t CHUNK = 1u << CHUNK_BITS;
+    // Chunks never move, so a Slot& stays valid while callbacks make new tweens.
+    std::vector<std::unique_ptr<Slot[]>> _chunks;
+    uint32_t _count = 0;
     std::vector<uint32_t> _free, _freeLater, _active, _pending;
     bool _updating = false;
 };

@@ -63,6 +63,19 @@ public:
     // compare against a stored value to see whether to re-read the pose.
     uint64_t changeStamp() const { return _stamp; }
 
+    // One observer (the physics scene) may hear of changes instead of polling every transform:
+    // the first change after WatchMoves or TakeMove appends `index` to `list`. nullptr stops it.
+    void WatchMoves(std::vector<uint32_t>* list, uint32_t index) {
+        _moves = list;
+        _moveIndex = index;
+        _moveQueued = false;
+    }
+    const std::vector<uint32_t>* movesList() const { return _moves; }
+    uint32_t movesIndex() const { return _moveIndex; }
+    void TakeMove() { _moveQueued = false; }
+    // Grows whenever any transform in the process gains, loses or changes its parent.
+    static uint64_t hierarchyEpoch();
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -77,6 +90,9 @@ private:
     mutable Matrix4x4 _world;
     mutable bool _dirty = true;
     uint64_t _stamp = 0;
+    std::vector<uint32_t>* _moves = nullptr;
+    uint32_t _moveIndex = 0;
+    bool _moveQueued = false;
 };
 
 }  // namespace engine

@@ -24,11 +24,16 @@ public:
 
 namespace detail {
 struct DisposableState {
+    // What Live() reads comes first, on one cache line.
     bool disposed = false;
-    std::function<void()> onDispose;
     std::vector<engine::Ref<engine::Object>> owners;
+    std::function<void()> onDispose;
     // Live: not disposed and every owner still there (not destroyed, not being destroyed).
-    bool Live() const { return !disposed && (owners.empty() || OwnersLive()); }
+    bool Live() const {
+        if (disposed) return false;
+        if (owners.empty()) [[likely]] return true;
+        return OwnersLive();
+    }
     bool OwnersLive() const;
     void Dispose();
 };

@@ -109,6 +109,8 @@ template <class T>
 Disposable Observable<T>::Open(std::shared_ptr<Gate> gate, Observer<T>* sub, Disposable handle) const {
     gate->st = handle.state();
     detail::DisposableState* st = gate->st.get();
+    gate->direct = &sub->onNext;
+    gate->gate = st;
     gate->onNext = [st, sub](const T& v) {
         if (st->Live()) {
             if (sub->onNext) sub->onNext(v);

@@ -24,7 +24,10 @@ public:
             return {};
         }
         uint64_t id = _nextId++;
-        _entries.push_back({id, std::move(o), true});
+        // An observer without a gate of its own gets an ended one: deliveries take its own call.
+        if (o->direct) _hot.push_back({o->direct, o->gate});
+        else _hot.push_back({&o->onNext, &Ended()});
+        _owned.push_back({id, std::move(o)});
         std::weak_ptr<SubjectCore> weak = this->shared_from_this();
         return Disposable::Create([weak, id] {
             if (auto core = weak.lock()) core->Remove(id);
@@ -36,34 +39,21 @@ public:
     void Emit(const T& v, bool guarded = false) {
         if (_done) return;
         Depth depth(*this);
-        const size_t n = _entries.size();
-        // Observers removed while this runs stay alive until the outermost delivery ends, so a
-        // plain pointer is enough; new entries (past n) wait for the next value.
-        for (size_t i = 0; i < n && i < _entries.size(); ++i) {
-            if (!_entries[i].live) continue;
-            Observer<T>* o = _entries[i].observer.get();
-            if (!o->onNext) continue;
-            if (!guarded) {
-                o->onNext(v);
-                continue;
-            }
-            try {
-                o->onNext(v);
-            } catch (...) {
-                LogStreamError("stream subscriber", std::current_exception());
-            }
-        }
+        if (guarded) Deliver<true>(v);
+        else Deliver<false>(v);
     }
 
     void Complete() {
         if (_done) return;
         _done = true;
         Depth depth(*this);
-        auto entries = std::move(_entries);
-        _entries.clear();
-        for (auto& e : entries)
-            if (e.live && e.observer->onCompleted) e.observer->onCompleted();
-        Retire(std::move(entries));
+        auto hot = std::move(_hot);
+        auto owned = std::move(_owned);
+        _hot.clear();
+        _owned.clear();
+        for (size_t i = 0; i < owned.size(); ++i)
+            if (hot[i].direct && owned[i].observer->onCompleted) owned[i].observer->onCompleted();
+        Retire(std::move(owned));
     }
 
     void Error(std::exception_ptr err) {
@@ -71,62 +61,119 @@ public:
         _done = true;
         _error = err;
         Depth depth(*this);
-        auto entries = std::move(_entries);
-        _entries.clear();
-        for (auto& e : entries) {
-            if (!e.live) continue;
-            if (e.observer->onError) e.observer->onError(err);
+        auto hot = std::move(_hot);
+        auto owned = std::move(_owned);
+        _hot.clear();
+        _owned.clear();
+        for (size_t i = 0; i < owned.size(); ++i) {
+            if (!hot[i].direct) continue;
+            if (owned[i].observer->onError) owned[i].observer->onError(err);
             else LogStreamError("stream", err);
         }
-        Retire(std::move(entries));
+        Retire(std::move(owned));
     }
 
     bool HasObservers() const {
-        for (auto& e : _entries)
-            if (e.live) return true;
+        for (auto& e : _hot)
+            if (e.direct) return true;
         return false;
     }
     int ObserverCount() const {
         int n = 0;
-        for (auto& e : _entries) n += e.live ? 1 : 0;
+        for (auto& e : _hot) n += e.direct ? 1 : 0;
         return n;
     }
     bool done() const { return _done; }
 
 private:
-    struct Entry {
+    // What a delivery reads, packed densely: the call to make and the gate to check first.
+    // A removed entry has no call (and an ended gate) until the list is compacted.
+    struct Hot {
+        const std::function<void(const T&)>* direct;  // see Observer::direct
+        const DisposableState* gate;
+    };
+    // Side by side with _hot, index for index.
+    struct Owned {
         uint64_t id;
         ObserverPtr<T> observer;
-        bool live = true;
     };
     struct Depth {
         explicit Depth(SubjectCore& c) : core(c) { ++core._depth; }
         ~Depth() {
             if (--core._depth > 0) return;
             if (core._dirty) {
-                std::erase_if(core._entries, [](const Entry& e) { return !e.live; });
+                core.Compact();
                 core._dirty = false;
             }
             core._retired.clear();
         }
         SubjectCore& core;
     };
+
+    template <bool Guarded>
+    void Deliver(const T& v) {
+        const size_t n = _hot.size();
+        // Observers removed while this runs stay alive until the outermost delivery ends, so a
+        // plain pointer is enough; new entries (past n) wait for the next value. Only Complete or
+        // Error (which set _done) shorten the list meanwhile.
+        for (size_t i = 0; i < n; ++i) {
+            const Hot& e = _hot[i];
+            // A live gate lets the subscriber's call run directly; otherwise a live entry takes
+            // the observer's own call, where a gate that has ended disposes itself.
+            const std::function<void(const T&)>* fn = e.direct;
+            if (!e.gate->Live()) [[unlikely]] {
+                if (!fn) continue;
+                fn = &_owned[i].observer->onNext;
+            }
+            if (!*fn) [[unlikely]] continue;
+            if constexpr (Guarded) {
+                try {
+                    (*fn)(v);
+                } catch (...) {
+                    LogStreamError("stream subscriber", std::current_exception());
+                }
+            } else {
+                (*fn)(v);
+            }
+            if (_done) [[unlikely]] return;
+        }
+    }
+
+    static const DisposableState& Ended() {
+        static const DisposableState ended{true};
+        return ended;
+    }
     void Remove(uint64_t id) {
-        for (auto& e : _entries)
-            if (e.id == id && e.live) {
-                e.live = false;
+        for (size_t i = 0; i < _owned.size(); ++i)
+            if (_owned[i].id == id && _hot[i].direct) {
+                _hot[i] = {nullptr, &Ended()};
                 if (_depth > 0) _dirty = true;
-                else std::erase_if(_entries, [](const Entry& x) { return !x.live; });
+                else Compact();
                 return;
             }
     }
+    // Drops removed entries from both lists, keeping the order.
+    void Compact() {
+        size_t k = 0;
+        for (size_t i = 0; i < _hot.size(); ++i) {
+            if (!_hot[i].direct) continue;
+            if (k != i) {
+                _hot[k] = _hot[i];
+                _owned[k] = std::move(_owned[i]);
+            }
+            ++k;
+        }
+        _hot.resize(k);
+        _owned.resize(k);
+    }
     // Entries ended inside a delivery are freed once the outermost delivery returns.
-    void Retire(std::vector<Entry>&& entries) {
+    void Retire(std::vector<Owned>&& owned) {
         if (_depth > 1)
-            for (auto& e : entries) _retired.push_back(std::move(e.observer));
+            for (auto& e : owned) _retired.push_back(std::move(e.observer));
     }
 
-    std::vector<Entry> _entries;
+    std::vector<Hot> _hot;
+    std::vector<Owned> _owned;
     std::vector<ObserverPtr<T>> _retired;
     uint64_t _nextId = 1;
     int _depth = 0;
