@@ -175,14 +175,15 @@ void Graphics::DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* material,
     RenderContext::Get().graphics.queued.push_back({mesh, material, matrix, layer, 0, 0, false});
 }
 
-void Graphics::DrawMeshInstanced(Mesh* mesh, Material* material, const Matrix4x4* matrices, int count, int layer, const float* data4) {
+void Graphics::DrawMeshInstanced(Mesh* mesh, Material* material, const Matrix4x4* matrices, int count, int layer, const float* data4,
+                                 bool castShadows) {
     if (!mesh || !material || count <= 0) return;
     auto& st = RenderContext::Get().graphics;
     size_t offset = st.queuedMatrices.size();
     st.queuedMatrices.insert(st.queuedMatrices.end(), matrices, matrices + count);
     if (data4) st.queuedData.insert(st.queuedData.end(), data4, data4 + static_cast<size_t>(count) * 4);
     else st.queuedData.insert(st.queuedData.end(), static_cast<size_t>(count) * 4, 0.0f);
-    st.queued.push_back({mesh, material, Matrix4x4::identity(), layer, offset, count, true});
+    st.queued.push_back({mesh, material, Matrix4x4::identity(), layer, offset, count, true, castShadows});
 }
 
 PixelImage Graphics::ReadPixels() { return ReadPixels(RenderTexture::active()); }
