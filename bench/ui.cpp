@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Widgets.h"
 #include "detail/UISystem.h"
 
 using namespace engine;
@@ -21,15 +22,7 @@ using namespace engine;
 namespace {
 
 RectTransform* Element(const char* name, GameObject* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
-    auto* go = GameObject::Create(name);
-    go->transform()->SetParent(parent->transform(), false);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->SetAnchorMin(anchor);
-    rt->SetAnchorMax(anchor);
-    rt->SetPivot(anchor);
-    rt->SetAnchoredPosition(pos);
-    rt->SetSizeDelta(size);
-    return rt;
+    return engine::ui::Place(engine::ui::CreateObject(name, parent), anchor, pos, size);
 }
 
 void AddButton(GameObject* canvas, const char* name, const char* caption, Vector2 anchor, Vector2 pos) {

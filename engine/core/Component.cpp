@@ -8,10 +8,6 @@ namespace engine {
 Transform* Component::transform() const { return _gameObject->transform(); }
 const std::string& Component::name() const { return _gameObject->name(); }
 
-bool Component::isActiveAndEnabled() const {
-    return _enabled && _gameObject && _gameObject->activeInHierarchy() && !_destroying;
-}
-
 void Component::SetEnabled(bool on) {
     if (_enabled == on) return;
     _enabled = on;

@@ -9,10 +9,6 @@ namespace engine {
 
 Scene::Scene(std::string name) : _name(std::move(name)) {}
 
-void Scene::ReserveObjects(int count) {
-    if (count > 0) _objects.reserve(_objects.size() + static_cast<size_t>(count));
-}
-
 Scene::~Scene() { DestroyAll(); }
 
 GameObject* Scene::Find(const std::string& name) const {
@@ -55,6 +51,10 @@ void Scene::AddRoot(GameObject* go, int index) {
 }
 
 void Scene::RemoveRoot(GameObject* go) { std::erase(_roots, go); }
+
+void Scene::ReserveObjects(int count) {
+    if (count > 0) _objects.reserve(_objects.size() + static_cast<size_t>(count));
+}
 
 void Scene::TakeTree(GameObject* top) {
     Scene* from = top->_scene;

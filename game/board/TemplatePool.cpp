@@ -1,4 +1,4 @@
-#include "TemplatePool.h"
+#include "game/board/TemplatePool.h"
 
 #include <algorithm>
 
@@ -47,6 +47,7 @@ engine::GameObject* TemplatePool::Take(const ObjectTemplate& tmpl, engine::Trans
     std::erase_if(_lent, [](const Copy* c) { return !c->root; });
     std::erase_if(_copies, [](const std::unique_ptr<Copy>& c) { return !c->root; });
 
+    tmpl.Load();  // loaded (and cached) first: the ids counted are the copy's own
     const int firstId = engine::Object::NextInstanceId();
     engine::GameObject* go = tmpl.Instantiate(parent);
     if (!go) return nullptr;

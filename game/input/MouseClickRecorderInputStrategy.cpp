@@ -3,60 +3,14 @@
 #include <fmt/format.h>
 
 #include "engine/core/Time.h"
-#include "libs/rx/Observables.h"
 
 namespace hayfield {
 
-void MouseClickRecorderInputStrategy::StartRecording() {
-    _records.clear();
-    _isRecording = true;
-    _recordingStream.Dispose();
-    _recordingStream = rx::EveryUpdate().Subscribe([this](const long&) { Sample(); });
-    _unloadWatch.Start([this] { OnSceneUnload(); });
-}
-
-void MouseClickRecorderInputStrategy::Sample() {
+MouseClickRecord MouseClickRecorderInputStrategy::Sample() {
     // A press released within the same frame counts as held: at a low frame rate a quick tap
     // would otherwise never show in the samples.
     bool down = GetMouseButton(0) || GetMouseButtonDown(0);
-    _records.push_back({engine::Time::time(), down});
-}
-
-void MouseClickRecorderInputStrategy::StopRecording() {
-    _isRecording = false;
-    _recordingStream.Dispose();
-    _recordingStream = {};
-    if (_records.empty()) return;
-    float t0 = _records.front().Time;
-    for (auto& r : _records) r.Time -= t0;
-}
-
-void MouseClickRecorderInputStrategy::StartSimulation(float speed) {
-    _isSimulating = true;
-    _simulateTime = 0;
-    _simulateSpeed = speed;
-    _simulateRecordIndex = 0;
-    _isCurrentFrameMouseDown = _isCurrentFrameMouseUp = _isCurrentFrameMouse = false;
-    _simulatingStream.Dispose();
-    _simulatingStream = rx::EveryLateUpdate().Subscribe([this](const long&) { SimulateStep(engine::Time::deltaTime()); });
-    _unloadWatch.Start([this] { OnSceneUnload(); });
-}
-
-void MouseClickRecorderInputStrategy::StopSimulation() {
-    _isSimulating = false;
-    _simulatingStream.Dispose();
-    _simulatingStream = {};
-}
-
-void MouseClickRecorderInputStrategy::OnSceneUnload() {
-    if (_isRecording) StopRecording();
-    if (_isSimulating) StopSimulation();
-}
-
-void MouseClickRecorderInputStrategy::Dispose() {
-    _recordingStream.Dispose();
-    _simulatingStream.Dispose();
-    _unloadWatch.Stop();
+    return {engine::Time::time(), down};
 }
 
 void MouseClickRecorderInputStrategy::SimulateStep(float frameStep) {

@@ -4,7 +4,6 @@
 
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
-#include "libs/rx/Observables.h"
 
 namespace hayfield {
 
@@ -32,52 +31,13 @@ engine::Vector3 MouseMoveRecorderInputStrategy::FixedPositionToMousePosition(eng
     return ViewportPositionToMousePosition(FixedPositionToViewportPosition(f));
 }
 
-void MouseMoveRecorderInputStrategy::StartRecording() {
-    _records.clear();
-    _isRecording = true;
-    _recordingStream.Dispose();
-    _recordingStream = rx::EveryUpdate().Subscribe([this](const long&) {
-        engine::Vector3 p = GetMousePosition();
-        _records.push_back({engine::Time::time(), MousePositionToViewportPosition(p), MousePositionToFixedPosition(p)});
-    });
-    _unloadWatch.Start([this] { OnSceneUnload(); });
+MouseMoveRecord MouseMoveRecorderInputStrategy::Sample() {
+    engine::Vector3 p = GetMousePosition();
+    return {engine::Time::time(), MousePositionToViewportPosition(p), MousePositionToFixedPosition(p)};
 }
 
-void MouseMoveRecorderInputStrategy::StopRecording() {
-    _isRecording = false;
-    _recordingStream.Dispose();
-    _recordingStream = {};
-    if (_records.empty()) return;
-    float t0 = _records.front().Time;
-    for (auto& r : _records) r.Time -= t0;
-}
-
-void MouseMoveRecorderInputStrategy::StartSimulation(float speed) {
-    _isSimulating = true;
-    _simulateTime = 0;
-    _simulateSpeed = speed;
-    _simulateRecordIndex = 0;
+void MouseMoveRecorderInputStrategy::ResetReplay() {
     _currentMousePosition = _records.empty() ? engine::Vector3{} : PixelsOf(_records.front());
-    _simulatingStream.Dispose();
-    _simulatingStream = rx::EveryLateUpdate().Subscribe([this](const long&) { SimulateStep(engine::Time::deltaTime()); });
-    _unloadWatch.Start([this] { OnSceneUnload(); });
-}
-
-void MouseMoveRecorderInputStrategy::StopSimulation() {
-    _isSimulating = false;
-    _simulatingStream.Dispose();
-    _simulatingStream = {};
-}
-
-void MouseMoveRecorderInputStrategy::OnSceneUnload() {
-    if (_isRecording) StopRecording();
-    if (_isSimulating) StopSimulation();
-}
-
-void MouseMoveRecorderInputStrategy::Dispose() {
-    _recordingStream.Dispose();
-    _simulatingStream.Dispose();
-    _unloadWatch.Stop();
 }
 
 engine::Vector3 MouseMoveRecorderInputStrategy::PixelsOf(const MouseMoveRecord& r) const {

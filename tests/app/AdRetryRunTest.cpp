@@ -11,14 +11,14 @@
 
 #include "app/Game.h"
 #include "tests/support/RuntimeFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 // The shipped game with an ad network that never fills: the boot object starts the SDK, the
 // interstitial and rewarded units fail to load and retry, and the trace shows the waits doubling.
 TEST(AdRetryRunTest, WithNoFillTheTraceShowsTheRetryDelays) {
-    auto dir = fs::temp_directory_path() / ("hf-adretry-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    hftest::TempDir dir("adretry");
     fs::path assets = dir / "assets", real = fs::absolute(hftest::AssetRoot());
     fs::create_directories(assets / "ProjectSettings");
     for (const auto& entry : fs::directory_iterator(real))
@@ -49,7 +49,6 @@ TEST(AdRetryRunTest, WithNoFillTheTraceShowsTheRetryDelays) {
         if (ev == "AdLoadFailed") failed[kind].push_back(e.value("frame", 0));
         if (ev == "AdLoad") loads[kind].push_back(e.value("frame", 0));
     }
-    fs::remove_all(dir);
     for (const char* kind : {"interstitial", "rewarded"}) {
         ASSERT_GE(failed[kind].size(), 4u) << kind;
         ASSERT_GE(loads[kind].size(), 5u) << kind;

@@ -14,13 +14,13 @@
 #include "game/flow/InGameScene.h"
 #include "FirstMover.h"
 #include "tests/support/RuntimeFixture.h"
+#include "tests/support/TempDir.h"
 
 
 // The whole game, headless: a scripted tap on the first board's mover clears it and the scene
 // reloads with the next board.
 TEST(GameRunTest, ScriptedTapClearsTheFirstBoardAndLoadsTheNext) {
-    auto dir = std::filesystem::temp_directory_path() / ("hf-game-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    hftest::TempDir dir("game");
     hayfield::CommandLine cl;
     cl.headless = true;
     cl.noRender = true;
@@ -53,13 +53,11 @@ TEST(GameRunTest, ScriptedTapClearsTheFirstBoardAndLoadsTheNext) {
     EXPECT_EQ(scenes, 2);
     EXPECT_EQ(unloads, 1);
     EXPECT_NE(lastLevel.find("Levels/02"), std::string::npos);
-    std::filesystem::remove_all(dir);
 }
 
 // --physics-debug lists the first board's colliders with their layers once, at start.
 TEST(GameRunTest, PhysicsDebugListsTheCollidersOnceAtStart) {
-    auto dir = std::filesystem::temp_directory_path() / ("hf-physdbg-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    hftest::TempDir dir("physdbg");
     hayfield::CommandLine cl;
     cl.headless = true;
     cl.noRender = true;
@@ -87,13 +85,11 @@ TEST(GameRunTest, PhysicsDebugListsTheCollidersOnceAtStart) {
     EXPECT_EQ(lists, 1);
     EXPECT_TRUE(moverBody);
     EXPECT_TRUE(pieceTrigger);
-    std::filesystem::remove_all(dir);
 }
 
 // A level played by an input script ends with the verdict: 0 when the board cleared, 1 when not.
 TEST(GameRunTest, AScriptedLevelExitsWithTheClearsVerdict) {
-    auto dir = std::filesystem::temp_directory_path() / ("hf-script-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    hftest::TempDir dir("script");
     const engine::Vector2 at = hftest::FirstMoverOnScreen();
     struct Case { std::string script; int rc; } cases[] = {
         {fmt::format(R"([{{"frame": 20, "type": "tap", "nx": {}, "ny": {}}}])", at.x, at.y), 0},  // the one mover
@@ -111,13 +107,12 @@ TEST(GameRunTest, AScriptedLevelExitsWithTheClearsVerdict) {
         std::ofstream(cl.inputScript) << c.script;
         EXPECT_EQ(hayfield::RunGame(cl, "hayfield"), c.rc) << c.script;
     }
-    std::filesystem::remove_all(dir);
 }
 
 // Refused input or output ends with status 3, apart from a level that did not clear (1).
 TEST(GameRunTest, RefusedInputOrOutputExitsWithStatusThree) {
     namespace fs = std::filesystem;
-    auto dir = fs::temp_directory_path() / ("hf-refused-" + std::to_string(::getpid()));
+    hftest::TempDir dir("refused");
     fs::create_directories(dir / "folder.level");
     std::ofstream(dir / "garbage.level") << "\x01\x02 not a level \xff\n";
     {
@@ -160,16 +155,13 @@ TEST(GameRunTest, RefusedInputOrOutputExitsWithStatusThree) {
         cl.trace = c.trace;
         EXPECT_EQ(hayfield::RunGame(cl, "hayfield"), 3) << c.what;
     }
-    fs::remove_all(dir);
 }
 
 // Trying a level file keeps its settings in memory: the clear (which counts a level) leaves the
 // player's default data folder as it was. A scene run in the same place does store there.
 TEST(GameRunTest, ALevelRunLeavesTheDefaultDataFolderUntouched) {
     namespace fs = std::filesystem;
-    auto home = fs::temp_directory_path() / ("hf-xdg-" + std::to_string(::getpid()));
-    fs::remove_all(home);
-    fs::create_directories(home);
+    hftest::TempDir home("xdg");
     const char* old = std::getenv("XDG_DATA_HOME");
     const std::string saved = old ? old : "";
     ::setenv("XDG_DATA_HOME", home.c_str(), 1);
@@ -184,10 +176,9 @@ TEST(GameRunTest, ALevelRunLeavesTheDefaultDataFolderUntouched) {
         return hayfield::RunGame(cl, "hayfield");
     };
     EXPECT_EQ(run(hftest::AssetRoot() + "/Levels/01-first-drive.level"), 0);
-    EXPECT_TRUE(fs::is_empty(home)) << "a level run wrote under " << home;
+    EXPECT_TRUE(fs::is_empty(home)) << "a level run wrote under " << home.path();
     EXPECT_EQ(run(""), 0);
     EXPECT_TRUE(fs::exists(home / "hayfield" / "settings.db"));
     if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else ::unsetenv("XDG_DATA_HOME");
-    fs::remove_all(home);
 }

@@ -9,18 +9,13 @@
 #include "game/input/RecordingDocument.h"
 #include "FirstMover.h"
 #include "tests/support/RuntimeFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 struct RecordingRun : ::testing::Test {
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("hf-recrun-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     hayfield::CommandLine Line(const std::string& script, const std::string& trace) {
         hayfield::CommandLine cl;
         cl.headless = true;
@@ -37,7 +32,7 @@ struct RecordingRun : ::testing::Test {
         ss << std::ifstream(p).rdbuf();
         return ss.str();
     }
-    fs::path dir;
+    hftest::TempDir dir{"recrun"};
 };
 
 // A recording fed to --input-script drives the board itself: a tap on the one mover, recorded

@@ -9,6 +9,7 @@
 #include "app/Game.h"
 #include "tests/support/RuntimeFixture.h"
 #include "tests/support/VideoProbe.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -17,9 +18,6 @@ namespace {
 class VideoRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("hf-videorun-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         cl.headless = true;
         cl.seed = 1;
         cl.seedGiven = true;
@@ -28,8 +26,7 @@ protected:
         cl.assets = hftest::AssetRoot();
         cl.dataDir = (dir / "data").string();
     }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    hftest::TempDir dir{"videorun"};
     hayfield::CommandLine cl;
 };
 

@@ -13,6 +13,7 @@
 
 #include "tests/support/Programs.h"
 #include "tests/support/RuntimeFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -104,8 +105,7 @@ TEST_F(LevelTool, EveryShippedLevelChecksAndItsSolutionClearsTheGame) {
 // A generated board has the figures asked for, passes the tool's own rating, and the same seed
 // gives the same board; bad parameters are refused with status 2.
 TEST_F(LevelTool, GenerateProposesASolvableBoardWithTheAskedForFigures) {
-    fs::path dir = fs::temp_directory_path() / ("hf-gen-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    hftest::TempDir dir("gen");
     const std::string args = "generate --size 5x6 --movers 7 --rounds 4 --chain 3 --open NE --roads S --features cross,moveit --seed 9";
     Result first = Shell(Tool(args));
     ASSERT_EQ(first.code, 0) << first.out;
@@ -127,14 +127,12 @@ TEST_F(LevelTool, GenerateProposesASolvableBoardWithTheAskedForFigures) {
     for (const char* bad : {"generate --size 5", "generate --movers 99 --size 3x3", "generate --open Q",
                             "generate --features wings", "generate --open \"\" --roads 0"})
         EXPECT_EQ(Shell(Tool(bad)).code, 2) << bad;
-    fs::remove_all(dir);
 }
 
 // The set's guards fire: a mirrored copy is a repeat of the same shape, an unused road and an
 // unused exit are noted, and a lane emptied in stages shows as more rounds than chain.
 TEST_F(LevelTool, RateFlagsRepeatsAndUnusedWaysOut) {
-    fs::path dir = fs::temp_directory_path() / ("hf-rate-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    hftest::TempDir dir("rate");
     auto write = [&](const char* name, const char* text) {
         std::string f = (dir / name).string();
         std::ofstream(f) << text;
@@ -159,14 +157,12 @@ TEST_F(LevelTool, RateFlagsRepeatsAndUnusedWaysOut) {
     EXPECT_NE(notes.find("no mover leaves by the open edge S"), std::string::npos) << notes;
     EXPECT_EQ(rows[0]["rounds"], 3) << rows[0].dump();
     EXPECT_EQ(rows[0]["chain"], 2) << rows[0].dump();
-    fs::remove_all(dir);
 }
 
 TEST_F(LevelTool, APointerRestingOnMoversLeavesEverySolutionReplayAsItWas) {
     // A mouse that has moved hovers: after each tap the pointer rests on the tapped mover, whose
     // looks go to the outline layer. The replay's trace must not change in any event or frame.
-    fs::path dir = fs::temp_directory_path() / ("hf-hover-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    hftest::TempDir dir("hover");
     std::string script = (dir / "hover.json").string();
     std::ofstream(script) << R"([{"frame": 1, "type": "move", "nx": 0.1, "ny": 0.1},
                                  {"frame": 2, "type": "move", "nx": 0.5, "ny": 0.5}])";
@@ -195,12 +191,10 @@ TEST_F(LevelTool, APointerRestingOnMoversLeavesEverySolutionReplayAsItWas) {
         EXPECT_NE(a.find("OnClearMessage"), std::string::npos) << file;
         EXPECT_EQ(a, b) << file;
     }
-    fs::remove_all(dir);
 }
 
 TEST_F(LevelTool, FaceToFaceMoversHaveNoSolutionAndAWrongOrderDoesNotClear) {
-    fs::path dir = fs::temp_directory_path() / ("hf-levels-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    hftest::TempDir dir("levels");
     std::string deadlock = (dir / "deadlock.level").string();
     // A and C face each other in one lane; B is free, so the search makes some progress first.
     std::ofstream(deadlock) << "name: Stalemate\nmap:\n  . v . .\n  . . . >\n  . ^ . .\nopen: N S E\n";
@@ -235,7 +229,6 @@ TEST_F(LevelTool, FaceToFaceMoversHaveNoSolutionAndAWrongOrderDoesNotClear) {
     EXPECT_EQ(hidden.code, 1);
     EXPECT_NE(hidden.out.find("low.level:2: mover A: a tap at its screen position reaches MoverB"), std::string::npos)
         << hidden.out;
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -19,14 +20,9 @@ namespace {
 class AudioClipTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("hf-audio-clip-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
         AudioClip::ClearCache();
     }
-    void TearDown() override {
-        AudioClip::ClearCache();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { AudioClip::ClearCache(); }
     std::string Write(const std::string& file, int format, int channels, int rate, int frames) {
         std::string path = (dir / file).string();
         SF_INFO info{};
@@ -41,7 +37,7 @@ protected:
         sf_close(f);
         return path;
     }
-    fs::path dir;
+    hftest::TempDir dir{"audio-clip"};
 };
 
 TEST_F(AudioClipTest, DecodesWavAndOggWithNameAndLength) {

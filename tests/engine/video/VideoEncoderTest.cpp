@@ -12,6 +12,7 @@
 #include "engine/video/VideoEncoder.h"
 #include "tests/support/OffscreenRender.h"
 #include "tests/support/VideoProbe.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 using engine::VideoEncoder;
@@ -20,12 +21,6 @@ namespace {
 
 class VideoEncoderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("hf-video-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     // A frame whose bottom half (in memory: the first rows) is red and top half blue.
     static std::vector<uint8_t> Frame(int w, int h) {
         std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
@@ -46,7 +41,7 @@ protected:
         for (auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
         return out;
     }
-    fs::path dir;
+    hftest::TempDir dir{"video"};
 };
 
 TEST_F(VideoEncoderTest, FramesDecodeBackWithTheirCountSizeRateAndOrientation) {
@@ -130,8 +125,7 @@ TEST_F(VideoEncoderTest, RefusalsSayWhyAndLeaveNoFileUnderTheFinalName) {
 class VideoCaptureTest : public hftest::RenderTest {};
 
 TEST_F(VideoCaptureTest, CapturesTheRenderedScreen) {
-    auto dir = fs::temp_directory_path() / ("hf-capture-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    hftest::TempDir dir("capture");
     std::string path = (dir / "screen.mp4").string();
     auto* cam = engine::GameObject::Create("Camera")->AddComponent<engine::Camera>();
     cam->SetClearFlags(engine::CameraClearFlags::SolidColor);
@@ -151,7 +145,6 @@ TEST_F(VideoCaptureTest, CapturesTheRenderedScreen) {
     const uint8_t* mid = &v.firstRgb[((HEIGHT / 2) * WIDTH + WIDTH / 2) * 3];
     EXPECT_NEAR(mid[1], 204, 12);
     EXPECT_LT(mid[0], 50);
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/board/TemplatePool.h"
 #include "game/board/Piece.h"
 #include "tests/support/BoardFixture.h"
 
@@ -195,4 +198,56 @@ TEST_F(HayTest, BalesAndCutGrassSurviveARevertAndTheStackGoesOn) {
     auto pitches = HayPitches(trace);
     ASSERT_FALSE(pitches.empty());
     EXPECT_NEAR(pitches.front(), 1.0f + 0.1f * static_cast<float>(n), 1e-4f);
+}
+
+// A retry loads the board's scene again: the bales of the first try go back to the pool, and the
+// second try takes them from there, each reset, so it stacks exactly what the first did, and the
+// objects made after a reused bale get the ids a fresh one would have left them.
+TEST_F(HayTest, ARetryStacksTheFirstTrysBalesAgainFromThePool) {
+    const std::string level = std::string("map:\n  .\n  .\n  .\n  .\n  ^\nopen: N\n") + kHay;
+    PuzzleBoard* board = nullptr;
+    engine::SceneManager::RegisterScene("HayRetry", [&](const std::string&, engine::Scene&) {
+        board = BuildBoard(level, false);
+        return board != nullptr;
+    });
+    auto& pool = runtime->Service<TemplatePool>();
+    struct Try {
+        std::vector<std::string> bales;  // local position and scale of each, in stack order
+        int idsUsed = 0;
+        int freeAtStart = 0;
+    };
+    auto drive = [&] {
+        Try t;
+        EXPECT_TRUE(engine::SceneManager::LoadSceneImmediate("HayRetry"));
+        t.freeAtStart = pool.freeCount("HayBale");
+        board->Init();
+        Mover* m = MoverById(board, "A");
+        const int firstId = engine::Object::NextInstanceId();
+        m->Move();
+        RunFor(1.5f);
+        t.idsUsed = engine::Object::NextInstanceId() - firstId;
+        for (int i = 0; i < m->stackedHayCount(); ++i) {
+            engine::Transform* b = Bale(m, i)->transform();
+            EXPECT_TRUE(b->gameObject()->activeInHierarchy());
+            EXPECT_EQ(b->gameObject()->scene(), engine::SceneManager::activeScene());
+            t.bales.push_back(fmt::format("{:.4f} {:.4f} {}", b->localPosition().y, b->localScale().y, b->childCount()));
+        }
+        return t;
+    };
+    const Try first = drive();
+    ASSERT_GE(first.bales.size(), 3u);
+    EXPECT_EQ(first.freeAtStart, 0);
+    EXPECT_EQ(pool.lentCount(), static_cast<int>(first.bales.size()));
+    const Try second = drive();
+    EXPECT_EQ(second.freeAtStart, static_cast<int>(first.bales.size()));
+    EXPECT_EQ(pool.freeCount("HayBale"), 0);
+    EXPECT_EQ(second.bales, first.bales);
+    EXPECT_EQ(second.idsUsed, first.idsUsed);
+
+    // Bales destroyed with their board (not by a scene load) are simply gone from the pool.
+    engine::Object::Destroy(board->gameObject());
+    Frames(1);
+    EXPECT_TRUE(engine::SceneManager::LoadSceneImmediate("HayRetry"));
+    EXPECT_EQ(pool.freeCount("HayBale"), 0);
+    EXPECT_EQ(pool.lentCount(), 0);
 }

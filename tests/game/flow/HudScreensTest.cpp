@@ -11,7 +11,7 @@
 #include "game/flow/InGameSceneVM.h"
 #include "game/flow/SettingsPanel.h"
 #include "game/framework/SettingSwitches.h"
-#include "tests/support/RuntimeFixture.h"
+#include "HudFixture.h"
 
 namespace {
 
@@ -21,22 +21,9 @@ using hayfield::SettingsPanel;
 using hayfield::SettingSwitch;
 using hayfield::SettingSwitches;
 
-class HudScreensTest : public hftest::RuntimeTest {
+// Developer mode: the developer buttons show too, and every element is checked.
+class HudScreensTest : public hftest::HudTest {
 protected:
-    void SetUp() override {
-        // Developer mode: the developer buttons show too, and every element is checked.
-        engine::RuntimeOptions o = hftest::HeadlessOptions();
-        o.developerMode = true;
-        runtime = std::make_unique<engine::Runtime>(o);
-        engine::SceneManager::RegisterScene("HudScene", [](const std::string&, engine::Scene& scene) {
-            hayfield::BuildInGameHud(scene);
-            return true;
-        });
-    }
-    void Load() {
-        ASSERT_TRUE(engine::SceneManager::LoadSceneImmediate("HudScene"));
-        Frames(1);
-    }
     static SettingsPanel* Panel() { return engine::FindObjectOfType<SettingsPanel>(); }
 };
 
@@ -52,7 +39,7 @@ TEST_F(HudScreensTest, EveryElementStaysOnScreenAndOutOfTheNotch) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " safe " << c.safe.y << "+" << c.safe.height);
         Screen::SetSize(c.w, c.h);
         Screen::SetSafeArea(c.safe);
-        Load();
+        LoadHud();
         int checked = 0;
         for (engine::Graphic* g : engine::FindObjectsOfType<engine::Graphic>()) {
             engine::Vector3 corners[4];
@@ -69,7 +56,7 @@ TEST_F(HudScreensTest, EveryElementStaysOnScreenAndOutOfTheNotch) {
 }
 
 TEST_F(HudScreensTest, TheGearOpensTheSwitchesWhichApplyAtOnceAndStay) {
-    Load();
+    LoadHud();
     ASSERT_NE(Panel(), nullptr);
     EXPECT_FALSE(Panel()->isOpen());
     Panel()->openButton()->onClick().Invoke();
@@ -86,7 +73,7 @@ TEST_F(HudScreensTest, TheGearOpensTheSwitchesWhichApplyAtOnceAndStay) {
     Panel()->closeButton()->onClick().Invoke();
     EXPECT_FALSE(Panel()->isOpen());
 
-    Load();  // a new HUD reads the stored switches
+    LoadHud();  // a new HUD reads the stored switches
     EXPECT_EQ(Panel()->switchState(SettingSwitch::Sound)->text(), "OFF");
     EXPECT_EQ(Panel()->switchState(SettingSwitch::Vibration)->text(), "OFF");
     Panel()->switchButton(SettingSwitch::Sound)->onClick().Invoke();

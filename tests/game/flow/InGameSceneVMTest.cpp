@@ -11,7 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/flow/NormalStageService.h"
 #include "libs/task/TaskCompletionSource.h"
-#include "tests/support/RuntimeFixture.h"
+#include "HudFixture.h"
 
 namespace {
 
@@ -20,21 +20,12 @@ using engine::InputEvent;
 using engine::KeyCode;
 using hayfield::InGameSceneVM;
 
-class InGameSceneVMTest : public hftest::RuntimeTest {
+class InGameSceneVMTest : public hftest::HudTest {
 protected:
     void SetUp() override {
-        // The clear and reset buttons and key A are developer tools.
-        engine::RuntimeOptions o = hftest::HeadlessOptions();
-        o.developerMode = developerMode;
-        runtime = std::make_unique<engine::Runtime>(o);
-        engine::SceneManager::RegisterScene("HudScene", [](const std::string&, engine::Scene& scene) {
-            hayfield::BuildInGameHud(scene);
-            return true;
-        });
-        ASSERT_TRUE(engine::SceneManager::LoadSceneImmediate("HudScene"));
-        Frames(1);
+        HudTest::SetUp();
+        LoadHud();
     }
-    bool developerMode = true;
     static InGameSceneVM* Hud() { return engine::FindObjectOfType<InGameSceneVM>(); }
     static std::string Label() { return Hud()->stageLevel()->text(); }
     static void Press(KeyCode k) { Input::Feed({InputEvent::Kind::KeyDown, {}, 0, k}); }

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/input/Input.h"
 #include "game/input/NelInput.h"
+#include "tests/support/InputEvents.h"
 #include "tests/support/RuntimeFixture.h"
 
 namespace inputtest {
@@ -26,22 +26,11 @@ public:
     std::vector<Reads> frames;
 };
 
-inline void Pointer(engine::InputEvent::Kind kind, engine::Vector2 at, int button = 0) {
-    engine::InputEvent e;
-    e.kind = kind;
-    e.position = at;
-    e.button = button;
-    engine::Input::Feed(e);
-}
-inline void Press(engine::Vector2 at, int button = 0) { Pointer(engine::InputEvent::Kind::PointerDown, at, button); }
-inline void Release(engine::Vector2 at, int button = 0) { Pointer(engine::InputEvent::Kind::PointerUp, at, button); }
-inline void Move(engine::Vector2 at) { Pointer(engine::InputEvent::Kind::PointerMove, at); }
-inline void Key(engine::KeyCode k, bool down) {
-    engine::InputEvent e;
-    e.kind = down ? engine::InputEvent::Kind::KeyDown : engine::InputEvent::Kind::KeyUp;
-    e.key = k;
-    engine::Input::Feed(e);
-}
+using hftest::Key;
+using hftest::Move;
+using hftest::Pointer;
+using hftest::Press;
+using hftest::Release;
 
 class InputTest : public hftest::RuntimeTest {
 protected:

@@ -11,26 +11,16 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/core/serialize/SceneLoader.h"
-#include "engine/input/Input.h"
+#include "tests/support/InputEvents.h"
 #include "tests/support/RuntimeFixture.h"
 
 namespace promotest {
 
-inline void Pointer(engine::InputEvent::Kind kind, engine::Vector2 at) {
-    engine::InputEvent e;
-    e.kind = kind;
-    e.position = at;
-    engine::Input::Feed(e);
-}
-inline void Press(engine::Vector2 at) { Pointer(engine::InputEvent::Kind::PointerDown, at); }
-inline void Release(engine::Vector2 at) { Pointer(engine::InputEvent::Kind::PointerUp, at); }
-inline void Move(engine::Vector2 at) { Pointer(engine::InputEvent::Kind::PointerMove, at); }
-inline void Key(engine::KeyCode k, bool down) {
-    engine::InputEvent e;
-    e.kind = down ? engine::InputEvent::Kind::KeyDown : engine::InputEvent::Kind::KeyUp;
-    e.key = k;
-    engine::Input::Feed(e);
-}
+using hftest::Key;
+using hftest::Move;
+using hftest::Pointer;
+using hftest::Press;
+using hftest::Release;
 
 class PromoTest : public hftest::RuntimeTest {
 protected:

@@ -154,6 +154,11 @@ T* GameObject::GetComponentInParent() const {
     return nullptr;
 }
 
+// Inline: the frame loop asks it of every component three times a frame.
+inline bool Component::isActiveAndEnabled() const {
+    return _enabled && _gameObject && _gameObject->activeInHierarchy() && !_destroying;
+}
+
 template <class T>
 T* Component::GetComponent() const { return _gameObject->GetComponent<T>(); }
 template <class T>

@@ -4,23 +4,18 @@
 // come from the engine.
 #include <vector>
 
-#include "game/input/IInputStrategy.h"
-#include "game/input/SceneUnloadWatch.h"
 #include "game/input/MouseRecords.h"
-#include "libs/rx/Disposable.h"
+#include "game/input/RecorderInputStrategy.h"
 
 namespace hayfield {
 
 // Which stored form a replay turns back into pixels.
 enum class MouseMoveRecorderSimulatePositionType { Viewport = 0, Fixed = 1 };
 
-class MouseMoveRecorderInputStrategy : public IInputStrategy {
+class MouseMoveRecorderInputStrategy : public RecorderInputStrategy<MouseMoveRecord> {
 public:
     explicit MouseMoveRecorderInputStrategy(MouseMoveRecorderSimulatePositionType simulatePositionType)
         : _simulatePositionType(simulatePositionType) {}
-    ~MouseMoveRecorderInputStrategy() override { Dispose(); }
-    MouseMoveRecorderInputStrategy(const MouseMoveRecorderInputStrategy&) = delete;
-    MouseMoveRecorderInputStrategy& operator=(const MouseMoveRecorderInputStrategy&) = delete;
 
     // Screen positions on the current screen (Screen::width / height at the call).
     static engine::Vector2 MousePositionToViewportPosition(engine::Vector3 p);
@@ -29,17 +24,6 @@ public:
     static engine::Vector2 FixedPositionToViewportPosition(engine::Vector2 f);
     static engine::Vector2 MousePositionToFixedPosition(engine::Vector3 p);
     static engine::Vector3 FixedPositionToMousePosition(engine::Vector2 f);
-
-    bool IsRecording() const { return _isRecording; }
-    bool IsSimulating() const { return _isSimulating; }
-
-    void StartRecording();
-    void StopRecording();
-    std::vector<MouseMoveRecord>& GetRecords() { return _records; }
-    void SetRecords(std::vector<MouseMoveRecord> records) { _records = std::move(records); }
-    void StartSimulation(float speed);
-    void StopSimulation();
-    void Dispose();
 
     // The replayed position while a replay runs over samples, else the engine's.
     engine::Vector3 GetMousePosition() const;
@@ -52,23 +36,15 @@ public:
     bool GetKeyDown(engine::KeyCode key) override { return _engine.GetKeyDown(key); }
     bool GetKeyUp(engine::KeyCode key) override { return _engine.GetKeyUp(key); }
 
-    void SimulateStep(float frameStep);
+    void SimulateStep(float frameStep) override;
 
 private:
+    MouseMoveRecord Sample() override;
+    void ResetReplay() override;
     engine::Vector3 PixelsOf(const MouseMoveRecord& r) const;
-    void OnSceneUnload();
 
-    bool _isRecording = false;
-    bool _isSimulating = false;
     MouseMoveRecorderSimulatePositionType _simulatePositionType;
-    std::vector<MouseMoveRecord> _records;
-    float _simulateTime = 0;
-    float _simulateSpeed = 1;
-    size_t _simulateRecordIndex = 0;
     engine::Vector3 _currentMousePosition;
-    rx::Disposable _recordingStream;
-    rx::Disposable _simulatingStream;
-    SceneUnloadWatch _unloadWatch;
     DefaultInputStrategy _engine;
 };
 

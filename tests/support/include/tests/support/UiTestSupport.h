@@ -7,6 +7,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
 
 namespace uitest {
 
@@ -22,15 +23,7 @@ inline engine::GameObject* MakeCanvas(const std::string& name, int sortingOrder 
 // A child element; anchors and pivot at `anchor`, placed at `pos` with `size` (canvas units).
 inline engine::RectTransform* MakeElement(const std::string& name, engine::GameObject* parent, engine::Vector2 anchor,
                                           engine::Vector2 pos, engine::Vector2 size) {
-    auto* go = engine::GameObject::Create(name);
-    go->transform()->SetParent(parent->transform(), false);
-    auto* rt = go->AddComponent<engine::RectTransform>();
-    rt->SetAnchorMin(anchor);
-    rt->SetAnchorMax(anchor);
-    rt->SetPivot(anchor);
-    rt->SetAnchoredPosition(pos);
-    rt->SetSizeDelta(size);
-    return rt;
+    return engine::ui::Place(engine::ui::CreateObject(name, parent), anchor, pos, size);
 }
 
 // Screen-pixel bounds of an element: x0, y0, x1, y1.

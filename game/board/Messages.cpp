@@ -1,16 +1,9 @@
-#include "engine/core/serialize/TypeRegistry.h"
-#include "game/board/Goal.h"
 #include "game/board/Messages.h"
-#include "game/board/Road.h"
-#include "game/board/RoadGuide.h"
 
 #include "engine/core/Trace.h"
 #include "libs/rx/MessageBroker.h"
 
 namespace hayfield {
-
-void Road::Reflect(engine::TypeBuilder<Road>& b) { b.Field("_spline", &Road::_spline); }
-void RoadGuide::Reflect(engine::TypeBuilder<RoadGuide>& b) { b.Field("_road", &RoadGuide::_road); }
 
 void PublishOnMove() {
     engine::Trace::Event("OnMove");
@@ -26,7 +19,3 @@ void PublishOnClearMessage() {
 }
 
 }  // namespace hayfield
-
-HF_REGISTER_COMPONENT(hayfield::Goal)
-HF_REGISTER_COMPONENT(hayfield::Road)
-HF_REGISTER_COMPONENT(hayfield::RoadGuide)
