@@ -26,7 +26,7 @@ bool LevelSource::Build() {
         return false;
     }
     std::string path = _levelFile;
-    if (!path.empty() && path.front() != '/') path = engine::Runtime::Get().options().assetRoot + "/" + path;
+    if (!path.empty() && path.front() != '/') path = engine::Resources::assetRoot() + "/" + path;
     std::vector<std::string> errors;
     auto level = LoadLevelFile(path, errors);
     if (level) {
