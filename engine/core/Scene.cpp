@@ -15,10 +15,6 @@ void Scene::ReserveObjects(int count) {
 
 Scene::~Scene() { DestroyAll(); }
 
-void Scene::ReserveObjects(int count) {
-    if (count > 0) _objects.reserve(_objects.size() + static_cast<size_t>(count));
-}
-
 GameObject* Scene::Find(const std::string& name) const {
     GameObject* found = nullptr;
     for (GameObject* r : _roots) {
@@ -59,10 +55,6 @@ void Scene::AddRoot(GameObject* go, int index) {
 }
 
 void Scene::RemoveRoot(GameObject* go) { std::erase(_roots, go); }
-
-void Scene::ReserveObjects(int count) {
-    if (count > 0) _objects.reserve(_objects.size() + static_cast<size_t>(count));
-}
 
 void Scene::TakeTree(GameObject* top) {
     Scene* from = top->_scene;

@@ -24,7 +24,7 @@
 #include "game/board/Piece.h"
 #include "PieceDetector.h"
 #include "game/board/RoadGuide.h"
-#include "TemplatePool.h"
+#include "game/board/TemplatePool.h"
 #include "game/board/level/Level.h"
 #include "game/haptics/NelVibrateManager.h"
 #include "libs/grass/BladeSpinner.h"

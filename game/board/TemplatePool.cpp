@@ -1,4 +1,4 @@
-#include "TemplatePool.h"
+#include "game/board/TemplatePool.h"
 
 #include <algorithm>
 
