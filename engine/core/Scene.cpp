@@ -9,10 +9,6 @@ namespace engine {
 
 Scene::Scene(std::string name) : _name(std::move(name)) {}
 
-void Scene::ReserveObjects(int count) {
-    if (count > 0) _objects.reserve(_objects.size() + static_cast<size_t>(count));
-}
-
 Scene::~Scene() { DestroyAll(); }
 
 GameObject* Scene::Find(const std::string& name) const {
