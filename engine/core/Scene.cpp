@@ -52,6 +52,10 @@ void Scene::AddRoot(GameObject* go, int index) {
 
 void Scene::RemoveRoot(GameObject* go) { std::erase(_roots, go); }
 
+void Scene::ReserveObjects(int count) {
+    if (count > 0) _objects.reserve(_objects.size() + static_cast<size_t>(count));
+}
+
 void Scene::TakeTree(GameObject* top) {
     Scene* from = top->_scene;
     if (from == this) return;
