@@ -11,10 +11,6 @@ Scene::Scene(std::string name) : _name(std::move(name)) {}
 
 Scene::~Scene() { DestroyAll(); }
 
-void Scene::ReserveObjects(int count) {
-    if (count > 0) _objects.reserve(_objects.size() + static_cast<size_t>(count));
-}
-
 GameObject* Scene::Find(const std::string& name) const {
     GameObject* found = nullptr;
     for (GameObject* r : _roots) {
