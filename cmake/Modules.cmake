@@ -18,7 +18,7 @@ endif()
 if(EMSCRIPTEN)
   # Its library has coroutines only under std::experimental (engine/core/Coroutine.h).
   list(APPEND HF_WARNINGS -Wno-deprecated-experimental-coroutine)
-  set(HF_PLATFORM_EXCLUDE "^engine/platform/(Window|SdlInput|OffscreenContext|Rumble)\\.cpp$|^engine/core/PlayerPrefs\\.cpp$|^engine/audio/detail/VorbisDecode\\.cpp$")
+  set(HF_PLATFORM_EXCLUDE "^engine/platform/(Window|SdlInput|GLContext|Rumble)\\.cpp$|^engine/core/PlayerPrefs\\.cpp$|^engine/audio/detail/VorbisDecode\\.cpp$")
 else()
   set(HF_PLATFORM_EXCLUDE "(^|/)web/")
 endif()

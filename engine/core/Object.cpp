@@ -3,11 +3,15 @@
 #include <fmt/format.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/core/serialize/Prefab.h"
 #include "detail/RuntimeInternals.h"
+#include "serialize/CopyTree.h"
 
 namespace engine {
 
@@ -42,6 +46,36 @@ void Object::DontDestroyOnLoad(Object* obj) {
     GameObject* rootGo = root->gameObject();
     if (rootGo->scene() == target) return;
     SceneManager::MoveGameObjectToScene(rootGo, target);
+}
+
+GameObject* Object::Instantiate(const GameObject* original, Transform* parent) {
+    if (!original) {
+        Log::Error("Instantiate: the original is missing");
+        return nullptr;
+    }
+    CopyMap map;
+    Scene* scene = parent ? parent->gameObject()->scene() : SceneManager::activeScene();
+    return detail::CopyTree(original, scene, parent, true, original->activeSelf(), map);
+}
+
+GameObject* Object::Instantiate(const Prefab& prefab, Transform* parent) {
+    CopyMap map;
+    Scene* scene = parent ? parent->gameObject()->scene() : SceneManager::activeScene();
+    return detail::CopyTree(prefab.root(), scene, parent, true, prefab.rootActive(), map);
+}
+
+GameObject* Object::Instantiate(const std::shared_ptr<Prefab>& prefab, Transform* parent) {
+    if (!prefab) {
+        Log::Error("Instantiate: the template is missing");
+        return nullptr;
+    }
+    return Instantiate(*prefab, parent);
+}
+
+GameObject* Object::Instantiate(const std::string& templatePath, Transform* parent) {
+    auto prefab = Resources::Load<Prefab>(templatePath);
+    if (!prefab) return nullptr;
+    return Instantiate(*prefab, parent);
 }
 
 }  // namespace engine

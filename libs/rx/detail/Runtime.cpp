@@ -1,11 +1,10 @@
+#include "detail/Runtime.h"
+
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
-#include "libs/rx/MessageBroker.h"
-#include "libs/rx/Observables.h"
-#include "detail/Runtime.h"
 
 namespace rx {
 
@@ -38,10 +37,6 @@ const bool g_installed = [] {
     });
     return true;
 }();
-
-FrameStreams* Streams() {
-    return &engine::Runtime::Get().Service<FrameStreams>();
-}
 
 }  // namespace
 
@@ -110,57 +105,5 @@ Disposable Schedule(float seconds, bool unscaled, std::function<void()> fn) {
 }
 
 }  // namespace detail
-
-Observable<long> EveryUpdate() {
-    return Observable<long>([](ObserverPtr<long> o) -> Disposable {
-        auto* f = detail::Streams();
-        return f ? f->update->Add(std::move(o)) : Disposable{};
-    });
-}
-
-Observable<long> EveryLateUpdate() {
-    return Observable<long>([](ObserverPtr<long> o) -> Disposable {
-        auto* f = detail::Streams();
-        return f ? f->late->Add(std::move(o)) : Disposable{};
-    });
-}
-
-Observable<long> Timer(float seconds, bool unscaled) {
-    return Observable<long>([seconds, unscaled](ObserverPtr<long> o) {
-        return detail::Schedule(seconds, unscaled, [o] {
-            if (o->onNext) o->onNext(0);
-            if (o->onCompleted) o->onCompleted();
-        });
-    });
-}
-
-Observable<long> Interval(float seconds, bool unscaled) {
-    return Observable<long>([seconds, unscaled](ObserverPtr<long> o) {
-        struct State {
-            long count = 0;
-            Disposable current;
-            bool stopped = false;
-        };
-        auto st = std::make_shared<State>();
-        // Each tick schedules the next; the chain ends when the handle is disposed.
-        auto tick = std::make_shared<std::function<void()>>();
-        std::weak_ptr<std::function<void()>> weakTick = tick;
-        *tick = [st, o, seconds, unscaled, weakTick] {
-            if (st->stopped) return;
-            long n = st->count++;
-            if (auto t = weakTick.lock()) st->current = detail::Schedule(seconds, unscaled, [t] { (*t)(); });
-            if (o->onNext) o->onNext(n);
-        };
-        st->current = detail::Schedule(seconds, unscaled, [tick] { (*tick)(); });
-        return Disposable::Create([st] {
-            st->stopped = true;
-            st->current.Dispose();
-        });
-    });
-}
-
-MessageBroker& MessageBroker::Default() {
-    return engine::Runtime::Get().Service<MessageBroker>();
-}
 
 }  // namespace rx

@@ -1,3 +1,5 @@
+#include "serialize/CopyTree.h"
+
 #include <fmt/format.h>
 
 #include "engine/core/GameObject.h"
@@ -6,7 +8,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
-#include "serialize/CopyTree.h"
 #include "engine/core/serialize/Prefab.h"
 #include "engine/core/serialize/TypeRegistry.h"
 
@@ -74,35 +75,5 @@ GameObject* CopyTree(const GameObject* original, Scene* scene, Transform* parent
 }
 
 }  // namespace detail
-
-GameObject* Object::Instantiate(const GameObject* original, Transform* parent) {
-    if (!original) {
-        Log::Error("Instantiate: the original is missing");
-        return nullptr;
-    }
-    CopyMap map;
-    Scene* scene = parent ? parent->gameObject()->scene() : SceneManager::activeScene();
-    return detail::CopyTree(original, scene, parent, true, original->activeSelf(), map);
-}
-
-GameObject* Object::Instantiate(const Prefab& prefab, Transform* parent) {
-    CopyMap map;
-    Scene* scene = parent ? parent->gameObject()->scene() : SceneManager::activeScene();
-    return detail::CopyTree(prefab.root(), scene, parent, true, prefab.rootActive(), map);
-}
-
-GameObject* Object::Instantiate(const std::shared_ptr<Prefab>& prefab, Transform* parent) {
-    if (!prefab) {
-        Log::Error("Instantiate: the template is missing");
-        return nullptr;
-    }
-    return Instantiate(*prefab, parent);
-}
-
-GameObject* Object::Instantiate(const std::string& templatePath, Transform* parent) {
-    auto prefab = Resources::Load<Prefab>(templatePath);
-    if (!prefab) return nullptr;
-    return Instantiate(*prefab, parent);
-}
 
 }  // namespace engine
