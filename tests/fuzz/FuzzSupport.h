@@ -31,14 +31,9 @@ inline void Quiet() {
 }
 
 inline engine::RuntimeOptions Options() {
-    engine::RuntimeOptions o;
-    o.headless = true;
-    o.render = false;
+    engine::RuntimeOptions o = engine::RuntimeOptions::Headless(AssetRoot());
     o.mute = true;
-    o.assetRoot = AssetRoot();
-    o.dataDir = ":memory:";
     o.seed = 1;
-    o.seedGiven = true;
     return o;
 }
 

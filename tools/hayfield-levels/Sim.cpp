@@ -29,13 +29,8 @@ constexpr int TAP_FRAME_LIMIT = 60 * 40;  // a tap that has not settled in 40 s 
 // The tool's runtime: headless, silent, seeded, fixed frames, settings in memory unless a folder
 // is named.
 engine::RuntimeOptions Options(const std::string& assets, const std::string& dataDir) {
-    engine::RuntimeOptions o;
-    o.headless = true;
-    o.render = false;
-    o.assetRoot = assets;
-    o.dataDir = dataDir.empty() ? ":memory:" : dataDir;
-    o.seed = 12345;
-    o.seedGiven = true;
+    engine::RuntimeOptions o = engine::RuntimeOptions::Headless(assets);
+    if (!dataDir.empty()) o.dataDir = dataDir;
     o.mute = true;
     o.frameStep = FRAME;
     return o;
