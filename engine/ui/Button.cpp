@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "detail/UISystem.h"
+#include "engine/core/serialize/TypeRegistry.h"
 
 namespace engine {
 
@@ -73,4 +74,10 @@ void Button::ApplyVisual(float blend) {
     if (blend <= 0) _scaled = false;
 }
 
+void Button::Reflect(TypeBuilder<Button>& b) {
+    b.Property("interactable", &Button::interactable, &Button::SetInteractable);
+}
+
 }  // namespace engine
+
+HF_REGISTER_COMPONENT(engine::Button)

@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SafeArea.h"
 #include "detail/UISystem.h"
+#include "engine/core/serialize/TypeRegistry.h"
 
 namespace engine {
 
@@ -94,4 +95,10 @@ std::vector<Canvas*> Canvas::activeCanvases() {
     return out;
 }
 
+void Canvas::Reflect(TypeBuilder<Canvas>& b) {
+    b.Property("sortingOrder", &Canvas::sortingOrder, &Canvas::SetSortingOrder);
+}
+
 }  // namespace engine
+
+HF_REGISTER_COMPONENT(engine::Canvas)

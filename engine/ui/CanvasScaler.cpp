@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "engine/core/serialize/TypeRegistry.h"
 
 namespace engine {
 
@@ -20,4 +21,25 @@ float CanvasScaler::ComputeScaleFactor(float w, float h) const {
     return std::exp2(lx + (ly - lx) * m);
 }
 
+namespace {
+const bool g_enums = [] {
+    RegisterEnum<UIScaleMode>({{"ConstantPixelSize", UIScaleMode::ConstantPixelSize},
+                               {"ScaleWithScreenSize", UIScaleMode::ScaleWithScreenSize}});
+    RegisterEnum<ScreenMatchMode>({{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
+                                   {"Expand", ScreenMatchMode::Expand},
+                                   {"Shrink", ScreenMatchMode::Shrink}});
+    return true;
+}();
+}  // namespace
+
+void CanvasScaler::Reflect(TypeBuilder<CanvasScaler>& b) {
+    b.Property("uiScaleMode", &CanvasScaler::uiScaleMode, &CanvasScaler::SetUiScaleMode)
+        .Property("referenceResolution", &CanvasScaler::referenceResolution, &CanvasScaler::SetReferenceResolution)
+        .Property("screenMatchMode", &CanvasScaler::screenMatchMode, &CanvasScaler::SetScreenMatchMode)
+        .Property("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight, &CanvasScaler::SetMatchWidthOrHeight)
+        .Property("scaleFactor", &CanvasScaler::scaleFactor, &CanvasScaler::SetScaleFactor);
+}
+
 }  // namespace engine
+
+HF_REGISTER_COMPONENT(engine::CanvasScaler)

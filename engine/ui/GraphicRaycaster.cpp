@@ -5,6 +5,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/core/serialize/TypeRegistry.h"
 
 namespace engine {
 
@@ -44,3 +45,5 @@ void GraphicRaycaster::Raycast(Vector2 screenPosition, std::vector<RaycastResult
 }
 
 }  // namespace engine
+
+HF_REGISTER_COMPONENT(engine::GraphicRaycaster)

@@ -5,6 +5,9 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "detail/UIGeometry.h"
+#include "engine/core/serialize/TypeRegistry.h"
+#include "detail/StyleField.h"
+#include "engine/core/Resources.h"
 
 namespace engine {
 
@@ -114,4 +117,22 @@ void Image::PopulateMesh(detail::UIGeometry& out, const detail::UIDrawContext& c
     }
 }
 
+void Image::Reflect(TypeBuilder<Image>& b) {
+    b.Property("color", &Image::color, &Image::SetColor)
+        .Property("sprite", &Image::sprite, &Image::SetSprite)
+        .Property("raycastTarget", &Image::raycastTarget, &Image::SetRaycastTarget)
+        .Property("preserveAspect", &Image::preserveAspect, &Image::SetPreserveAspect);
+    detail::StyleField(b, "cornerRadius", &ImageStyle::cornerRadius);
+    detail::StyleField(b, "gradient", &ImageStyle::gradient);
+    detail::StyleField(b, "borderWidth", &ImageStyle::borderWidth);
+    detail::StyleField(b, "borderColor", &ImageStyle::borderColor);
+    detail::StyleField(b, "shine", &ImageStyle::shine);
+    detail::StyleField(b, "bevel", &ImageStyle::bevel);
+    detail::StyleField(b, "shadowColor", &ImageStyle::shadowColor);
+    detail::StyleField(b, "shadowOffset", &ImageStyle::shadowOffset);
+    detail::StyleField(b, "shadowSoftness", &ImageStyle::shadowSoftness);
+}
+
 }  // namespace engine
+
+HF_REGISTER_COMPONENT(engine::Image)

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/core/serialize/TypeRegistry.h"
 
 namespace engine {
 
@@ -112,4 +113,14 @@ Canvas* RectTransform::canvas() const {
     return found;
 }
 
+void RectTransform::Reflect(TypeBuilder<RectTransform>& b) {
+    b.Property("anchorMin", &RectTransform::anchorMin, &RectTransform::SetAnchorMin)
+        .Property("anchorMax", &RectTransform::anchorMax, &RectTransform::SetAnchorMax)
+        .Property("pivot", &RectTransform::pivot, &RectTransform::SetPivot)
+        .Property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition)
+        .Property("sizeDelta", &RectTransform::sizeDelta, &RectTransform::SetSizeDelta);
+}
+
 }  // namespace engine
+
+HF_REGISTER_COMPONENT(engine::RectTransform)

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/core/serialize/TypeRegistry.h"
 
 namespace engine {
 
@@ -35,4 +36,11 @@ void SafeArea::Apply() {
     rt->SetAnchoredPosition({0, 0});
 }
 
+void SafeArea::Reflect(TypeBuilder<SafeArea>& b) {
+    b.Property("extraTop", &SafeArea::extraTop, &SafeArea::SetExtraTop)
+        .Property("extraBottom", &SafeArea::extraBottom, &SafeArea::SetExtraBottom);
+}
+
 }  // namespace engine
+
+HF_REGISTER_COMPONENT(engine::SafeArea)

@@ -5,6 +5,9 @@
 
 #include "engine/ui/Font.h"
 #include "detail/UIGeometry.h"
+#include "engine/core/serialize/TypeRegistry.h"
+#include "detail/StyleField.h"
+#include "engine/core/Resources.h"
 
 namespace engine {
 
@@ -296,4 +299,35 @@ void Text::PopulateMesh(detail::UIGeometry& out, const detail::UIDrawContext& ct
     }
 }
 
+namespace {
+const bool g_anchorNames = [] {
+    RegisterEnum<TextAnchor>({{"UpperLeft", TextAnchor::UpperLeft}, {"UpperCenter", TextAnchor::UpperCenter},
+                              {"UpperRight", TextAnchor::UpperRight}, {"MiddleLeft", TextAnchor::MiddleLeft},
+                              {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
+                              {"LowerLeft", TextAnchor::LowerLeft}, {"LowerCenter", TextAnchor::LowerCenter},
+                              {"LowerRight", TextAnchor::LowerRight}});
+    return true;
+}();
+}  // namespace
+
+void Text::Reflect(TypeBuilder<Text>& b) {
+    b.Property("text", &Text::text, &Text::SetText)
+        .Property("color", &Text::color, &Text::SetColor)
+        .Property("raycastTarget", &Text::raycastTarget, &Text::SetRaycastTarget)
+        .Property("fontSize", &Text::fontSize, &Text::SetFontSize)
+        .Property("alignment", &Text::alignment, &Text::SetAlignment)
+        .Property("lineSpacing", &Text::lineSpacing, &Text::SetLineSpacing)
+        .Property("wrap", &Text::wrap, &Text::SetWrap)
+        .Property("bestFit", &Text::bestFit, [](Text& t, bool on) { t.SetBestFit(on); })
+        .Property("richText", &Text::richText, &Text::SetRichText)
+        .Property("font", &Text::font, &Text::SetFont);
+    detail::StyleField(b, "outlineWidth", &TextStyle::outlineWidth);
+    detail::StyleField(b, "outlineColor", &TextStyle::outlineColor);
+    detail::StyleField(b, "shadowColor", &TextStyle::shadowColor);
+    detail::StyleField(b, "shadowOffset", &TextStyle::shadowOffset);
+    detail::StyleField(b, "shadowSoftness", &TextStyle::shadowSoftness);
+}
+
 }  // namespace engine
+
+HF_REGISTER_COMPONENT(engine::Text)
