@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -17,7 +18,7 @@ class Component;
 class Object;
 class GameObject;
 class BlockTimers;
-namespace detail { struct RuntimeInternals; }
+namespace detail { struct RuntimeInternals; struct Life; }
 
 enum class FramePhase { BeginFrame, Input, FixedStep, AfterFixedStep, AfterUpdate, Routines, Tweens,
                         AfterLateUpdate, Render, EndOfFrame, Count };
@@ -112,7 +113,8 @@ private:
     std::vector<Hook> _hooks[static_cast<int>(FramePhase::Count)];
     std::vector<ServiceSlot> _services;
     std::vector<Component*> _live;
-    std::vector<Object*> _toDestroy;
+    // Marked objects with their lives: a scene torn down before the end of the frame frees them.
+    std::vector<std::pair<Object*, std::shared_ptr<detail::Life>>> _toDestroy;
     BlockTimers* _timers = nullptr;  // a service: the frame loop's phase timings
     int _nextHookId = 1;
     float _fixedAccumulator = 0;
