@@ -8,7 +8,7 @@
 //   BM_FirstFrame/<level>                            context, scene and first frame, empty shader cache
 //
 // HF_BENCH_MSAA and HF_BENCH_SHADOW pick the sample count and the shadow map's size (default:
-// the headless capture's, CAPTURE_RENDER; PHONE_RENDER is 1 and 1024);
+// the headless capture's, CAPTURE_RENDER, 1 and 1024 like PHONE_RENDER);
 // HF_RENDER_SHOT=file.png writes the first timed frame of each case as a picture.
 // bench/render-two-cores.sh runs the frame case on two renderer threads pinned to two cores.
 #include <benchmark/benchmark.h>

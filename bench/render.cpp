@@ -107,14 +107,11 @@ struct Fixture {
     bool Start(int w, int h, int grass) {
         context = CreateOffscreenContext({.width = w, .height = h, .msaa = 4});
         if (!context) return false;
-        RuntimeOptions o;
+        RuntimeOptions o = RuntimeOptions::Headless();
         o.render = true;
         o.width = w;
         o.height = h;
-        o.dataDir = ":memory:";
         o.seed = 7;
-        o.seedGiven = true;
-        if (const char* a = std::getenv("HF_ASSETS")) o.assetRoot = a;
         runtime = std::make_unique<Runtime>(o);
         BuildScene(grass);
         trailObject = GameObject::Create("Tracks");

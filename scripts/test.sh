@@ -24,9 +24,6 @@ if command -v clang++-14 >/dev/null; then
 else
   cmake -S . -B build-asan -G Ninja "${san[@]}"
   fuzz=0
-  # The GCC sanitizer build has always run with ODR reports off (globals seen from several of the
-  # modules' shared libraries); the clang build passes every test with them on.
-  asan=detect_odr_violation=0:$asan
 fi
 cmake --build build-asan -j "$JOBS"
 

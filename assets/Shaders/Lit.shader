@@ -45,9 +45,12 @@ void main() {
     float wrap = clamp((dot(n, l) + 0.4) / 1.4, 0.0, 1.0);
     float diffuse = wrap * wrap * (3.0 - 2.0 * wrap) * shadow;
     vec3 ambient = mix(hf_AmbientGround.rgb, hf_AmbientSky.rgb, n.y * 0.5 + 0.5);
-    float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0) * _RimColor.a;
+    // Powers by multiplication: a software renderer's pow is a log and an exp per pixel.
+    float facing = 1.0 - clamp(dot(n, v), 0.0, 1.0);
+    float rim = facing * facing * facing * _RimColor.a;
     vec3 h = normalize(l + v);
-    float highlight = pow(max(dot(n, h), 0.0), 24.0) * _Shininess * shadow;
+    float h1 = max(dot(n, h), 0.0), h2 = h1 * h1, h4 = h2 * h2, h8 = h4 * h4;
+    float highlight = h8 * h8 * h8 * _Shininess * shadow;  // h1^24
     vec3 c = albedo.rgb * (ambient * 0.62 + hf_LightColor.rgb * diffuse * 0.62)
            + _RimColor.rgb * rim + hf_LightColor.rgb * highlight * 0.35;
     o_Color = vec4(c, albedo.a);

@@ -70,6 +70,9 @@ void BM_Tween_Tweeny(benchmark::State& state) {
 BENCHMARK(BM_Tween_Tweeny)->Unit(benchmark::kMicrosecond);
 
 // ---- publish one message to 1 and to 100 receivers (the fixed cost, then per receiver) ----
+// Second argument 0: every receiver adds into one shared sum, so each delivery waits for the
+// previous one's store and the figure is mostly that chain; 1: each receiver counts into its own
+// slot, as real receivers touch their own state, and the figure is the delivery itself.
 
 struct Ping {
     int value;
@@ -78,28 +81,36 @@ struct Ping {
 void BM_Publish_Ours(benchmark::State& state) {
     engine::Runtime rt(hfbench::HeadlessOptions());
     auto& broker = rx::MessageBroker::Default();
-    long sum = 0;
+    const auto n = static_cast<size_t>(state.range(0));
+    std::vector<long> sums(n);
     std::vector<rx::Disposable> subs;
-    for (int i = 0; i < state.range(0); ++i) subs.push_back(broker.Receive<Ping>().Subscribe([&sum](const Ping& p) { sum += p.value; }));
+    for (size_t i = 0; i < n; ++i) {
+        long* sum = state.range(1) ? &sums[i] : &sums[0];
+        subs.push_back(broker.Receive<Ping>().Subscribe([sum](const Ping& p) { *sum += p.value; }));
+    }
     long allocs0 = g_allocs;
     for (auto _ : state) broker.Publish(Ping{1});
-    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(sums.data());
     state.counters["allocs/publish"] = static_cast<double>(g_allocs - allocs0) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_Publish_Ours)->Arg(1)->Arg(100);
+BENCHMARK(BM_Publish_Ours)->ArgsProduct({{1, 100}, {0, 1}});
 
 void BM_Publish_RxCpp(benchmark::State& state) {
     rxcpp::subjects::subject<Ping> subject;
-    long sum = 0;
+    const auto n = static_cast<size_t>(state.range(0));
+    std::vector<long> sums(n);
     std::vector<rxcpp::composite_subscription> subs;
-    for (int i = 0; i < state.range(0); ++i) subs.push_back(subject.get_observable().subscribe([&sum](const Ping& p) { sum += p.value; }));
+    for (size_t i = 0; i < n; ++i) {
+        long* sum = state.range(1) ? &sums[i] : &sums[0];
+        subs.push_back(subject.get_observable().subscribe([sum](const Ping& p) { *sum += p.value; }));
+    }
     auto out = subject.get_subscriber();
     long allocs0 = g_allocs;
     for (auto _ : state) out.on_next(Ping{1});
-    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(sums.data());
     state.counters["allocs/publish"] = static_cast<double>(g_allocs - allocs0) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_Publish_RxCpp)->Arg(1)->Arg(100);
+BENCHMARK(BM_Publish_RxCpp)->ArgsProduct({{1, 100}, {0, 1}});
 
 // ---- one fixed step: 50 kinematic movers (a solid box, a sphere trigger and a box trigger each)
 // sweeping over 40 x 50 static trigger pieces ----------------------------------------------

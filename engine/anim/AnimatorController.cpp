@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 
 namespace engine {
@@ -142,7 +143,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
 
 std::shared_ptr<AnimatorController> AnimatorController::Load(const std::string& nameOrPath, std::string* error) {
     if (nameOrPath == "Character") return Character();
-    std::string root = Runtime::exists() ? Runtime::Get().options().assetRoot : std::string("assets");
+    std::string root = Resources::assetRoot();
     std::ifstream in(root + "/" + nameOrPath);
     if (!in) {
         if (error) *error = "cannot open " + nameOrPath;

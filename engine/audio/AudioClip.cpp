@@ -12,14 +12,17 @@
 #include "engine/core/Log.h"
 #include "engine/core/Refusals.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/serialize/JsonInput.h"
 
 namespace engine {
 
 namespace {
 std::unordered_map<std::string, std::shared_ptr<AudioClip>>& Cache() {
-    static std::unordered_map<std::string, std::shared_ptr<AudioClip>> cache;
-    return cache;
+    struct Slot {
+        std::unordered_map<std::string, std::shared_ptr<AudioClip>> cache;
+    };
+    return Runtime::Get().Service<Slot>().cache;
 }
 
 uint64_t NextId() {

@@ -11,8 +11,8 @@
 namespace engine {
 
 namespace {
-// A source may outlive the runtime's services only during teardown; then there is nothing to stop.
-AudioSystem* System() { return Runtime::exists() ? &AudioSystem::Get() : nullptr; }
+// The current runtime's audio system (sources live in scenes, which go before the services).
+AudioSystem* System() { return &AudioSystem::Get(); }
 
 nlohmann::json SourceFields(const Component& c) { return {{"source", c.gameObject() ? c.gameObject()->name() : ""}}; }
 }  // namespace

@@ -39,10 +39,8 @@ float Sanitize(float v, float fallback) { return std::isfinite(v) ? v : fallback
 
 AudioSystem::AudioSystem() {
     AudioOptions o;
-    if (Runtime::exists()) {
-        _headless = Runtime::Get().options().headless;
-        o.mute = Runtime::Get().options().mute;
-    }
+    _headless = Runtime::Get().options().headless;
+    o.mute = Runtime::Get().options().mute;
     Open(o);
 }
 

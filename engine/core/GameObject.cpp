@@ -12,8 +12,15 @@
 namespace engine {
 
 namespace {
-int g_batchDepth = 0;
-std::vector<std::pair<Component*, std::shared_ptr<detail::Life>>> g_batchPending;
+// Open batches of the current runtime and the components waiting for them to close.
+struct BatchState {
+    int depth = 0;
+    std::vector<std::pair<Component*, std::shared_ptr<detail::Life>>> pending;
+    // Components being activated: a stack, as callbacks may activate other objects, that
+    // allocates nothing once it has grown.
+    std::vector<Component*> activating;
+};
+BatchState& Batches() { return Runtime::Get().Service<BatchState>(); }
 }  // namespace
 
 GameObject::GameObject(std::string name) : _name(std::move(name)) {}
@@ -21,7 +28,7 @@ GameObject::GameObject(std::string name) : _name(std::move(name)) {}
 GameObject::~GameObject() {
     for (auto& c : _components) {
         c->MarkDead();
-        if (Runtime::exists()) detail::RuntimeInternals::Unregister(Runtime::Get(), c.get());
+        detail::RuntimeInternals::Unregister(Runtime::Get(), c.get());
     }
     _components.clear();
 }
@@ -46,21 +53,22 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
     raw->typeRecord();
     _components.push_back(std::move(c));
     BumpLookupGeneration(*raw);
-    if (Runtime::exists()) detail::RuntimeInternals::Register(Runtime::Get(), raw);
-    if (g_batchDepth > 0)
-        g_batchPending.emplace_back(raw, raw->life());
+    detail::RuntimeInternals::Register(Runtime::Get(), raw);
+    if (auto& batches = Batches(); batches.depth > 0)
+        batches.pending.emplace_back(raw, raw->life());
     else if (_activeInHierarchy)
         Activate(raw);
     return raw;
 }
 
-GameObject::Batch::Batch() { ++g_batchDepth; }
+GameObject::Batch::Batch() { ++Batches().depth; }
 
 GameObject::Batch::~Batch() {
-    if (--g_batchDepth > 0) return;
+    auto& batches = Batches();
+    if (--batches.depth > 0) return;
     // Awake for all first, then OnEnable, as a loaded scene expects.
-    auto pending = std::move(g_batchPending);
-    g_batchPending.clear();
+    auto pending = std::move(batches.pending);
+    batches.pending.clear();
     for (auto& [comp, life] : pending) {
         Component* c = comp;  // a plain variable: lambdas cannot capture structured bindings everywhere
         if (!life->alive || c->_destroying || !c->gameObject()->activeInHierarchy() || c->_awoken) continue;
@@ -101,10 +109,10 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     _activeInHierarchy = now;
     if (changed && now)
         for (auto& c : _components) BumpLookupGeneration(*c);
-    if (changed && g_batchDepth == 0) {
+    if (changed && Batches().depth == 0) {
         // A copy, as a callback may add components: kept on a shared stack (callbacks may
         // activate other objects) so that activating objects allocates nothing once it has grown.
-        static std::vector<Component*> stack;
+        std::vector<Component*>& stack = Batches().activating;
         const size_t base = stack.size();
         for (auto& c : _components) stack.push_back(c.get());
         const size_t end = stack.size();

@@ -29,21 +29,7 @@ void ThrowNullReference(const std::type_info& type) {
 void Object::Destroy(Object* obj) {
     if (!obj || obj->_destroying) return;
     if (dynamic_cast<Transform*>(obj)) return;  // a transform goes with its object
-    if (Runtime::exists()) {
-        detail::RuntimeInternals::MarkForDestroy(Runtime::Get(), obj);
-        return;
-    }
-    // Without a frame loop (plain unit tests) there is no end of frame to wait for.
-    if (auto* go = dynamic_cast<GameObject*>(obj)) {
-        go->DestroyNow();
-    } else if (auto* c = dynamic_cast<Component*>(obj)) {
-        c->_destroying = true;
-        GameObject::Deactivate(c);
-        if (c->_awoken) c->OnDestroy();
-        c->MarkDead();
-        auto& list = c->gameObject()->_components;
-        std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
-    }
+    detail::RuntimeInternals::MarkForDestroy(Runtime::Get(), obj);
 }
 
 void Object::DontDestroyOnLoad(Object* obj) {

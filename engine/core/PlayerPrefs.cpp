@@ -159,11 +159,7 @@ private:
     std::string _path;
 };
 
-SettingsStore& Store() {
-    if (Runtime::exists()) return Runtime::Get().Service<SettingsStore>();
-    static SettingsStore processStore;
-    return processStore;
-}
+SettingsStore& Store() { return Runtime::Get().Service<SettingsStore>(); }
 
 struct Stored {
     ValueType type;
@@ -225,7 +221,7 @@ void Write(const std::string& key, sqlite3_stmt* (SettingsStore::*which)(), Bind
 }  // namespace
 
 std::string PlayerPrefs::DataDir() {
-    if (Runtime::exists() && !Runtime::Get().options().dataDir.empty()) return Runtime::Get().options().dataDir;
+    if (const std::string& dir = Runtime::Get().options().dataDir; !dir.empty()) return dir;
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') return (fs::path(x) / "hayfield").string();
     if (const char* h = std::getenv("HOME"); h && *h) return (fs::path(h) / ".local/share/hayfield").string();
     return "hayfield-data";

@@ -11,13 +11,14 @@ struct RefusalList {
 };
 }  // namespace
 
+// Like the log, a refusal can be reported by value code run without a runtime (a parser under a
+// fuzzer, a tool); it is then logged by its caller and collected by no one.
 void Refusals::Note(const std::string& file, const std::string& reason) {
     Trace::Event("Refused", {{"file", file}, {"reason", reason}});
     if (Runtime::exists()) Runtime::Get().Service<RefusalList>().entries.push_back({file, reason});
 }
 
 std::vector<Refusals::Entry> Refusals::All() {
-    if (!Runtime::exists()) return {};
     auto* list = Runtime::Get().FindService<RefusalList>();
     return list ? list->entries : std::vector<Entry>{};
 }

@@ -41,7 +41,7 @@ struct ResourceCache {
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> assets;
     std::unordered_map<const void*, std::string> paths;
 };
-ResourceCache* Cache() { return Runtime::exists() ? &Runtime::Get().Service<ResourceCache>() : nullptr; }
+ResourceCache* Cache() { return &Runtime::Get().Service<ResourceCache>(); }
 
 // Asset paths come from data files: keep them relative and inside the root.
 bool SafeRelative(const std::string& path) {
@@ -75,7 +75,7 @@ const bool g_textLoader = [] {
 
 }  // namespace
 
-std::string Resources::assetRoot() { return Runtime::exists() ? Runtime::Get().options().assetRoot : "assets"; }
+std::string Resources::assetRoot() { return Runtime::Get().options().assetRoot; }
 
 std::string Resources::FindFile(const std::string& path, const std::vector<std::string>& extensions) {
     if (!SafeRelative(path)) return {};

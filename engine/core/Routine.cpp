@@ -70,7 +70,7 @@ public:
     RoutineRunner(const RoutineRunner&) = delete;
     RoutineRunner& operator=(const RoutineRunner&) = delete;
 
-    static RoutineRunner* Find() { return Runtime::exists() ? Runtime::Get().FindService<RoutineRunner>() : nullptr; }
+    static RoutineRunner* Find() { return Runtime::Get().FindService<RoutineRunner>(); }
 
     RoutineHandle Start(Component* owner, Routine::Handle h, uint64_t parent) {
         auto e = std::make_unique<Entry>();

@@ -1,16 +1,19 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
-#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+#include <mutex>
 #include <stdexcept>
+#include <typeindex>
+#include <unordered_map>
 
 #include "engine/core/BlockTimers.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
-#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "detail/SceneManagerState.h"
 
@@ -32,22 +35,35 @@ std::vector<ModuleInstaller>& Installers() {
     return v;
 }
 
-double NowSeconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 }  // namespace
 
-Runtime::Runtime(RuntimeOptions options) : _options(std::move(options)) {
-    if (g_runtime) throw std::logic_error("only one Runtime may exist at a time");
+RuntimeOptions RuntimeOptions::Headless(std::string assetRoot) {
+    RuntimeOptions o;
+    o.headless = true;
+    o.render = false;
+    if (assetRoot.empty()) {
+        const char* env = std::getenv("HF_ASSETS");
+        assetRoot = env && *env ? env : "assets";
+    }
+    o.assetRoot = std::move(assetRoot);
+    o.dataDir = ":memory:";
+    o.seed = 12345;
+    o.seedGiven = true;
+    return o;
+}
+
+size_t detail::ServiceIdOf(const std::type_info& type) {
+    static std::mutex lock;
+    static std::unordered_map<std::type_index, size_t> ids;
+    std::lock_guard<std::mutex> hold(lock);
+    return ids.emplace(std::type_index(type), ids.size()).first->second;
+}
+
+Runtime::Runtime(RuntimeOptions options) : _options(std::move(options)), _outer(g_runtime) {
     g_runtime = this;
-    Time::state() = {};
-    Time::state().startReal = NowSeconds();
-    uint32_t seed = _options.seedGiven ? _options.seed : static_cast<uint32_t>(NowSeconds() * 1000.0);
-    Random::InitState(seed);
-    Screen::SetSize(_options.width, _options.height);
-    Screen::SetSafeArea({0, 0, static_cast<float>(_options.width), static_cast<float>(_options.height)});
-    detail::SceneManagerState::Reset();
+    // Each module's state is made fresh in this runtime's services when first asked for, from
+    // the options where it depends on them. The clock starts now.
+    Time::state();
     _timers = &Service<BlockTimers>();
     _timers->SetEnabled(_options.developerMode);
     for (const char* name : {"frame", "input", "physics", "update", "tweens", "late update", "render"}) _timers->Id(name);
@@ -62,15 +78,32 @@ void Runtime::RegisterModule(const char* name, std::function<void(Runtime&)> ins
 }
 
 Runtime::~Runtime() {
+    if (g_runtime != this) {
+        // Runtimes nest: destroying an outer one first would leave the inner one's objects
+        // talking to a dead frame loop.
+        Log::Exception("a Runtime was destroyed while a runtime made after it still exists");
+        std::terminate();
+    }
     // Scenes go first so OnDestroy still sees every service.
     detail::SceneManagerState::TearDown();
     _live.clear();
-    while (!_services.empty()) _services.pop_back();
-    g_runtime = nullptr;
+    while (!_services.empty()) {
+        ServiceSlot last = std::move(_services.back());
+        _services.pop_back();
+        _slots[last.id] = nullptr;
+        last.ptr.reset();
+    }
+    g_runtime = _outer;
+}
+
+void Runtime::Adopt(size_t id, std::shared_ptr<void> service) {
+    if (id >= _slots.size()) _slots.resize(id + 1, nullptr);
+    _slots[id] = service.get();
+    _services.push_back({id, std::move(service)});
 }
 
 Runtime& Runtime::Get() {
-    if (!g_runtime) throw std::logic_error("no Runtime");
+    if (!g_runtime) throw std::logic_error("no Runtime: engine state lives in a runtime; make one first");
     return *g_runtime;
 }
 

@@ -29,10 +29,7 @@ struct State {
     bool pending = false;
     std::string pendingName;
 };
-State& S() {
-    static State s;
-    return s;
-}
+State& S() { return Runtime::Get().Service<State>(); }
 }  // namespace
 
 Scene* SceneManager::activeScene() {
@@ -134,14 +131,10 @@ void SceneManager::RemoveUnloadingListener(int id) { S().unloading.erase(id); }
 
 namespace detail {
 
-void SceneManagerState::Reset() {
-    auto& s = S();
-    s.pending = false;
-    s.pendingName.clear();
-}
-
 void SceneManagerState::TearDown() {
-    auto& s = S();
+    auto* found = Runtime::Get().FindService<State>();
+    if (!found) return;
+    auto& s = *found;
     if (s.active) s.active->DestroyAll();
     if (s.persistent) s.persistent->DestroyAll();
     s.active.reset();

@@ -3,22 +3,25 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Runtime.h"
+
 namespace engine {
 
 namespace {
-int g_w = 540, g_h = 960;
-Rect g_safe{0, 0, 540, 960};
-float g_dpi = 160.0f;
-
 struct Listener {
     int id;
     std::function<void()> fn;
 };
-std::vector<Listener>& Listeners() {
-    static std::vector<Listener> l;
-    return l;
-}
-int g_nextListener = 1;
+// Starts at the runtime's size, all of it safe, until a window or a test says otherwise.
+struct ScreenState {
+    int w = Runtime::Get().options().width, h = Runtime::Get().options().height;
+    Rect safe{0, 0, static_cast<float>(w), static_cast<float>(h)};
+    float dpi = 160.0f;
+    std::vector<Listener> listeners;
+    int nextListener = 1;
+};
+ScreenState& S() { return Runtime::Get().Service<ScreenState>(); }
+std::vector<Listener>& Listeners() { return S().listeners; }
 
 void NotifyChanged() {
     // A listener may add or remove listeners while it runs.
@@ -32,27 +35,29 @@ void NotifyChanged() {
 }
 }  // namespace
 
-int Screen::width() { return g_w; }
-int Screen::height() { return g_h; }
-Rect Screen::safeArea() { return g_safe; }
+int Screen::width() { return S().w; }
+int Screen::height() { return S().h; }
+Rect Screen::safeArea() { return S().safe; }
 void Screen::SetSize(int w, int h) {
-    if (g_w == w && g_h == h) return;
-    g_w = w;
-    g_h = h;
+    auto& s = S();
+    if (s.w == w && s.h == h) return;
+    s.w = w;
+    s.h = h;
     NotifyChanged();
 }
 void Screen::SetSafeArea(Rect r) {
-    if (g_safe == r) return;
-    g_safe = r;
+    auto& s = S();
+    if (s.safe == r) return;
+    s.safe = r;
     NotifyChanged();
 }
-float Screen::dpi() { return g_dpi; }
+float Screen::dpi() { return S().dpi; }
 void Screen::SetDpi(float dpi) {
-    if (dpi > 0) g_dpi = dpi;
+    if (dpi > 0) S().dpi = dpi;
 }
 
 int Screen::AddChangeListener(std::function<void()> fn) {
-    int id = g_nextListener++;
+    int id = S().nextListener++;
     Listeners().push_back({id, std::move(fn)});
     return id;
 }

@@ -2,12 +2,20 @@
 
 #include <chrono>
 
+#include "engine/core/Runtime.h"
+
 namespace engine {
 
-Time::State& Time::state() {
-    static State s;
-    return s;
+namespace {
+double NowSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
+}  // namespace
+
+Time::State::State() : startReal(NowSeconds()) {}
+
+Time::State& Time::state() { return Runtime::Get().Service<State>(); }
 
 float Time::deltaTime() { return state().deltaTime; }
 float Time::unscaledDeltaTime() { return state().unscaledDeltaTime; }
@@ -20,10 +28,6 @@ int Time::frameCount() { return state().frameCount; }
 int Time::targetFrameRate() { return state().targetFrameRate; }
 void Time::SetTargetFrameRate(int fps) { state().targetFrameRate = fps; }
 bool Time::inFixedTimeStep() { return state().inFixed; }
-float Time::realtimeSinceStartup() {
-    using namespace std::chrono;
-    double now = duration<double>(steady_clock::now().time_since_epoch()).count();
-    return static_cast<float>(now - state().startReal);
-}
+float Time::realtimeSinceStartup() { return static_cast<float>(NowSeconds() - state().startReal); }
 
 }  // namespace engine

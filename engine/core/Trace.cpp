@@ -3,6 +3,7 @@
 #include <fstream>
 #include <memory>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -15,8 +16,10 @@ Trace::Capture* g_capture = nullptr;
 void Trace::Event(const std::string& name, nlohmann::json fields) {
     if (!g_file && !g_capture) return;
     nlohmann::json e = nlohmann::json::object();
-    e["frame"] = Time::frameCount();
-    e["time"] = Time::time();
+    // The trace is the process's; a line written before any runtime is at frame 0.
+    const bool running = Runtime::exists();
+    e["frame"] = running ? Time::frameCount() : 0;
+    e["time"] = running ? Time::time() : 0.0f;
     e["event"] = name;
     if (fields.is_object())
         for (auto& [k, v] : fields.items()) e[k] = v;

@@ -11,7 +11,7 @@ namespace engine {
 
 void Raycaster::OnEnable() { EventSystem::current().AddRaycaster(this); }
 void Raycaster::OnDisable() {
-    if (auto* es = Runtime::exists() ? Runtime::Get().FindService<EventSystem>() : nullptr) es->RemoveRaycaster(this);
+    if (auto* es = Runtime::Get().FindService<EventSystem>()) es->RemoveRaycaster(this);
 }
 
 EventSystem& EventSystem::current() { return Runtime::Get().Service<EventSystem>(); }

@@ -21,14 +21,11 @@ struct State {
     std::vector<Touch> touches;
     std::vector<Touch> fingers;  // on a touch screen, kept from frame to frame
 };
-State& S() {
-    static State s;
-    return s;
-}
+// One per runtime: a new runtime starts with no keys or buttons held.
+State& S() { return Runtime::Get().Service<State>(); }
 
 const bool g_installed = [] {
     Runtime::RegisterModule("input", [](Runtime& rt) {
-        Input::Reset();
         rt.AddHook(FramePhase::Input, [] { Input::BeginFrame(); }, -100);
         rt.AddHook(FramePhase::Input, [] {
             if (EventSystem* es = Runtime::Get().FindService<EventSystem>()) es->Process();

@@ -166,10 +166,9 @@ void InputScript::Install() const {
     if (fresh) feeder.hook = rt.AddHook(FramePhase::Input, [&feeder] { feeder.Feed(); }, -200);
 }
 
-bool InputScript::installed() { return Runtime::exists() && Runtime::Get().FindService<ScriptFeeder>() != nullptr; }
+bool InputScript::installed() { return Runtime::Get().FindService<ScriptFeeder>() != nullptr; }
 
 bool InputScript::finished() const {
-    if (!Runtime::exists()) return false;
     auto* f = Runtime::Get().FindService<ScriptFeeder>();
     return f && f->finished();
 }

@@ -11,7 +11,6 @@ namespace engine {
 
 namespace {
 detail::PhysicsWorldImpl* LiveWorld() {
-    if (!Runtime::exists()) return nullptr;
     PhysicsWorld* w = Runtime::Get().FindService<PhysicsWorld>();
     return w ? &w->impl() : nullptr;
 }
@@ -24,7 +23,7 @@ Collider::~Collider() {
 }
 
 void Collider::OnEnable() {
-    if (Runtime::exists()) PhysicsWorld::current().impl().AddCollider(this);
+    PhysicsWorld::current().impl().AddCollider(this);
 }
 
 void Collider::OnDisable() {

@@ -1,104 +1,14 @@
 #include "engine/physics/Layers.h"
 
-#include <nlohmann/json.hpp>
-
-#include <array>
-#include <fstream>
-
-#include "engine/core/Log.h"
-#include "engine/core/Refusals.h"
-#include "engine/core/serialize/JsonInput.h"
-#include "engine/core/Runtime.h"
+#include "engine/core/serialize/LayerNames.h"
 
 namespace engine {
 
-namespace {
+static_assert(Layers::COUNT == LayerNames::COUNT);
 
-struct LayerTable {
-    std::array<std::string, Layers::COUNT> names;
-    int ignoreRaycast = Layers::IGNORE_RAYCAST;
+int Layers::NameToLayer(std::string_view name) { return LayerNames::NameToLayer(name); }
 
-    LayerTable() {
-        SetDefaults();
-        if (Runtime::exists()) {
-            std::string path = Runtime::Get().options().assetRoot + "/ProjectSettings/Layers.json";
-            if (std::ifstream(path).good()) Load(path);
-        }
-    }
-    void SetDefaults() {
-        names = {};
-        names[0] = "Default";
-        names[1] = "TransparentFX";
-        names[2] = "Ignore Raycast";
-        names[4] = "Water";
-        names[5] = "UI";
-        names[8] = "Outline";
-        ignoreRaycast = Layers::IGNORE_RAYCAST;
-    }
-    bool Load(const std::string& path) {
-        nlohmann::json j;
-        std::string error;
-        if (!json_input::ParseFile(path, path, j, error)) {
-            Log::Error(error);
-            Refusals::Note(path, error);
-            return false;
-        }
-        if (!j.is_object() || !j.contains("layers") || !j["layers"].is_array()) {
-            Log::Errorf("{}: expected an object with a \"layers\" array of up to 32 names", path);
-            Refusals::Note(path, "no \"layers\" list");
-            return false;
-        }
-        const auto& list = j["layers"];
-        if (list.size() > static_cast<size_t>(Layers::COUNT)) {
-            Log::Errorf("{}: layers: {} names given, at most {} layers exist", path, list.size(), Layers::COUNT);
-            Refusals::Note(path, "more than 32 layers");
-            return false;
-        }
-        std::array<std::string, Layers::COUNT> loaded{};
-        for (size_t i = 0; i < list.size(); ++i) {
-            if (!list[i].is_string()) {
-                Log::Errorf("{}: layers[{}]: expected a name (or \"\" for an unused layer), got {}", path, i,
-                            json_input::Brief(list[i]));
-                Refusals::Note(path, fmt::format("layers[{}] is not a name", i));
-                return false;
-            }
-            std::string n = list[i].get<std::string>();
-            for (size_t k = 0; k < i && !n.empty(); ++k)
-                if (loaded[k] == n) {
-                    Log::Errorf("{}: layers[{}]: \"{}\" is already the name of layer {}", path, i, n, k);
-                    Refusals::Note(path, fmt::format("layers[{}] repeats a name", i));
-                    return false;
-                }
-            loaded[i] = std::move(n);
-        }
-        names = std::move(loaded);
-        ignoreRaycast = -1;
-        for (int i = 0; i < Layers::COUNT; ++i)
-            if (names[static_cast<size_t>(i)] == "Ignore Raycast") ignoreRaycast = i;
-        return true;
-    }
-};
-
-LayerTable& Table() {
-    if (Runtime::exists()) return Runtime::Get().Service<LayerTable>();
-    static LayerTable fallback;
-    return fallback;
-}
-
-}  // namespace
-
-int Layers::NameToLayer(std::string_view name) {
-    if (name.empty()) return -1;
-    const auto& t = Table();
-    for (int i = 0; i < COUNT; ++i)
-        if (t.names[static_cast<size_t>(i)] == name) return i;
-    return -1;
-}
-
-std::string Layers::LayerToName(int layer) {
-    if (layer < 0 || layer >= COUNT) return {};
-    return Table().names[static_cast<size_t>(layer)];
-}
+std::string Layers::LayerToName(int layer) { return LayerNames::LayerToName(layer); }
 
 LayerMask Layers::GetMask(std::initializer_list<std::string_view> names) {
     LayerMask m = 0;
@@ -106,8 +16,8 @@ LayerMask Layers::GetMask(std::initializer_list<std::string_view> names) {
     return m;
 }
 
-LayerMask Layers::DefaultRaycastLayers() { return ALL & ~Bit(Table().ignoreRaycast); }
+LayerMask Layers::DefaultRaycastLayers() { return ALL & ~Bit(LayerNames::IgnoreRaycastLayer()); }
 
-bool Layers::Load(const std::string& path) { return Table().Load(path); }
+bool Layers::Load(const std::string& path) { return LayerNames::Load(path); }
 
 }  // namespace engine

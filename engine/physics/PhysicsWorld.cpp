@@ -7,11 +7,11 @@
 namespace engine {
 
 PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<detail::PhysicsWorldImpl>()) {
-    if (Runtime::exists()) _hook = Runtime::Get().AddHook(FramePhase::FixedStep, [this] { Step(Time::fixedDeltaTime()); });
+    _hook = Runtime::Get().AddHook(FramePhase::FixedStep, [this] { Step(Time::fixedDeltaTime()); });
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    if (_hook && Runtime::exists()) Runtime::Get().RemoveHook(_hook);
+    if (_hook) Runtime::Get().RemoveHook(_hook);
 }
 
 PhysicsWorld& PhysicsWorld::current() { return Runtime::Get().Service<PhysicsWorld>(); }

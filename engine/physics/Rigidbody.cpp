@@ -9,7 +9,6 @@ namespace engine {
 
 namespace {
 detail::PhysicsWorldImpl* LiveWorld() {
-    if (!Runtime::exists()) return nullptr;
     PhysicsWorld* w = Runtime::Get().FindService<PhysicsWorld>();
     return w ? &w->impl() : nullptr;
 }
@@ -23,7 +22,7 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::OnEnable() {
-    if (Runtime::exists()) PhysicsWorld::current().impl().AddBody(this);
+    PhysicsWorld::current().impl().AddBody(this);
 }
 
 void Rigidbody::OnDisable() {

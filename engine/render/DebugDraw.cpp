@@ -34,7 +34,7 @@ struct DebugDrawState {
     DebugDrawState() { mesh.SetDynamic(true); }
 };
 
-DebugDrawState* State() { return Runtime::exists() ? &Runtime::Get().Service<DebugDrawState>() : nullptr; }
+DebugDrawState* State() { return &Runtime::Get().Service<DebugDrawState>(); }
 
 // Cuts the segment to the part in front of the near plane (clip w > eps); false if none is.
 bool ClipNear(Vector4& a, Vector4& b) {

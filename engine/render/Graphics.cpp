@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
 #include "engine/gpu/Device.h"
 #include "engine/gpu/Program.h"
@@ -71,6 +72,9 @@ void Graphics::AttachContext(unsigned framebuffer, int width, int height) {
 
 void Graphics::SetScreenFramebuffer(unsigned framebuffer, int width, int height) {
     gpu::SetScreenFramebuffer(framebuffer);
+    // A context made before its runtime: that runtime's screen starts at its options' size and
+    // its frames set the viewport.
+    if (!Runtime::exists()) return;
     Screen::SetSize(width, height);
     if (gpu::active() && RenderContext::Find()) RenderTexture::SetActive(nullptr);
 }
@@ -171,14 +175,15 @@ void Graphics::DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* material,
     RenderContext::Get().graphics.queued.push_back({mesh, material, matrix, layer, 0, 0, false});
 }
 
-void Graphics::DrawMeshInstanced(Mesh* mesh, Material* material, const Matrix4x4* matrices, int count, int layer, const float* data4) {
+void Graphics::DrawMeshInstanced(Mesh* mesh, Material* material, const Matrix4x4* matrices, int count, int layer, const float* data4,
+                                 bool castShadows) {
     if (!mesh || !material || count <= 0) return;
     auto& st = RenderContext::Get().graphics;
     size_t offset = st.queuedMatrices.size();
     st.queuedMatrices.insert(st.queuedMatrices.end(), matrices, matrices + count);
     if (data4) st.queuedData.insert(st.queuedData.end(), data4, data4 + static_cast<size_t>(count) * 4);
     else st.queuedData.insert(st.queuedData.end(), static_cast<size_t>(count) * 4, 0.0f);
-    st.queued.push_back({mesh, material, Matrix4x4::identity(), layer, offset, count, true});
+    st.queued.push_back({mesh, material, Matrix4x4::identity(), layer, offset, count, true, castShadows});
 }
 
 PixelImage Graphics::ReadPixels() { return ReadPixels(RenderTexture::active()); }

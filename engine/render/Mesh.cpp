@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 
+#include <atomic>
 #include <cmath>
 #include <map>
 
@@ -126,7 +127,16 @@ std::shared_ptr<Mesh> Build(PrimitiveType type) {
 }
 }  // namespace
 
-Mesh::Mesh() = default;
+namespace {
+// Versions are unique across meshes, so (mesh, version) names one content even when a later mesh
+// reuses a freed one's address.
+uint64_t NextVersion() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+
+Mesh::Mesh() : _version(NextVersion()) {}
 
 std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type) {
     auto& slot = detail::RenderContext::Get().primitives[type];
@@ -139,7 +149,7 @@ std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type) {
 }
 
 void Mesh::MarkChanged() {
-    ++_version;
+    _version = NextVersion();
 }
 
 void Mesh::Clear() {

@@ -187,8 +187,8 @@ bool SpriteField::Read(const json& j, std::shared_ptr<Sprite>& v, ReadContext& c
             float f = 0;
             if (!FieldCodec<float>::Read(value, f, ctx)) {
                 ok = false;
-            } else if (!(f > 0)) {
-                ok = ctx.Fail("expected a number above 0, got " + json_input::Brief(value));
+            } else if (!(f > 0) || f > 100000) {
+                ok = ctx.Fail("expected a number above 0 and up to 100000, got " + json_input::Brief(value));
             } else if (k == "size") {
                 size = f;
                 hasSize = true;
@@ -336,37 +336,90 @@ void ReflectTrailRenderer(TypeBuilder<TrailRenderer>& b) {
         .Property("emitting", &TrailRenderer::emitting, &TrailRenderer::SetEmitting);
 }
 
+// Numbers a system's settings may take from data: outside data never asks for a billion
+// particles, or for times that overflow what the simulation counts in.
+template <int LO, int HI>
+struct FloatIn : PlainCodec {
+    static std::string TypeName() { return "float"; }
+    static bool Read(const json& j, float& v, ReadContext& ctx) {
+        float f = 0;
+        if (!FieldCodec<float>::Read(j, f, ctx)) return false;
+        if (f < LO || f > HI) return ctx.Fail(fmt::format("expected a number from {} to {}, got {}", LO, HI, json_input::Brief(j)));
+        v = f;
+        return true;
+    }
+    static json Write(float v) { return v; }
+};
+template <int LO, int HI>
+struct IntIn : PlainCodec {
+    static std::string TypeName() { return "int"; }
+    static bool Read(const json& j, int& v, ReadContext& ctx) {
+        int i = 0;
+        if (!FieldCodec<int>::Read(j, i, ctx)) return false;
+        if (i < LO || i > HI) return ctx.Fail(fmt::format("expected a whole number from {} to {}, got {}", LO, HI, json_input::Brief(j)));
+        v = i;
+        return true;
+    }
+    static json Write(int v) { return v; }
+};
+template <int LO, int HI>
+struct RangeIn : PlainCodec {
+    static std::string TypeName() { return "range"; }
+    static bool Read(const json& j, ParticleRange& v, ReadContext& ctx) {
+        ParticleRange r;
+        if (!FieldCodec<ParticleRange>::Read(j, r, ctx)) return false;
+        if (r.min < LO || r.max > HI) return ctx.Fail(fmt::format("expected numbers from {} to {}, got {}", LO, HI, json_input::Brief(j)));
+        v = r;
+        return true;
+    }
+    static json Write(const ParticleRange& v) { return FieldCodec<ParticleRange>::Write(v); }
+};
+
+using Seconds = FloatIn<0, 3600>;
+using SecondsRange = RangeIn<0, 3600>;
+using SpeedRange = RangeIn<-1000, 1000>;
+using SizeRange = RangeIn<0, 1000>;
+using DegreesRange = RangeIn<-100000, 100000>;
+using Gravity = FloatIn<-100, 100>;
+using Drag = FloatIn<0, 100>;
+using ParticleCount = IntIn<0, 100000>;
+using Rate = FloatIn<0, 100000>;
+using Angle = FloatIn<0, 180>;
+using Radius = FloatIn<0, 1000>;
+
 // Each setting of a particle system is a field of its own, as the settings struct names it.
-#define HF_PARTICLE_SETTING(member)                                                       \
-    Property(#member, [](const ParticleSystem& p) { return p.settings().member; },        \
-             [](ParticleSystem& p, const decltype(ParticleSettings::member)& v) { p.settings().member = v; })
+#define HF_PARTICLE_SETTING_AS(member, Codec)                                              \
+    PropertyAs<Codec>(#member, [](const ParticleSystem& p) { return p.settings().member; }, \
+                      [](ParticleSystem& p, const decltype(ParticleSettings::member)& v) { p.settings().member = v; })
+#define HF_PARTICLE_SETTING(member) HF_PARTICLE_SETTING_AS(member, FieldCodec<decltype(ParticleSettings::member)>)
 
 void ReflectParticleSystem(TypeBuilder<ParticleSystem>& b) {
-    b.HF_PARTICLE_SETTING(duration)
+    b.HF_PARTICLE_SETTING_AS(duration, Seconds)
         .HF_PARTICLE_SETTING(looping)
         .HF_PARTICLE_SETTING(playOnAwake)
-        .HF_PARTICLE_SETTING(startDelay)
-        .HF_PARTICLE_SETTING(startLifetime)
-        .HF_PARTICLE_SETTING(startSpeed)
-        .HF_PARTICLE_SETTING(startSize)
-        .HF_PARTICLE_SETTING(startRotation)
-        .HF_PARTICLE_SETTING(rotationSpeed)
+        .HF_PARTICLE_SETTING_AS(startDelay, Seconds)
+        .HF_PARTICLE_SETTING_AS(startLifetime, SecondsRange)
+        .HF_PARTICLE_SETTING_AS(startSpeed, SpeedRange)
+        .HF_PARTICLE_SETTING_AS(startSize, SizeRange)
+        .HF_PARTICLE_SETTING_AS(startRotation, DegreesRange)
+        .HF_PARTICLE_SETTING_AS(rotationSpeed, DegreesRange)
         .HF_PARTICLE_SETTING(startColor)
         .HF_PARTICLE_SETTING(startColorAlt)
-        .HF_PARTICLE_SETTING(gravityModifier)
-        .HF_PARTICLE_SETTING(drag)
+        .HF_PARTICLE_SETTING_AS(gravityModifier, Gravity)
+        .HF_PARTICLE_SETTING_AS(drag, Drag)
         .HF_PARTICLE_SETTING(simulationSpace)
-        .HF_PARTICLE_SETTING(maxParticles)
-        .HF_PARTICLE_SETTING(rateOverTime)
+        .HF_PARTICLE_SETTING_AS(maxParticles, ParticleCount)
+        .HF_PARTICLE_SETTING_AS(rateOverTime, Rate)
         .HF_PARTICLE_SETTING(bursts)
         .HF_PARTICLE_SETTING(shape)
-        .HF_PARTICLE_SETTING(shapeAngle)
-        .HF_PARTICLE_SETTING(shapeRadius)
+        .HF_PARTICLE_SETTING_AS(shapeAngle, Angle)
+        .HF_PARTICLE_SETTING_AS(shapeRadius, Radius)
         .HF_PARTICLE_SETTING(shapeBox)
         .HF_PARTICLE_SETTING(colorOverLifetime)
         .HF_PARTICLE_SETTING(sizeOverLifetime);
 }
 #undef HF_PARTICLE_SETTING
+#undef HF_PARTICLE_SETTING_AS
 
 const bool g_enums = [] {
     RegisterEnum<ShadowCastingMode>({{"Off", ShadowCastingMode::Off}, {"On", ShadowCastingMode::On}});

@@ -114,6 +114,55 @@ void BuildGroups(PipelineState& s, std::vector<int>& order) {
     });
 }
 
+// How far a point of a box of half size `e` can move between matrices `a` and `b`.
+float MaxMove(const Matrix4x4& a, const Matrix4x4& b, const float* e) {
+    float d = 0;
+    for (int r = 0; r < 3; ++r) {
+        float row = std::fabs(a(r, 3) - b(r, 3));
+        for (int c = 0; c < 3; ++c) row += std::fabs(a(r, c) - b(r, c)) * e[c];
+        d = std::max(d, row);
+    }
+    return d;
+}
+
+// True when the map still holds these casters' depth, to within `tolerance` world units; else
+// remembers them as what the map is about to hold.
+bool ShadowMapCurrent(ShadowCache& c, const PipelineState& s, const Matrix4x4& vp, float tolerance) {
+    const ShadowMap& map = *s.shadowMap;
+    bool same = c.valid && c.build == map.builds && c.size == map.width() &&
+                std::equal(vp.m, vp.m + 16, c.vp.m) && c.casters.size() == s.opaque.size();
+    size_t m = 0;
+    for (size_t k = 0; same && k < s.opaque.size(); ++k) {
+        const DrawItem& it = s.list.items[static_cast<size_t>(s.opaque[k])];
+        const ShadowCaster& was = c.casters[k];
+        const int n = it.instances ? it.instanceCount : 0;
+        same = was.mesh == it.mesh && was.material == it.material && was.version == it.mesh->version() && was.instances == n;
+        for (int i = 0; same && i < std::max(n, 1); ++i, ++m)
+            same = MaxMove(c.matrices[m], it.instances ? it.instances[i] : it.matrix, &c.extents[m * 3]) <= tolerance;
+    }
+    if (same) return true;
+    c.valid = true;
+    c.build = map.builds;
+    c.size = map.width();
+    c.vp = vp;
+    c.casters.clear();
+    c.matrices.clear();
+    c.extents.clear();
+    for (int index : s.opaque) {
+        const DrawItem& it = s.list.items[static_cast<size_t>(index)];
+        const int n = it.instances ? it.instanceCount : 0;
+        c.casters.push_back({it.mesh, it.material, it.mesh->version(), n});
+        const Vector3 e = it.mesh->bounds().extents, centre = it.mesh->bounds().center;
+        // Half size about the mesh's origin, which is what the matrices move.
+        const float half[3] = {std::fabs(centre.x) + e.x, std::fabs(centre.y) + e.y, std::fabs(centre.z) + e.z};
+        for (int i = 0; i < std::max(n, 1); ++i) {
+            c.matrices.push_back(it.instances ? it.instances[i] : it.matrix);
+            c.extents.insert(c.extents.end(), half, half + 3);
+        }
+    }
+    return false;
+}
+
 void RenderShadows(PipelineState& s, const Camera& cam, Light& light, float aspect) {
     static const int SM = Shader::PropertyToID("hf_ShadowMatrix"), SP = Shader::PropertyToID("hf_ShadowParams"),
                      ST = Shader::PropertyToID("hf_ShadowMap");
@@ -144,15 +193,17 @@ void RenderShadows(PipelineState& s, const Camera& cam, Light& light, float aspe
     Matrix4x4 proj = Matrix4x4::Ortho(-radius, radius, -radius, radius, -radius * 3, radius);
     Matrix4x4 vp = proj * view;
 
-    s.shadowMap->target.Bind();
-    gpu::Viewport(0, 0, size, size);
-    gpu::Clear(false, nullptr, true, 1.0f);
-    Graphics::SetViewProjection(view, proj);
     s.opaque.clear();
     for (size_t i = 0; i < s.list.items.size(); ++i)
         if (s.list.items[i].castShadows && s.list.items[i].queue < RenderQueue::ALPHA_TEST + 50) s.opaque.push_back(static_cast<int>(i));
-    BuildGroups(s, s.opaque);
-    for (const DrawGroup& g : s.groups) DrawRun(s, s.opaque, g.start, g.end, s.shadowCaster->shader().get(), true);
+    if (!ShadowMapCurrent(s.shadowCache, s, vp, texel * 0.25f)) {
+        s.shadowMap->target.Bind();
+        gpu::Viewport(0, 0, size, size);
+        gpu::Clear(false, nullptr, true, 1.0f);
+        Graphics::SetViewProjection(view, proj);
+        BuildGroups(s, s.opaque);
+        for (const DrawGroup& g : s.groups) DrawRun(s, s.opaque, g.start, g.end, s.shadowCaster->shader().get(), true);
+    }
 
     Matrix4x4 bias = Matrix4x4::Translate({0.5f, 0.5f, 0.5f}) * Matrix4x4::Scale({0.5f, 0.5f, 0.5f});
     ShaderValue v;
@@ -182,6 +233,7 @@ Registry& GetRegistry() { return RenderContext::Get().registry; }
 bool ShadowMap::Ensure() {
     const int size = RenderSettings::shadowMapSize();
     if (target.live() && size == _width) return true;
+    ++builds;
     target.Release();
     depth.Release();
     _width = _height = size;
@@ -269,7 +321,7 @@ void RenderCamera(Camera& cam, RenderTexture* target, Shader* replacement, const
         it.material = q.material;
         it.matrix = q.matrix;
         it.queue = q.material->renderQueue();
-        it.castShadows = it.queue < RenderQueue::ALPHA_TEST + 50;
+        it.castShadows = q.castShadows && it.queue < RenderQueue::ALPHA_TEST + 50;
         if (q.instanced) {
             it.instances = gs.queuedMatrices.data() + q.firstInstance;
             it.instanceData = gs.queuedData.data() + q.firstInstance * 4;
@@ -344,7 +396,8 @@ void RenderFrame() {
         for (Camera* cam : s.cameras) {
             s.effects.clear();
             for (const auto& c : cam->gameObject()->components())
-                if (auto* e = dynamic_cast<ImageEffect*>(c.get()); e && c->isActiveAndEnabled() && !c->IsDestroying()) s.effects.push_back(e);
+                if (auto* e = dynamic_cast<ImageEffect*>(c.get()); e && c->isActiveAndEnabled() && !c->IsDestroying() && e->ChangesImage())
+                    s.effects.push_back(e);
             RenderTexture* finalTarget = cam->targetTexture();
             Shader* replacement = cam->replacementShader();
             const char* tag = cam->replacementTag().c_str();

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Texture2D.h"
 #include "detail/RenderContext.h"
@@ -147,7 +148,7 @@ Color Shader::GetGlobalColor(const std::string& name) {
 std::shared_ptr<Shader> Shader::Find(const std::string& name) {
     auto& cache = detail::RenderContext::Get().shaders;
     if (auto it = cache.find(name); it != cache.end()) return it->second;
-    std::string root = Runtime::Get().options().assetRoot;
+    std::string root = Resources::assetRoot();
     std::string path = root + "/Shaders/" + name + ".shader";
     std::ifstream in(path);
     if (!in) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
@@ -54,7 +55,7 @@ std::shared_ptr<Texture2D> Texture2D::LoadFromMemory(const uint8_t* bytes, size_
 
 std::shared_ptr<Texture2D> Texture2D::Load(const std::string& path) {
     std::string full = path;
-    if (!path.empty() && path[0] != '/' && Runtime::exists()) full = Runtime::Get().options().assetRoot + "/" + path;
+    if (!path.empty() && path[0] != '/') full = Resources::assetRoot() + "/" + path;
     std::string text, why;
     std::shared_ptr<Texture2D> t;
     if (json_input::ReadFileText(full, detail::MAX_IMAGE_FILE_BYTES, text, why)) {

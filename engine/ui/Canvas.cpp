@@ -38,8 +38,7 @@ RectTransform* Canvas::rectTransform() const {
 void Canvas::Awake() { rectTransform(); }
 void Canvas::OnEnable() { detail::UISystem::Get().Add(this, &_serial); }
 void Canvas::OnDisable() {
-    if (Runtime::exists())
-        if (auto* ui = Runtime::Get().FindService<detail::UISystem>()) ui->Remove(this);
+    if (auto* ui = Runtime::Get().FindService<detail::UISystem>()) ui->Remove(this);
 }
 
 namespace {
@@ -79,13 +78,11 @@ void Canvas::UpdateLayout() {
 }
 
 void Canvas::ForceUpdateCanvases() {
-    if (!Runtime::exists()) return;
     for (Canvas* c : activeCanvases()) c->UpdateLayout();
 }
 
 std::vector<Canvas*> Canvas::activeCanvases() {
     std::vector<Canvas*> out;
-    if (!Runtime::exists()) return out;
     auto* ui = Runtime::Get().FindService<detail::UISystem>();
     if (!ui) return out;
     for (Canvas* c : ui->canvases())

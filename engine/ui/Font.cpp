@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Runtime.h"
 
 #include "engine/core/Refusals.h"
 
@@ -147,8 +148,10 @@ constexpr const char* SHIPPED_FONT = "Fonts/DejaVuSans.ttf";
 constexpr size_t MAX_FONT_BYTES = 32u << 20;
 
 std::map<std::string, std::shared_ptr<Font>>& Cache() {
-    static std::map<std::string, std::shared_ptr<Font>> cache;
-    return cache;
+    struct Slot {
+        std::map<std::string, std::shared_ptr<Font>> cache;
+    };
+    return Runtime::Get().Service<Slot>().cache;
 }
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out, std::string& why) {
@@ -217,7 +220,10 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
 }
 
 std::shared_ptr<Font> Font::Default() {
-    static std::weak_ptr<Font> last;
+    struct Slot {
+        std::weak_ptr<Font> last;
+    };
+    auto& last = Runtime::Get().Service<Slot>().last;
     if (auto f = last.lock()) return f;
     auto f = Load("Fonts/DejaVuSans.ttf");
     last = f;
@@ -225,7 +231,10 @@ std::shared_ptr<Font> Font::Default() {
 }
 
 std::shared_ptr<Font> Font::DefaultBold() {
-    static std::weak_ptr<Font> last;
+    struct Slot {
+        std::weak_ptr<Font> last;
+    };
+    auto& last = Runtime::Get().Service<Slot>().last;
     if (auto f = last.lock()) return f;
     auto f = Load("Fonts/DejaVuSans-Bold.ttf");
     last = f;

@@ -25,9 +25,8 @@ bool VideoCapture::CaptureFrame() {
     size_t n = static_cast<size_t>(at(_frames + 1) - at(_frames));
     ++_frames;
     _sound.assign(n * 2, 0.0f);
-    if (Runtime::exists())
-        if (AudioSystem* a = Runtime::Get().FindService<AudioSystem>())
-            a->MixAhead(static_cast<double>(n) / AUDIO_RATE, AUDIO_RATE, _sound);
+    if (AudioSystem* a = Runtime::Get().FindService<AudioSystem>())
+        a->MixAhead(static_cast<double>(n) / AUDIO_RATE, AUDIO_RATE, _sound);
     for (float& x : _sound) x = std::clamp(x, -1.0f, 1.0f);
     return _encoder.WriteAudio(_sound.data(), n);
 }

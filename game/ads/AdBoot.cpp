@@ -29,10 +29,8 @@ void AdBoot::OnApplicationPause(bool paused) {
 }
 
 void AdBoot::OnDestroy() {
-    if (engine::Runtime::exists()) {
-        auto& dev = engine::Runtime::Get().Service<DevActions>();
-        for (int id : _devActions) dev.Remove(id);
-    }
+    auto& dev = engine::Runtime::Get().Service<DevActions>();
+    for (int id : _devActions) dev.Remove(id);
     _devActions.clear();
     _service.reset();
 }
@@ -43,7 +41,7 @@ void AdBoot::AddDevActions() {
     // Outcomes come later, from the service's callbacks, as reports of the panel.
     auto report = [](std::string line) {
         return [line] {
-            if (engine::Runtime::exists()) engine::Runtime::Get().Service<DevActions>().Report(line);
+            engine::Runtime::Get().Service<DevActions>().Report(line);
         };
     };
     auto notInitialised = [ads] { return ads->IsMaxInitialized ? std::string() : std::string(" (SDK not initialised yet)"); };

@@ -19,8 +19,6 @@ struct Cache {
 };
 
 const GlobalMax::Settings& Current() {
-    static const GlobalMax::Settings none;
-    if (!engine::Runtime::exists()) return none;
     auto& cache = engine::Runtime::Get().Service<Cache>();
     if (!cache.settings) cache.settings = GlobalMax::Read(GlobalWord::ConfigPath());
     return *cache.settings;

@@ -23,10 +23,8 @@ void AnalyticsBoot::Start() {
 }
 
 void AnalyticsBoot::OnDestroy() {
-    if (engine::Runtime::exists()) {
-        auto& dev = engine::Runtime::Get().Service<DevActions>();
-        for (int id : _devActions) dev.Remove(id);
-    }
+    auto& dev = engine::Runtime::Get().Service<DevActions>();
+    for (int id : _devActions) dev.Remove(id);
     _devActions.clear();
     _service.reset();
 }
@@ -36,8 +34,7 @@ engine::Routine AnalyticsBoot::ReadRemoteValue() {
     engine::Routine wait = _service->RemoteConfigsReady();
     co_yield std::move(wait);
     std::string value = _service->GetRemoteConfigValue(_devRemoteKey, "(fallback)");
-    if (engine::Runtime::exists())
-        engine::Runtime::Get().Service<DevActions>().Report(fmt::format("Analytics/Read remote value: {} = {}", _devRemoteKey, value));
+    engine::Runtime::Get().Service<DevActions>().Report(fmt::format("Analytics/Read remote value: {} = {}", _devRemoteKey, value));
 }
 
 void AnalyticsBoot::AddDevActions() {

@@ -1,6 +1,7 @@
 #include "game/audio/AudioService.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/serialize/TypeRegistry.h"
 #include "game/framework/SettingSwitches.h"
@@ -20,7 +21,7 @@ void AudioService::Start() {
     _switchListener = engine::Runtime::Get().Service<SettingSwitches>().AddListener([](SettingSwitch s, bool on) {
         if (s == SettingSwitch::Sound) cuesheet::CueLibrary::SetMuted(!on);
     });
-    const std::string& root = engine::Runtime::Get().options().assetRoot;
+    const std::string root = engine::Resources::assetRoot();
     auto settings = cuesheet::LibrarySettings::Load(root + "/" + _cueLibrarySettings + ".json");
     cuesheet::CueLibrary::Setup(settings ? *settings : cuesheet::LibrarySettings{}, [](const cuesheet::CueSheet&) {});
     auto sheet = cuesheet::CueSheet::Load(root + "/" + _cueSheetAsset + ".json");
@@ -29,7 +30,7 @@ void AudioService::Start() {
 }
 
 void AudioService::OnDestroy() {
-    if (_switchListener && engine::Runtime::exists()) engine::Runtime::Get().Service<SettingSwitches>().RemoveListener(_switchListener);
+    if (_switchListener) engine::Runtime::Get().Service<SettingSwitches>().RemoveListener(_switchListener);
     _switchListener = 0;
 }
 

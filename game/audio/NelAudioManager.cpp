@@ -48,7 +48,6 @@ void NelAudioManager::Awake() {
 }
 
 void NelAudioManager::OnDestroy() {
-    if (!engine::Runtime::exists()) return;
     auto& rt = engine::Runtime::Get();
     if (_switchListener) rt.Service<SettingSwitches>().RemoveListener(_switchListener);
     _switchListener = 0;

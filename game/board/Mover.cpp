@@ -406,7 +406,7 @@ void Mover::ReserveForDriving() {
     // Room made while the board is set up, so a drive allocates nothing: a line of cells' pieces
     // at most, and as tall a stack of bales as any mover has had (bales come from the pool).
     _pickUpPieces.reserve(LevelLimits::MAX_DEPTH);
-    const TemplatePool* pool = engine::Runtime::exists() ? engine::Runtime::Get().FindService<TemplatePool>() : nullptr;
+    const TemplatePool* pool = engine::Runtime::Get().FindService<TemplatePool>();
     const int bales = std::max(16, pool ? pool->peakChildren(_hayTemplate.name()) : 0);
     _stackedHays.reserve(static_cast<size_t>(bales));
     _hayStackPoint->ReserveChildren(bales);

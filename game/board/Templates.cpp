@@ -77,7 +77,11 @@ engine::GameObject* NewMover(engine::Transform* parent, int index, std::vector<s
 bool EnableMoveIt(engine::GameObject* moverObject, std::vector<std::string>& errors) {
     auto* mover = moverObject->GetComponent<Mover>();
     engine::Transform* boy = moverObject->transform()->Find("MoveItBoy");
-    if (!mover || !boy) return false;
+    if (!mover || !boy) {
+        errors.push_back(fmt::format("{}.json: a mover that lets its driver step out needs a Mover and a MoveItBoy",
+                                     ObjectTemplate::PathOf("Mover")));
+        return false;
+    }
     engine::GameObject* camObj = Make("MoveItCamera", moverObject->transform(), errors);
     if (!camObj) return false;
     boy->gameObject()->SetActive(true);

@@ -17,7 +17,7 @@ constexpr int AFTER_CAMERA_ORDER = 100;
 void Billboard::Reflect(engine::TypeBuilder<Billboard>& b) { b.Field("_angle", &Billboard::_angle); }
 
 Billboard::~Billboard() {
-    if (_hook && engine::Runtime::exists()) engine::Runtime::Get().RemoveHook(_hook);
+    if (_hook) engine::Runtime::Get().RemoveHook(_hook);
 }
 
 void Billboard::Start() {

@@ -73,6 +73,13 @@ void OutlinePostEffect::OnDestroy() {
     if (engine::Camera* mask = _maskCamera.get()) mask->SetTargetTexture(nullptr);
 }
 
+// The common frame has nothing on the outline layer: the image would pass through unchanged.
+bool OutlinePostEffect::ChangesImage() const {
+    return _mainCamera.get() && _maskCamera.get() && _drawSimple && _postMaterial && _postMaterial->shader() &&
+           _postMaterial->passCount() >= 2 &&
+           engine::Renderer::AnyOnLayers(_outlineMask);
+}
+
 void OutlinePostEffect::OnRenderImage(engine::RenderTexture* source, engine::RenderTexture* destination) {
     engine::Camera* main = _mainCamera.get();
     engine::Camera* mask = _maskCamera.get();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/math/Color.h"
 #include "engine/render/Texture2D.h"
 
@@ -53,7 +54,10 @@ std::shared_ptr<engine::Texture2D> Cached(std::weak_ptr<engine::Texture2D>& cach
 }  // namespace
 
 std::shared_ptr<engine::Texture2D> Restart() {
-    static std::weak_ptr<engine::Texture2D> cache;
+    struct Slot {
+        std::weak_ptr<engine::Texture2D> cache;
+    };
+    auto& cache = engine::Runtime::Get().Service<Slot>().cache;
     return Cached(cache, [] {
         return Paint(
             128,
@@ -87,7 +91,10 @@ std::shared_ptr<engine::Texture2D> Restart() {
 }
 
 std::shared_ptr<engine::Texture2D> Hand() {
-    static std::weak_ptr<engine::Texture2D> cache;
+    struct Slot {
+        std::weak_ptr<engine::Texture2D> cache;
+    };
+    auto& cache = engine::Runtime::Get().Service<Slot>().cache;
     return Cached(cache, [] {
         return Paint(
             128,

@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/FindObject.h"
@@ -29,6 +30,13 @@
 #include "libs/tween/Tweens.h"
 
 namespace hayfield {
+
+int& InGameScene::CurrentLevelSlot() {
+    struct Slot {
+        int level = 0;
+    };
+    return engine::Runtime::Get().Service<Slot>().level;
+}
 
 void InGameScene::Reflect(engine::TypeBuilder<InGameScene>& b) {
     b.Field("_clearSoundIndex", &InGameScene::_clearSoundIndex)
@@ -77,15 +85,15 @@ std::string InGameScene::ChooseBoard() {
     _puzzleBoard = found;
     _levelNumber = _onlyLevelNumber > 0 ? _onlyLevelNumber : NormalStageService::I().TotalCount();
     if (_enableStageLoop && _playerFlow && !_puzzleBoards.empty())
-        _currentLevel = BoardIndexForLevel(_levelNumber, static_cast<int>(_puzzleBoards.size()));
+        CurrentLevelSlot() = BoardIndexForLevel(_levelNumber, static_cast<int>(_puzzleBoards.size()));
     if (_enableStageLoop) {
         if (_puzzleBoards.empty()) return "InGameScene: stage looping is on but the board list is empty";
         int count = static_cast<int>(_puzzleBoards.size());
         // The list may have changed since the index was set; wrap into it.
-        _currentLevel = ((_currentLevel % count) + count) % count;
+        CurrentLevelSlot() = ((CurrentLevelSlot() % count) + count) % count;
         if (found) found->gameObject()->SetActive(false);
-        _puzzleBoard = _puzzleBoards[static_cast<size_t>(_currentLevel)];
-        if (!_puzzleBoard) return fmt::format("InGameScene: board {} of the list is missing", _currentLevel);
+        _puzzleBoard = _puzzleBoards[static_cast<size_t>(CurrentLevelSlot())];
+        if (!_puzzleBoard) return fmt::format("InGameScene: board {} of the list is missing", CurrentLevelSlot());
         _puzzleBoard->gameObject()->SetActive(true);
     }
     if (!_puzzleBoard) return "InGameScene: the scene holds no active board";
@@ -187,9 +195,9 @@ void InGameScene::PlayOnly(PuzzleBoard* board) {
 void InGameScene::NextLevel() {
     int count = static_cast<int>(_puzzleBoards.size());
     if (count > 0 && _playerFlow)
-        _currentLevel = BoardIndexForLevel(NormalStageService::I().TotalCount(), count);
+        CurrentLevelSlot() = BoardIndexForLevel(NormalStageService::I().TotalCount(), count);
     else if (count > 0)
-        _currentLevel = (_currentLevel + 1) % count;
+        CurrentLevelSlot() = (CurrentLevelSlot() + 1) % count;
     Reload();
 }
 

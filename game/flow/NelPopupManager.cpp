@@ -131,7 +131,6 @@ void NelPopupManager::ShowGameOverPopup() {
 }
 
 void NelPopupManager::OnDestroy() {
-    if (!engine::Runtime::exists()) return;
     if (auto* actions = engine::Runtime::Get().FindService<DevActions>())
         for (int id : _devActions) actions->Remove(id);
     _devActions.clear();

@@ -73,7 +73,7 @@ void SettingsPanel::OnDestroy() {
     for (SettingSwitch s : SWITCHES)
         if (Button* b = switchButton(s); b && _listeners[2 + Index(s)]) b->onClick().RemoveListener(_listeners[2 + Index(s)]);
     _listeners = {};
-    if (_switchListener && engine::Runtime::exists()) engine::Runtime::Get().Service<SettingSwitches>().RemoveListener(_switchListener);
+    if (_switchListener) engine::Runtime::Get().Service<SettingSwitches>().RemoveListener(_switchListener);
     _switchListener = 0;
 }
 

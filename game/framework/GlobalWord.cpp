@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Refusals.h"
+#include "engine/core/Resources.h"
 #include "engine/core/serialize/JsonInput.h"
 #include "engine/core/Runtime.h"
 #include "libs/sdk/attribution/Attribution.h"
@@ -23,8 +24,7 @@ struct KeyCache {
 }  // namespace
 
 std::string GlobalWord::ConfigPath() {
-    std::string root = engine::Runtime::exists() ? engine::Runtime::Get().options().assetRoot : "assets";
-    return root + "/ProjectSettings/AppConfig.json";
+    return engine::Resources::assetRoot() + "/ProjectSettings/AppConfig.json";
 }
 
 std::string GlobalWord::ReadAttributionKey(const std::string& configPath) {
@@ -53,8 +53,6 @@ std::string GlobalWord::ReadAttributionKey(const std::string& configPath) {
 }
 
 const std::string& GlobalWord::AttributionKey() {
-    static const std::string none;
-    if (!engine::Runtime::exists()) return none;
     auto& cache = engine::Runtime::Get().Service<KeyCache>();
     if (!cache.key) cache.key = ReadAttributionKey(ConfigPath());
     return *cache.key;

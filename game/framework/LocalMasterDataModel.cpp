@@ -43,7 +43,6 @@ void LocalMasterDataModel::Init() {
 }
 
 void LocalMasterDataModel::OnDestroy() {
-    if (!engine::Runtime::exists()) return;
     if (auto* actions = engine::Runtime::Get().FindService<DevActions>())
         for (int id : _devActions) actions->Remove(id);
     _devActions.clear();

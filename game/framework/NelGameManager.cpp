@@ -50,7 +50,7 @@ void NelGameManager::OnApplicationPause(bool paused) {
 void NelGameManager::OnResume() { ConnectAttribution(); }
 
 void NelGameManager::OnDestroy() {
-    if (_settingsHook && engine::Runtime::exists()) engine::Runtime::Get().RemoveHook(_settingsHook);
+    if (_settingsHook) engine::Runtime::Get().RemoveHook(_settingsHook);
     _settingsHook = 0;
 }
 

@@ -22,7 +22,7 @@ bool SettingSwitches::IsOn(SettingSwitch s) { return engine::PlayerPrefs::GetInt
 void SettingSwitches::Set(SettingSwitch s, bool on) {
     if (IsOn(s) == on && engine::PlayerPrefs::HasKey(Key(s))) return;
     engine::PlayerPrefs::SetInt(Key(s), on ? 1 : 0);
-    if (engine::Runtime::exists()) engine::Runtime::Get().Service<SettingSwitches>().Notify(s, on);
+    engine::Runtime::Get().Service<SettingSwitches>().Notify(s, on);
 }
 
 int SettingSwitches::AddListener(std::function<void(SettingSwitch, bool)> fn) {

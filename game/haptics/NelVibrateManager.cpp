@@ -53,7 +53,6 @@ void NelVibrateManager::OnDestroy() {
         _vibrator->Release();
         _vibrator.reset();
     }
-    if (!engine::Runtime::exists()) return;
     if (auto* actions = engine::Runtime::Get().FindService<DevActions>())
         for (int id : _devActions) actions->Remove(id);
     _devActions.clear();

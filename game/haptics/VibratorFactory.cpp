@@ -18,7 +18,7 @@ std::unique_ptr<IVibrate> VibratorFactory::GetVibrator() {
 #elif defined(__APPLE__) && TARGET_OS_IOS
     v = std::make_unique<iOSVibrator>(engine::HapticGenerators::CreateForDevice());
 #else
-    bool headless = engine::Runtime::exists() && engine::Runtime::Get().options().headless;
+    bool headless = engine::Runtime::Get().options().headless;
     std::unique_ptr<engine::Rumble> device = headless ? nullptr : engine::Rumble::OpenFirst();
     if (device)
         v = std::make_unique<RumbleVibrator>(std::move(device));

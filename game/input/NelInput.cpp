@@ -14,20 +14,13 @@ struct NelInputContext {
     std::shared_ptr<IInputStrategy> current = defaultStrategy;
 };
 
-NelInputContext* Context() {
-    return engine::Runtime::exists() ? &engine::Runtime::Get().Service<NelInputContext>() : nullptr;
-}
+NelInputContext& Context() { return engine::Runtime::Get().Service<NelInputContext>(); }
 
 // A strategy held for the length of one read, even if the read injects another; the engine's
-// reads when there is none.
+// reads (the default strategy) when there is none.
 std::shared_ptr<IInputStrategy> Current() {
-    NelInputContext* c = Context();
-    std::shared_ptr<IInputStrategy> s = c ? c->current : nullptr;
-    if (!s) {
-        static const std::shared_ptr<IInputStrategy> engineReads = std::make_shared<DefaultInputStrategy>();
-        return engineReads;
-    }
-    return s;
+    NelInputContext& c = Context();
+    return c.current ? c.current : c.defaultStrategy;
 }
 }  // namespace
 
@@ -63,17 +56,8 @@ bool NelInput::GetKey(engine::KeyCode k) { return Current()->GetKey(k); }
 bool NelInput::GetKeyDown(engine::KeyCode k) { return Current()->GetKeyDown(k); }
 bool NelInput::GetKeyUp(engine::KeyCode k) { return Current()->GetKeyUp(k); }
 
-void NelInput::InjectInputStrategy(std::shared_ptr<IInputStrategy> strategy) {
-    if (NelInputContext* c = Context()) c->current = std::move(strategy);
-}
-std::shared_ptr<IInputStrategy> NelInput::inputStrategy() {
-    NelInputContext* c = Context();
-    return c ? c->current : nullptr;
-}
-const std::shared_ptr<IInputStrategy>& NelInput::defaultStrategy() {
-    if (NelInputContext* c = Context()) return c->defaultStrategy;
-    static const std::shared_ptr<IInputStrategy> none;
-    return none;
-}
+void NelInput::InjectInputStrategy(std::shared_ptr<IInputStrategy> strategy) { Context().current = std::move(strategy); }
+std::shared_ptr<IInputStrategy> NelInput::inputStrategy() { return Context().current; }
+const std::shared_ptr<IInputStrategy>& NelInput::defaultStrategy() { return Context().defaultStrategy; }
 
 }  // namespace hayfield

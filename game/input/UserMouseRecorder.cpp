@@ -170,10 +170,8 @@ void UserMouseRecorder::OnDestroy() {
         if (_mouseRecorder->IsRecording()) StopRecording();
         _mouseRecorder->Dispose();
     }
-    if (engine::Runtime::exists()) {
-        if (auto* dev = engine::Runtime::Get().FindService<DevActions>())
-            for (int id : _devActions) dev->Remove(id);
-    }
+    if (auto* dev = engine::Runtime::Get().FindService<DevActions>())
+        for (int id : _devActions) dev->Remove(id);
     _devActions.clear();
     engine::Time::SetTimeScale(1);
 }

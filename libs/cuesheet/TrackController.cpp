@@ -16,7 +16,7 @@ Resolved Resolve(const std::weak_ptr<detail::LibraryState>& weak, uint64_t id) {
     r.library = weak.lock();
     if (!r.library) return r;
     r.track = r.library->Find(id);
-    if (r.track) r.audio = detail::LibraryState::Audio();
+    if (r.track) r.audio = r.library->Audio();
     return r;
 }
 }  // namespace

@@ -20,8 +20,9 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
-// Not a shadow caster: every shell is a full plane to the shadow pass.
-constexpr int GRASS_QUEUE = engine::RenderQueue::ALPHA_TEST + 50;
+// Ground cover: drawn before the opaque geometry, so the ground under it is hidden by depth and
+// never shaded. Not a shadow caster: every shell is a full plane to the shadow pass.
+constexpr int GRASS_QUEUE = engine::RenderQueue::GEOMETRY - 50;
 constexpr uint8_t CUT_BELOW = 128;
 
 // About one quad per unit: the wind is worked out per vertex, so a wide field needs vertices
@@ -238,7 +239,7 @@ void GrassMesh::Draw() {
             d[3] = 1.0f / static_cast<float>(m - 1);
         }
     }
-    engine::Graphics::DrawMeshInstanced(_mesh.get(), _material.get(), _matrices.data(), m, gameObject()->layer(), _drawData.data());
+    engine::Graphics::DrawMeshInstanced(_mesh.get(), _material.get(), _matrices.data(), m, gameObject()->layer(), _drawData.data(), false);
 }
 
 int GrassMesh::VisibleShells() const {

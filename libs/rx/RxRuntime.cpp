@@ -40,7 +40,6 @@ const bool g_installed = [] {
 }();
 
 FrameStreams* Streams() {
-    if (!engine::Runtime::exists()) return nullptr;
     return &engine::Runtime::Get().Service<FrameStreams>();
 }
 
@@ -57,7 +56,6 @@ void LogStreamError(std::string_view where, std::exception_ptr e) {
 }
 
 void Lifetimes::Watch(const std::shared_ptr<DisposableState>& s) {
-    if (!engine::Runtime::exists()) return;
     engine::Runtime::Get().Service<Lifetimes>()._watched.push_back(s);
 }
 
@@ -162,9 +160,7 @@ Observable<long> Interval(float seconds, bool unscaled) {
 }
 
 MessageBroker& MessageBroker::Default() {
-    if (engine::Runtime::exists()) return engine::Runtime::Get().Service<MessageBroker>();
-    static MessageBroker fallback;
-    return fallback;
+    return engine::Runtime::Get().Service<MessageBroker>();
 }
 
 }  // namespace rx

@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 
@@ -28,8 +29,6 @@ struct SettingsCache {
 };
 
 const nlohmann::json& AppSettings() {
-    static const nlohmann::json none;
-    if (!engine::Runtime::exists()) return none;
     auto& cache = engine::Runtime::Get().Service<SettingsCache>();
     if (cache.read) return cache.doc;
     cache.read = true;
@@ -49,7 +48,6 @@ const nlohmann::json& AppSettings() {
 }
 
 std::filesystem::path DataFile(const std::string& fileName) {
-    if (!engine::Runtime::exists()) return {};
     std::string dir = engine::PlayerPrefs::DataDir();
     if (dir.empty() || dir == ":memory:") return {};
     std::error_code ec;
@@ -60,8 +58,7 @@ std::filesystem::path DataFile(const std::string& fileName) {
 }  // namespace
 
 std::string AppSettingsPath() {
-    std::string root = engine::Runtime::exists() ? engine::Runtime::Get().options().assetRoot : "assets";
-    return root + "/ProjectSettings/AppConfig.json";
+    return engine::Resources::assetRoot() + "/ProjectSettings/AppConfig.json";
 }
 
 nlohmann::json AppSettingsSection(const std::string& section) {

@@ -5,15 +5,26 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 
 namespace task::detail {
 
 namespace {
 
-std::vector<PromiseBase*>& Frames() {
-    static std::vector<PromiseBase*> frames;
-    return frames;
+void DestroyFrames(const std::shared_ptr<std::vector<PromiseBase*>>& list) {
+    auto frames = *list;
+    for (PromiseBase* p : frames) {
+        auto& live = *list;
+        if (std::find(live.begin(), live.end(), p) == live.end()) continue;  // went with an earlier frame
+        p->self.destroy();
+    }
 }
+
+// The live task frames of one runtime; its end destroys only its own suspended tasks.
+struct FrameList {
+    std::shared_ptr<std::vector<PromiseBase*>> frames = std::make_shared<std::vector<PromiseBase*>>();
+    ~FrameList() { DestroyFrames(frames); }
+};
 
 std::string Describe(std::exception_ptr e) {
     try {
@@ -72,11 +83,13 @@ void LogForgotten(StateBase& st) {
     if (st.error && !st.cancelled) engine::Log::Exception(fmt::format("task: {}", Describe(st.error)));
 }
 
-PromiseBase::PromiseBase() { Frames().push_back(this); }
+PromiseBase::PromiseBase() : frames(engine::Runtime::Get().Service<FrameList>().frames) { frames.lock()->push_back(this); }
 
 PromiseBase::~PromiseBase() {
     if (waitingOn) std::erase(waitingOn->waiters, this);
-    auto& f = Frames();
+    auto list = frames.lock();
+    if (!list) return;
+    auto& f = *list;
     if (auto it = std::find(f.begin(), f.end(), this); it != f.end()) {
         *it = f.back();
         f.pop_back();
@@ -110,12 +123,7 @@ void PromiseBase::ResumeGuarded() {
 }
 
 void DestroySuspendedFrames() {
-    auto frames = Frames();
-    for (PromiseBase* p : frames) {
-        auto& live = Frames();
-        if (std::find(live.begin(), live.end(), p) == live.end()) continue;  // went with an earlier frame
-        p->self.destroy();
-    }
+    if (auto* list = engine::Runtime::Get().FindService<FrameList>()) DestroyFrames(list->frames);
 }
 
 }  // namespace task::detail

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/serialize/FieldCodec.h"
 #include "libs/tween/TweenSettings.h"
 #include "detail/EaseCurves.h"
@@ -63,9 +64,7 @@ const bool registered = [] {
 }();
 }  // namespace
 
-TweenSettings& Settings() {
-    static TweenSettings s;
-    return s;
-}
+// One set per runtime, so a test that changes them leaves the next runtime's defaults alone.
+TweenSettings& Settings() { return engine::Runtime::Get().Service<TweenSettings>(); }
 
 }  // namespace tween

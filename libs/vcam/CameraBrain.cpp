@@ -43,7 +43,6 @@ void CameraBrain::OnEnable() {
 }
 
 void CameraBrain::OnDisable() {
-    if (!engine::Runtime::exists()) return;
     engine::Runtime::Get().RemoveHook(_hook);
     detail::CameraRegistry::Remove(detail::Registry().brains, this);
 }

@@ -48,7 +48,6 @@ CameraState VirtualCamera::State() const {
 }
 
 bool VirtualCamera::IsLive() const {
-    if (!engine::Runtime::exists()) return false;
     for (CameraBrain* b : detail::Registry().brains)
         if (b->ActiveVirtualCamera() == this) return true;
     return false;
@@ -61,7 +60,7 @@ void VirtualCamera::OnEnable() {
 }
 
 void VirtualCamera::OnDisable() {
-    if (engine::Runtime::exists()) detail::CameraRegistry::Remove(detail::Registry().cameras, this);
+    detail::CameraRegistry::Remove(detail::Registry().cameras, this);
 }
 
 HF_REGISTER_COMPONENT(VirtualCamera)

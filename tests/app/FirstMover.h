@@ -5,12 +5,11 @@
 #include "engine/core/FindObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
-#include "game/board/Mover.h"
 #include "game/board/PuzzleBoard.h"
 #include "game/board/level/LevelBuilder.h"
 #include "game/flow/InGameScene.h"
+#include "game/input/TapDriver.h"
 #include "tests/support/RuntimeFixture.h"
 
 namespace hftest {
@@ -23,9 +22,7 @@ inline engine::Vector2 FirstMoverOnScreen() {
     auto* flow = engine::FindObjectOfType<hayfield::InGameScene>();
     engine::Camera* cam = engine::Camera::main();
     if (!flow || !flow->board() || !cam) return at;
-    hayfield::Mover* m = hayfield::LevelMovers(flow->board()).front();
-    engine::Vector3 body = m->transform()->TransformPoint(m->GetComponent<engine::BoxCollider>()->center());
-    engine::Vector3 s = cam->WorldToScreenPoint(body);
+    engine::Vector3 s = hayfield::TapDriver::ScreenPoint(*hayfield::LevelMovers(flow->board()).front(), *cam);
     return {s.x / static_cast<float>(engine::Screen::width()), s.y / static_cast<float>(engine::Screen::height())};
 }
 

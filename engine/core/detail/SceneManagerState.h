@@ -3,7 +3,6 @@
 namespace engine::detail {
 
 struct SceneManagerState {
-    static void Reset();
     static void TearDown();
     static void RunPendingLoad();
 };

@@ -35,8 +35,10 @@ constexpr size_t MAX_TEMPLATE_NESTING = 16;
 
 // Templates being built right now, outermost first: one that reappears includes itself.
 std::vector<std::string>& LoadingTemplates() {
-    static std::vector<std::string> v;
-    return v;
+    struct Slot {
+        std::vector<std::string> v;
+    };
+    return Runtime::Get().Service<Slot>().v;
 }
 
 std::string IdText(const json& j) {

@@ -94,7 +94,7 @@ std::optional<std::string> ReadTyped(const std::string& key, char type) {
 }  // namespace
 
 std::string PlayerPrefs::DataDir() {
-    if (Runtime::exists() && !Runtime::Get().options().dataDir.empty()) return Runtime::Get().options().dataDir;
+    if (const std::string& dir = Runtime::Get().options().dataDir; !dir.empty()) return dir;
     return "/data";
 }
 

@@ -224,7 +224,7 @@ void PhysicsWorldImpl::RemoveCollider(Collider* c, bool silent) {
     auto clear = [this](size_t slot) {
         if (slot / 64 < _marked.size()) _marked[slot / 64] &= ~(uint64_t{1} << (slot % 64));
     };
-    bool lastMarked = bit(last->slot);
+    bool lastMarked = last != cp && bit(last->slot);
     clear(last->slot);
     clear(cp->slot);
     _colliders[cp->slot] = last;

@@ -60,7 +60,9 @@ KeyCode KeyCodeFromDom(std::string_view code) {
     return KeyCode::None;
 }
 
-// Event state shared by the callbacks (they run between frames, on the one thread).
+}  // namespace
+
+// Event state of one window, handed to its callbacks (they run between frames, on the one thread).
 struct WebEvents {
     int drawW = 0, drawH = 0;
     double dpr = 1;
@@ -78,28 +80,31 @@ struct WebEvents {
         hf_resume_audio();
     }
 };
-WebEvents g_events;
 
-void FitCanvas() {
+namespace {
+WebEvents& Of(void* user) { return *static_cast<WebEvents*>(user); }
+
+void FitCanvas(WebEvents& events) {
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size(CANVAS, &cssW, &cssH);
-    g_events.dpr = emscripten_get_device_pixel_ratio();
-    int w = std::max(1, static_cast<int>(std::lround(cssW * g_events.dpr)));
-    int h = std::max(1, static_cast<int>(std::lround(cssH * g_events.dpr)));
-    if (w == g_events.drawW && h == g_events.drawH) return;
+    events.dpr = emscripten_get_device_pixel_ratio();
+    int w = std::max(1, static_cast<int>(std::lround(cssW * events.dpr)));
+    int h = std::max(1, static_cast<int>(std::lround(cssH * events.dpr)));
+    if (w == events.drawW && h == events.drawH) return;
     emscripten_set_canvas_element_size(CANVAS, w, h);
-    g_events.drawW = w;
-    g_events.drawH = h;
-    g_events.resized = true;
+    events.drawW = w;
+    events.drawH = h;
+    events.resized = true;
 }
 
-EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
+    WebEvents& events = Of(user);
     InputEvent ev;
-    ev.position = g_events.ToDrawable(e->targetX, e->targetY);
+    ev.position = events.ToDrawable(e->targetX, e->targetY);
     ev.button = e->button == 0 ? 0 : e->button == 2 ? 1 : 2;
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
         ev.kind = InputEvent::Kind::PointerDown;
-        g_events.Gesture();
+        events.Gesture();
     } else if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
         ev.kind = InputEvent::Kind::PointerUp;
     } else {
@@ -109,7 +114,8 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
     return EM_TRUE;
 }
 
-EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
+    WebEvents& events = Of(user);
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
@@ -119,27 +125,28 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
         finger.kind = start                               ? InputEvent::Kind::FingerDown
                       : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? InputEvent::Kind::FingerMove
                                                            : InputEvent::Kind::FingerUp;
-        finger.position = g_events.ToDrawable(t.targetX, t.targetY);
+        finger.position = events.ToDrawable(t.targetX, t.targetY);
         finger.finger = static_cast<int>(t.identifier);
         Input::Feed(finger);
-        if (start && g_events.touchId < 0) g_events.touchId = t.identifier;
-        if (t.identifier != g_events.touchId) continue;
+        if (start && events.touchId < 0) events.touchId = t.identifier;
+        if (t.identifier != events.touchId) continue;
         InputEvent move;
         move.kind = InputEvent::Kind::PointerMove;
-        move.position = g_events.ToDrawable(t.targetX, t.targetY);
+        move.position = events.ToDrawable(t.targetX, t.targetY);
         Input::Feed(move);
         if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) continue;
         InputEvent ev = move;
         ev.kind = start ? InputEvent::Kind::PointerDown : InputEvent::Kind::PointerUp;
         Input::Feed(ev);
-        if (start) g_events.Gesture();
-        else g_events.touchId = -1;
+        if (start) events.Gesture();
+        else events.touchId = -1;
     }
     // Keeps the browser from also sending the emulated mouse events and scrolling the page.
     return EM_TRUE;
 }
 
-EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
+    WebEvents& events = Of(user);
     if (e->repeat) return EM_TRUE;
     KeyCode k = KeyCodeFromDom(e->code);
     if (k == KeyCode::None) return EM_FALSE;  // the browser's own keys (reload, zoom...) still work
@@ -147,24 +154,44 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     ev.kind = type == EMSCRIPTEN_EVENT_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
     ev.key = k;
     Input::Feed(ev);
-    if (type == EMSCRIPTEN_EVENT_KEYDOWN) g_events.Gesture();
+    if (type == EMSCRIPTEN_EVENT_KEYDOWN) events.Gesture();
     return EM_TRUE;
 }
 
-EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-    g_events.pauseChange = e->hidden ? 1 : -1;
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
+    WebEvents& events = Of(user);
+    events.pauseChange = e->hidden ? 1 : -1;
     return EM_FALSE;
 }
 
-EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
-    FitCanvas();
-    g_events.insetsDirty = true;
+EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* user) {
+    WebEvents& events = Of(user);
+    FitCanvas(events);
+    events.insetsDirty = true;
     return EM_FALSE;
+}
+// Registers (or, with on false, removes) the window's callbacks.
+void SetCallbacks(void* events, bool on) {
+    auto mouse = on ? OnMouse : nullptr;
+    auto touch = on ? OnTouch : nullptr;
+    auto key = on ? OnKey : nullptr;
+    emscripten_set_mousedown_callback(CANVAS, events, EM_TRUE, mouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, events, EM_TRUE, mouse);
+    emscripten_set_mousemove_callback(CANVAS, events, EM_TRUE, mouse);
+    emscripten_set_touchstart_callback(CANVAS, events, EM_TRUE, touch);
+    emscripten_set_touchmove_callback(CANVAS, events, EM_TRUE, touch);
+    emscripten_set_touchend_callback(CANVAS, events, EM_TRUE, touch);
+    emscripten_set_touchcancel_callback(CANVAS, events, EM_TRUE, touch);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, events, EM_TRUE, key);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, events, EM_TRUE, key);
+    emscripten_set_visibilitychange_callback(events, EM_TRUE, on ? OnVisibility : nullptr);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, events, EM_TRUE, on ? OnResize : nullptr);
 }
 }  // namespace
 
 std::unique_ptr<Window> Window::Create(const WindowDef& def, std::string* error) {
-    FitCanvas();
+    auto events = std::make_unique<WebEvents>();
+    FitCanvas(*events);
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
     attrs.majorVersion = 2;
@@ -183,34 +210,30 @@ std::unique_ptr<Window> Window::Create(const WindowDef& def, std::string* error)
     emscripten_webgl_make_context_current(ctx);
     std::unique_ptr<Window> win(new Window());
     win->_context = reinterpret_cast<void*>(static_cast<intptr_t>(ctx));
+    win->_window = events.release();  // the window's event state, handed to its callbacks
     win->UpdateDrawableSize();
     Graphics::AttachContext(0, win->_drawW, win->_drawH);
 
-    emscripten_set_mousedown_callback(CANVAS, nullptr, EM_TRUE, OnMouse);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnMouse);
-    emscripten_set_mousemove_callback(CANVAS, nullptr, EM_TRUE, OnMouse);
-    emscripten_set_touchstart_callback(CANVAS, nullptr, EM_TRUE, OnTouch);
-    emscripten_set_touchmove_callback(CANVAS, nullptr, EM_TRUE, OnTouch);
-    emscripten_set_touchend_callback(CANVAS, nullptr, EM_TRUE, OnTouch);
-    emscripten_set_touchcancel_callback(CANVAS, nullptr, EM_TRUE, OnTouch);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
-    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
-    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnResize);
+    SetCallbacks(win->_window, true);
     return win;
 }
 
 Window::~Window() {
+    if (_window) {
+        SetCallbacks(nullptr, false);
+        delete static_cast<WebEvents*>(_window);
+    }
     Graphics::DetachContext();
     if (_context)
         emscripten_webgl_destroy_context(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(reinterpret_cast<intptr_t>(_context)));
 }
 
 void Window::UpdateDrawableSize() {
-    _drawW = _winW = g_events.drawW;
-    _drawH = _winH = g_events.drawH;
+    const WebEvents& events = Of(_window);
+    _drawW = _winW = events.drawW;
+    _drawH = _winH = events.drawH;
     // CSS pixels are 1/96 inch by definition; the ratio makes them device pixels.
-    Screen::SetDpi(static_cast<float>(96.0 * g_events.dpr));
+    Screen::SetDpi(static_cast<float>(96.0 * events.dpr));
 }
 
 bool Window::MakeCurrent() {
@@ -222,19 +245,20 @@ bool Window::MakeCurrent() {
 void Window::Present() {}
 
 void Window::PollEvents(Runtime& runtime) {
-    if (g_events.pauseChange != 0) {
-        runtime.SetPaused(g_events.pauseChange > 0);
-        g_events.pauseChange = 0;
+    WebEvents& events = Of(_window);
+    if (events.pauseChange != 0) {
+        runtime.SetPaused(events.pauseChange > 0);
+        events.pauseChange = 0;
     }
-    if (g_events.resized) {
-        g_events.resized = false;
+    if (events.resized) {
+        events.resized = false;
         UpdateDrawableSize();
         Graphics::SetScreenFramebuffer(0, _drawW, _drawH);
-        g_events.insetsDirty = true;
+        events.insetsDirty = true;
     }
-    if (g_events.insetsDirty) {
-        g_events.insetsDirty = false;
-        double d = g_events.dpr;
+    if (events.insetsDirty) {
+        events.insetsDirty = false;
+        double d = events.dpr;
         float l = static_cast<float>(hf_page_inset(0) * d), t = static_cast<float>(hf_page_inset(1) * d);
         float r = static_cast<float>(hf_page_inset(2) * d), b = static_cast<float>(hf_page_inset(3) * d);
         float w = static_cast<float>(_drawW), h = static_cast<float>(_drawH);

@@ -18,6 +18,7 @@ struct QueuedDraw {
     size_t firstInstance;
     int instanceCount;
     bool instanced;
+    bool castShadows = true;
 };
 
 struct GraphicsState {

@@ -59,8 +59,29 @@ class ShadowMap final : public Texture {
 public:
     gpu::Texture depth;
     gpu::Framebuffer target;
+    unsigned builds = 0;  // counts (re)creations, so a cache of its contents can tell
     bool Ensure();
     unsigned nativeTexture() override;
+};
+
+// What the shadow map was last drawn from. The map is drawn again only when that changes: the
+// light's view, the set of casters (mesh and its contents, material, instances) or a caster moving
+// by more than a quarter of a map texel since the draw. Idle animations (a bobbing mover) move
+// far less per frame, so a board at rest redraws its map every few frames, not every frame.
+struct ShadowCaster {
+    const Mesh* mesh;
+    const Material* material;
+    uint64_t version;
+    int instances;  // 0: one plain draw
+};
+struct ShadowCache {
+    unsigned build = 0;  // ShadowMap::builds when drawn
+    int size = 0;
+    Matrix4x4 vp;
+    std::vector<ShadowCaster> casters;
+    std::vector<Matrix4x4> matrices;  // per caster: its matrix, or its instances' matrices
+    std::vector<float> extents;       // per matrix: the mesh's half size (x, y, z)
+    bool valid = false;
 };
 
 struct DrawGroup {
@@ -81,6 +102,7 @@ struct PipelineState {
     std::shared_ptr<ShadowMap> shadowMap = std::make_shared<ShadowMap>();
     std::shared_ptr<Material> sky, shadowCaster;
     bool triedAssets = false;
+    ShadowCache shadowCache;
 };
 
 template <class T>

@@ -19,7 +19,7 @@ void LevelSource::Awake() { Build(); }
 
 std::string LevelSource::filePath() const {
     if (_levelFile.empty() || _levelFile.front() == '/') return _levelFile;
-    return engine::Runtime::Get().options().assetRoot + "/" + _levelFile;
+    return engine::Resources::assetRoot() + "/" + _levelFile;
 }
 
 bool LevelSource::Build() {

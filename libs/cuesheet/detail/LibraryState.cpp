@@ -16,8 +16,8 @@ namespace {
 // Owned by the runtime; controllers and handles that outlive it find `alive` false.
 struct LibraryService {
     LibraryService() {
-        engine::AudioSystem::Get();  // made first, so it outlives this service
         state = std::make_shared<LibraryState>();
+        state->audio = &engine::AudioSystem::Get();  // made first, so it outlives this service
     }
     ~LibraryService() {
         state->StopWhere(0, 0);
@@ -44,10 +44,6 @@ void TraceRefused(const CueSheet& sheet, int cue, int index, const char* reason)
 }  // namespace
 
 std::shared_ptr<LibraryState> State() { return engine::Runtime::Get().Service<LibraryService>().state; }
-
-engine::AudioSystem* LibraryState::Audio() {
-    return engine::Runtime::exists() ? &engine::AudioSystem::Get() : nullptr;
-}
 
 PlayingTrack* LibraryState::Find(uint64_t id) {
     if (!alive) return nullptr;

@@ -51,7 +51,9 @@ struct LibraryState : std::enable_shared_from_this<LibraryState> {
     void Update(float seconds);
     void Reap();
     int Count(uint64_t controller = 0) const;
-    static engine::AudioSystem* Audio();
+    // The owning runtime's audio system; nullptr once that runtime has gone.
+    engine::AudioSystem* Audio() const { return alive ? audio : nullptr; }
+    engine::AudioSystem* audio = nullptr;
 };
 
 // The current runtime's state (made on first use).

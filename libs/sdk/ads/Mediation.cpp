@@ -148,7 +148,7 @@ State::State() {
 }
 
 State::~State() {
-    if (engine::Runtime::exists()) engine::Runtime::Get().RemoveHook(hook);
+    engine::Runtime::Get().RemoveHook(hook);
 }
 
 detail::AdPresenter* State::Presenter() {

@@ -13,15 +13,13 @@ namespace sdk::attribution {
 
 namespace {
 
-// Instances live as long as the runtime they were made in; without one, for the process.
+// Instances live as long as the runtime they were made in.
 struct Registry {
     std::map<std::string, std::unique_ptr<Attribution>> byKey;
 };
 
 Registry& Instances() {
-    if (engine::Runtime::exists()) return engine::Runtime::Get().Service<Registry>();
-    static Registry fallback;
-    return fallback;
+    return engine::Runtime::Get().Service<Registry>();
 }
 
 void WriteLog(const std::string& line) { sdk::AppendDataLog(Attribution::LOG_FILE, line); }

@@ -19,7 +19,7 @@ namespace {
 // Sums of frame steps land a hair short of round times; within this a time counts as reached.
 constexpr float TIME_EPS = 1e-5f;
 
-Manager* g_manager = nullptr;
+// Serials only rise, process-wide, so a handle from an earlier runtime never matches a slot.
 uint64_t g_nextSerial = 1;
 
 const bool g_installed = [] {
@@ -51,7 +51,6 @@ bool IsGone(const engine::Object* o) { return !o || o->IsDestroying(); }
 }  // namespace
 
 Manager::Manager() {
-    g_manager = this;
     int n = std::max(0, Settings().initialCapacity);
     _free.reserve(static_cast<size_t>(n));
     _freeLater.reserve(static_cast<size_t>(n));
@@ -67,11 +66,9 @@ uint32_t Manager::Grow() {
     return _count++;
 }
 
-Manager::~Manager() {
-    if (g_manager == this) g_manager = nullptr;
-}
+Manager::~Manager() = default;
 
-Manager* Manager::current() { return g_manager; }
+Manager* Manager::current() { return engine::Runtime::Get().FindService<Manager>(); }
 
 uint32_t Manager::Create(Prop prop, Kind kind, float duration) {
     uint32_t idx;

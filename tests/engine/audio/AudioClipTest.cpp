@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "tests/support/RuntimeFixture.h"
 #include "tests/support/TempDir.h"
 
 using namespace engine;
@@ -17,12 +18,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class AudioClipTest : public ::testing::Test {
+// The clip cache is the runtime's.
+class AudioClipTest : public hftest::RuntimeTest {
 protected:
     void SetUp() override {
+        hftest::RuntimeTest::SetUp();
         AudioClip::ClearCache();
     }
-    void TearDown() override { AudioClip::ClearCache(); }
+    void TearDown() override {
+        AudioClip::ClearCache();
+        hftest::RuntimeTest::TearDown();
+    }
     std::string Write(const std::string& file, int format, int channels, int rate, int frames) {
         std::string path = (dir / file).string();
         SF_INFO info{};
@@ -109,8 +115,8 @@ TEST(AudioClipMemory, LyingHeadersAndGarbageAreRefusedOrTrimmed) {
 
 // The shipped clips in both containers decode; other formats libsndfile knows are not taken.
 TEST(AudioClipMemory, ShippedWavAndOggDecodeAndOtherContainersAreRefused) {
-    const char* assets = std::getenv("HF_ASSETS");
-    std::string root = assets ? assets : "assets";
+    engine::Runtime runtime(hftest::HeadlessOptions());
+    std::string root = hftest::AssetRoot();
     auto music = AudioClip::Load(root + "/Resources/BGM/home.ogg");
     ASSERT_NE(music, nullptr);
     EXPECT_GT(music->length(), 1.0f);

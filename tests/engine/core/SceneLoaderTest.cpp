@@ -77,6 +77,19 @@ TEST_F(SceneLoaderTest, LoadsEveryFieldKindAndRunsAwakeAfterAllFieldsAreSet) {
     EXPECT_EQ(SerMover::awakeCount, 2);
 }
 
+// Scenes read the same layer table as rays and the game: a layer the project's file adds is a
+// layer a scene may name.
+TEST_F(SceneLoaderTest, ALayerOnlyTheProjectFileNamesIsOneScenesMayUse) {
+    assets.Write("ProjectSettings/Layers.json", R"({"layers": ["Default", "", "Ignore Raycast", "", "", "", "", "", "Outline", "Hay"]})");
+    assets.Write("Scenes/Layered.json", R"({"objects": [{"name": "Bale", "layer": "Hay"}]})");
+    Restart();
+    Log::Capture log;
+    ASSERT_TRUE(SceneManager::LoadSceneImmediate("Layered"));
+    EXPECT_EQ(SceneManager::activeScene()->Find("Bale")->layer(), 9);
+    EXPECT_EQ(LayerNames::NameToLayer("Hay"), 9);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
 struct BadScene {
     const char* name;
     std::map<std::string, std::string> files;  // Scenes/Broken.json and any templates

@@ -115,6 +115,27 @@ TEST_F(PhysicsTest, QueriesFollowScaleRotationAndMovesMadeThisFrame) {
     EXPECT_TRUE(Physics::OverlapSphere({2, 12.5f, 0}, 1.0f).empty());
 }
 
+// A query re-reads only the colliders that moved. A moved collider keeps that news when another
+// one leaves and it takes over the freed place, and the last one leaving while it has news is safe.
+TEST_F(PhysicsTest, QueriesSeeMovesWhileOtherCollidersLeave) {
+    auto* a = Make("a", {0, 0, 2});
+    auto* b = Make("b", {0, 0, 4});
+    auto* c = Make("c", {0, 0, 6});
+    ASSERT_EQ(Physics::RaycastAll(Ray{{0, 0, 0}, {0, 0, 1}}, 10.0f).size(), 3u);
+
+    c->transform()->SetPosition({5, 0, 6});
+    a->gameObject()->SetActive(false);
+    auto moved = Physics::RaycastAll(Ray{{5, 0, 0}, {0, 0, 1}}, 10.0f);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].collider, c);
+
+    b->transform()->SetPosition({-5, 0, 4});
+    b->gameObject()->SetActive(false);
+    EXPECT_TRUE(Physics::RaycastAll(Ray{{0, 0, 0}, {0, 0, 1}}, 10.0f).empty());
+    EXPECT_TRUE(Physics::RaycastAll(Ray{{-5, 0, 0}, {0, 0, 1}}, 10.0f).empty());
+    EXPECT_EQ(Physics::RaycastAll(Ray{{5, 0, 0}, {0, 0, 1}}, 10.0f).size(), 1u);
+}
+
 TEST_F(PhysicsTest, KinematicBodyMovedByItsTransformEntersAndExitsPiecesInTheRightSteps) {
     auto* mover = GameObject::Create("mover");
     mover->transform()->SetPosition({-2, 0, 0});

@@ -221,6 +221,31 @@ TEST_F(RenderPixels, ImageEffectOutlinesObjectsOnItsLayerOnly) {
     EXPECT_TRUE(NearColor(after.GetPixel(static_cast<int>(edge.x) + 2, HEIGHT / 2), BG)) << "no rim off the layer";
 }
 
+// An effect with nothing to do this frame is skipped: the camera draws straight to the screen.
+class IdleTint final : public Component, public ImageEffect {
+public:
+    bool active = false;
+    int calls = 0;
+    std::shared_ptr<Material> tint = std::make_shared<Material>("Unlit");
+    bool ChangesImage() const override { return active; }
+    void OnRenderImage(RenderTexture*, RenderTexture* dst) override {
+        ++calls;
+        RenderTexture::SetActive(dst);
+        Graphics::Clear(true, true, Color(0, 0, 1));
+    }
+};
+
+TEST_F(RenderPixels, EffectThatChangesNothingIsSkipped) {
+    Camera* cam = MakeCamera();
+    auto* effect = cam->gameObject()->AddComponent<IdleTint>();
+    MakeCube(RED, "Unlit");
+    EXPECT_TRUE(NearColor(Frame().GetPixel(WIDTH / 2, HEIGHT / 2), RED));
+    EXPECT_EQ(effect->calls, 0);
+    effect->active = true;
+    EXPECT_TRUE(NearColor(Frame().GetPixel(WIDTH / 2, HEIGHT / 2), Color(0, 0, 1)));
+    EXPECT_EQ(effect->calls, 1);
+}
+
 TEST_F(RenderPixels, SpriteAlphaFades) {
     MakeCamera("Camera", Color::black());
     auto* sr = GameObject::Create("Sprite")->AddComponent<SpriteRenderer>();
@@ -264,4 +289,40 @@ TEST_F(RenderPixels, BoxCastsASoftShadowOnTheGround) {
     sun->SetShadows(LightShadows::None);
     img = Frame();
     EXPECT_NEAR(at({0, 0, 1.25f}).r, at({0, 0, -2.5f}).r, 0.03f);
+}
+
+// The shadow map is kept while its casters stand still: it must still follow a caster that moves
+// and a mesh whose contents change.
+TEST_F(RenderPixels, ShadowFollowsAMovedCasterAndChangedMesh) {
+    Camera* cam = MakeCamera();
+    cam->transform()->SetPosition({0, 10, 0});
+    cam->transform()->SetEulerAngles({90, 0, 0});
+    auto cubeMesh = std::make_shared<Mesh>();
+    const Mesh& unit = *Mesh::Primitive(PrimitiveType::Cube);
+    cubeMesh->positions = unit.positions;
+    cubeMesh->normals = unit.normals;
+    cubeMesh->uvs = unit.uvs;
+    cubeMesh->indices = unit.indices;
+    cubeMesh->RecalculateBounds();
+    GameObject* caster = GameObject::Create("Caster");
+    MeshRenderer::Attach(caster, cubeMesh, std::make_shared<Material>("Lit"));
+    caster->transform()->SetPosition({0, 2, 0});
+    auto ground = std::make_shared<Material>("Lit");
+    MeshRenderer::Attach(GameObject::Create("Ground"), Mesh::Primitive(PrimitiveType::Plane), ground);
+    GameObject::Create("Sun")->AddComponent<Light>()->transform()->SetEulerAngles({60, 0, 0});
+    PixelImage img;
+    auto at = [&](Vector3 p) {
+        Vector3 sp = cam->WorldToScreenPoint(p);
+        return img.GetPixel(static_cast<int>(sp.x), static_cast<int>(sp.y)).r;
+    };
+    const Vector3 under{0, 0, 1.25f}, moved{2.5f, 0, 1.25f};
+    for (int i = 0; i < 2; ++i) img = Frame();  // the second frame reuses the map
+    EXPECT_LT(at(under), at(moved) - 0.1f);
+    caster->transform()->SetPosition({2.5f, 2, 0});
+    img = Frame();
+    EXPECT_LT(at(moved), at(under) - 0.1f) << "the shadow moved with its caster";
+    for (Vector3& v : cubeMesh->positions) v = v * 0.05f;  // shrunk to a speck
+    cubeMesh->MarkChanged();
+    img = Frame();
+    EXPECT_NEAR(at(moved), at(under), 0.03f) << "the shadow of the shrunk mesh";
 }

@@ -184,6 +184,8 @@ TEST(TemplateRefusals, ADamagedTemplateOrPaletteIsRefusedWithItsFilePlaceAndReas
          "Templates/Mover.json: Mover/Model/Window: MeshRenderer.materials[0].color: "},
         {"Templates/Mover.json", R"("generator": "MoverBadge")", R"("generator": "Badge")", "Templates/Mover.json",
          R"(Mover/Sign: SpriteRenderer.sprite.generator: no texture generator named "Badge")"},
+        {"Templates/Mover.json", R"("rateOverTime": 40)", R"("rateOverTime": 1e9)", "Templates/Mover.json",
+         "Templates/Mover.json: Mover/SawBladeEffect: ParticleSystem.rateOverTime: expected a number from 0 to 100000"},
         {"Templates/HayBale.json", R"("shader": "Lit")", R"("shader": "../Lit")", "Templates/HayBale.json",
          R"(Templates/HayBale.json: HayBale/Bale: MeshRenderer.materials[0].shader: expected a shader name)"},
         {"Templates/Road.json", R"("_sampleRate": 12)", R"("_sampleRate": "many")", "Templates/Road.json",

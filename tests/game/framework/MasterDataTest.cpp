@@ -23,10 +23,7 @@ using hayfield::ParameterService;
 
 ParameterService::Rows Rows(std::vector<ParameterDTO> rows) { return std::make_shared<const std::vector<ParameterDTO>>(std::move(rows)); }
 
-class ParameterServiceTest : public ::testing::Test {
-protected:
-    void TearDown() override { ParameterService::I().Init(nullptr); }
-};
+using ParameterServiceTest = hftest::RuntimeTest;  // the service is the runtime's
 
 TEST_F(ParameterServiceTest, AnswersZeroBeforeTheHandOverThenTheFirstExactMatch) {
     ParameterService& p = ParameterService::I();
@@ -102,7 +99,6 @@ protected:
     }
     void TearDown() override {
         runtime.reset();
-        ParameterService::I().Init(nullptr);
         fs::remove_all(root);
     }
     void Write(const std::string& name, const std::string& text) { std::ofstream(root / "Data" / (name + ".json")) << text; }
@@ -144,9 +140,14 @@ TEST_F(LocalMasterDataModelTest, HandsTheRowsOverSharedSoTheyOutliveTheirRuntime
     engine::SceneManager::LoadScene("Data");
     runtime->StepFrames(2);
     EXPECT_EQ(ParameterService::I().dtos().get(), table->Values.get());
+    ParameterService::Rows rows = ParameterService::I().dtos();
     table.reset();
     runtime.reset();
-    EXPECT_FLOAT_EQ(ParameterService::I().GetParam("Coins"), 12.5f);
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_FLOAT_EQ(rows->front().Number, 12.5f);
+    // The service was the runtime's: the next one starts without rows.
+    runtime = std::make_unique<engine::Runtime>(hftest::HeadlessOptions());
+    EXPECT_EQ(ParameterService::I().dtos(), nullptr);
 }
 
 TEST_F(LocalMasterDataModelTest, ARefusedTableIsNamedAndTheServiceAnswersZero) {

@@ -43,12 +43,18 @@ protected:
     }
 };
 
-TEST(PlainSingleton, MadeOnceOnFirstAccess) {
+TEST(PlainSingleton, MadeOnceOnFirstAccessAndOncePerRuntime) {
     EXPECT_EQ(Counted::made, 0);
-    Counted& a = Counted::I();
-    Counted& b = Counted::I();
-    EXPECT_EQ(&a, &b);
-    EXPECT_EQ(Counted::made, 1);
+    {
+        engine::Runtime runtime(hftest::HeadlessOptions());
+        Counted& a = Counted::I();
+        Counted& b = Counted::I();
+        EXPECT_EQ(&a, &b);
+        EXPECT_EQ(Counted::made, 1);
+    }
+    engine::Runtime next(hftest::HeadlessOptions());
+    Counted::I();
+    EXPECT_EQ(Counted::made, 2);  // the next runtime starts with its own
 }
 
 TEST_F(SingletonTest, SceneComponentDuplicateDestroysItsObjectAndReloadFindsTheNewInstance) {

@@ -4,6 +4,7 @@
 
 #include "libs/tween/Ease.h"
 #include "libs/tween/TweenSettings.h"
+#include "tests/support/RuntimeFixture.h"
 
 using tween::Ease;
 
@@ -71,6 +72,7 @@ TEST(Ease, NamesParseInTheFormsDataUses) {
 }
 
 TEST(Ease, UnsetFollowsTheProjectDefaultWhoseBuiltInValueIsOutQuad) {
+    engine::Runtime runtime(hftest::HeadlessOptions());  // the settings are the runtime's
     EXPECT_EQ(tween::Settings().defaultEase, Ease::OutQuad);
     EXPECT_FLOAT_EQ(tween::Evaluate(Ease::Unset, 0.5f), 0.75f);
     tween::Settings().defaultEase = Ease::Linear;

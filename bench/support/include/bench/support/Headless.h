@@ -20,22 +20,14 @@ extern "C" void* malloc(size_t n) {
 
 namespace hfbench {
 
-inline std::string Assets() {
-    const char* a = std::getenv("HF_ASSETS");
-    return a ? a : "assets";
-}
-
 // Headless, no drawing, settings in memory, a fixed seed.
 inline engine::RuntimeOptions HeadlessOptions() {
-    engine::RuntimeOptions o;
-    o.headless = true;
-    o.render = false;
-    o.dataDir = ":memory:";
-    o.seedGiven = true;
+    engine::RuntimeOptions o = engine::RuntimeOptions::Headless();
     o.seed = 1;
-    o.assetRoot = Assets();
     return o;
 }
+
+inline std::string Assets() { return HeadlessOptions().assetRoot; }
 
 inline std::unique_ptr<engine::Runtime> HeadlessRuntime() { return std::make_unique<engine::Runtime>(HeadlessOptions()); }
 

@@ -41,7 +41,7 @@ public:
         StoreErased(std::type_index(typeid(T)), path, std::move(asset));
     }
 
-    // The runtime's asset root (options().assetRoot), "assets" without a runtime.
+    // The current runtime's asset root (options().assetRoot).
     static std::string assetRoot();
     // An asset root for a program started as argv0: $HF_ASSETS, next to the binary, above it, or
     // the source tree; empty when none holds assets/Scenes.

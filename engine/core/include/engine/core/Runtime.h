@@ -1,5 +1,6 @@
 #pragma once
-// Runtime: the frame loop and the owner of services. One per process at a time.
+// Runtime: the frame loop and the owner of services. One is current at a time: a runtime made
+// while another exists is current until it is destroyed (runtimes nest, innermost first out).
 //
 // A frame: BeginFrame -> Input (poll, UI / pointer events) -> FixedUpdate (physics steps, triggers)
 // -> Start + Update -> AfterUpdate (per-frame streams) -> Routines -> Tweens -> LateUpdate
@@ -8,7 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,17 @@ class Object;
 class GameObject;
 class BlockTimers;
 namespace detail { struct RuntimeInternals; struct Life; }
+
+namespace detail {
+size_t ServiceIdOf(const std::type_info& type);
+// A small number per service type, so a lookup is one index. Interned by type, so every module
+// (even one built with hidden symbols) gets the same number for the same type.
+template <class T>
+size_t ServiceId() {
+    static const size_t id = ServiceIdOf(typeid(T));
+    return id;
+}
+}  // namespace detail
 
 enum class FramePhase { BeginFrame, Input, FixedStep, AfterFixedStep, AfterUpdate, Routines, Tweens,
                         AfterLateUpdate, Render, EndOfFrame, Count };
@@ -35,6 +47,10 @@ struct RuntimeOptions {
     int width = 540, height = 960;
     // Developer keys, buttons and overlays. On with --dev, and by default in development builds.
     bool developerMode = false;
+
+    // What tests, benchmarks and tools run on: no window, no drawing, settings in memory, a
+    // fixed seed (12345), assets at `assetRoot` (empty: $HF_ASSETS, else "assets").
+    static RuntimeOptions Headless(std::string assetRoot = {});
 };
 
 class Runtime {
@@ -44,6 +60,7 @@ public:
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
+    // The current runtime; throws when there is none.
     static Runtime& Get();
     static bool exists();
     // A module (input, physics, audio...) installs its frame hooks into every runtime through
@@ -63,21 +80,21 @@ public:
     int AddHook(FramePhase phase, std::function<void()> fn, int order = 0);
     void RemoveHook(int id);
 
-    // Lazily created process-wide services; destroyed in reverse order of creation.
+    // Lazily created services: the per-runtime state of each module (its context), made fresh
+    // for every runtime and destroyed with it in reverse order of creation.
     template <class T>
     T& Service() {
-        for (auto& s : _services)
-            if (s.type == std::type_index(typeid(T))) return *static_cast<T*>(s.ptr.get());
+        const size_t id = detail::ServiceId<T>();
+        if (id < _slots.size() && _slots[id]) return *static_cast<T*>(_slots[id]);
         auto holder = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
         T* raw = static_cast<T*>(holder.get());
-        _services.push_back({std::type_index(typeid(T)), std::move(holder)});
+        Adopt(id, std::move(holder));
         return *raw;
     }
     template <class T>
     T* FindService() {
-        for (auto& s : _services)
-            if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.ptr.get());
-        return nullptr;
+        const size_t id = detail::ServiceId<T>();
+        return id < _slots.size() ? static_cast<T*>(_slots[id]) : nullptr;
     }
 
     void Quit() { _quit = true; }
@@ -103,15 +120,18 @@ private:
         std::shared_ptr<const std::function<void()>> fn;
     };
     struct ServiceSlot {
-        std::type_index type;
+        size_t id;
         std::shared_ptr<void> ptr;
     };
+    void Adopt(size_t id, std::shared_ptr<void> service);
     void RunHooks(FramePhase p);
     void RunUpdates(bool late);
 
     RuntimeOptions _options;
     std::vector<Hook> _hooks[static_cast<int>(FramePhase::Count)];
-    std::vector<ServiceSlot> _services;
+    std::vector<ServiceSlot> _services;  // in order of creation
+    std::vector<void*> _slots;           // by service id
+    Runtime* _outer = nullptr;           // the runtime current before this one
     std::vector<Component*> _live;
     // Marked objects with their lives: a scene torn down before the end of the frame frees them.
     std::vector<std::pair<Object*, std::shared_ptr<detail::Life>>> _toDestroy;

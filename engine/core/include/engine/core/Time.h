@@ -24,7 +24,8 @@ private:
         float fixedDeltaTime = 0.02f, timeScale = 1.0f, fixedTime = 0;
         int frameCount = 0, targetFrameRate = 60;
         bool inFixed = false;
-        double startReal = 0;
+        double startReal;  // the clock's start: when the runtime made its time
+        State();
     };
     static State& state();
 };

@@ -1,5 +1,5 @@
 #pragma once
-// Layers: 32 named layers from assets/ProjectSettings/Layers.json (built-in names when absent)
+// Layers: the names of the core layer table (engine/core/serialize/LayerNames.h)
 // and the bit masks that ray casts, cameras and the collision matrix take.
 #include <cstdint>
 #include <initializer_list>

@@ -50,8 +50,9 @@ public:
     // Queued for this frame's cameras (mesh and material must live until the frame is rendered).
     static void DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* material, int layer = 0);
     // One instanced draw per camera; `data` (optional) reaches the shader as hf_InstanceData.
+    // An opaque draw casts shadows unless `castShadows` is false.
     static void DrawMeshInstanced(Mesh* mesh, Material* material, const Matrix4x4* matrices, int count,
-                                  int layer = 0, const float* data4 = nullptr);
+                                  int layer = 0, const float* data4 = nullptr, bool castShadows = true);
 
     // The active target's pixels.
     static PixelImage ReadPixels();

@@ -10,6 +10,10 @@ class ImageEffect {
 public:
     virtual ~ImageEffect() = default;
     virtual void OnRenderImage(RenderTexture* source, RenderTexture* destination) = 0;
+    // False when this frame's OnRenderImage would only copy its source: the camera then skips the
+    // effect and draws straight to its target (no offscreen image, no copy, the target's
+    // multisampling kept).
+    virtual bool ChangesImage() const { return true; }
 };
 
 }  // namespace engine

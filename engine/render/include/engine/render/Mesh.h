@@ -50,7 +50,7 @@ public:
 private:
     Bounds _bounds;
     bool _dynamic = false;
-    uint64_t _version = 1;
+    uint64_t _version;  // unique across meshes (Mesh.cpp)
     uint64_t _uploaded = 0;
     gpu::VertexArray _vao;
     gpu::Buffer _vbo{gpu::BufferKind::Vertex}, _ibo{gpu::BufferKind::Index};

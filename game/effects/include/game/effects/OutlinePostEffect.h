@@ -33,6 +33,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void OnRenderImage(engine::RenderTexture* source, engine::RenderTexture* destination) override;
+    bool ChangesImage() const override;
 
     engine::Color outlineColor{0, 1, 0, 1};
 

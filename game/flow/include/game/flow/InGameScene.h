@@ -35,8 +35,8 @@ public:
 
     PuzzleBoard* board() const { return _puzzleBoard.get(); }
     int boardCount() const { return static_cast<int>(_puzzleBoards.size()); }
-    static int currentLevel() { return _currentLevel; }
-    static void SetCurrentLevel(int level) { _currentLevel = level; }
+    static int currentLevel() { return CurrentLevelSlot(); }
+    static void SetCurrentLevel(int level) { CurrentLevelSlot() = level; }
     // The player's level number of the board in play (the HUD's "LEVEL n").
     int levelNumber() const { return _levelNumber; }
     bool playerFlow() const { return _playerFlow; }
@@ -73,7 +73,7 @@ private:
     bool _playerFlow = false;
     // Shown once, after the clear of the last board of the list the first time through.
     engine::Ref<FinishScreen> _finishScreen;
-    static inline int _currentLevel = 0;
+    static int& CurrentLevelSlot();  // the board index, one per runtime
     engine::Ref<PuzzleBoard> _puzzleBoard;
     bool _running = false;
     bool _clearCounted = false;

@@ -1,16 +1,15 @@
 #pragma once
-// Singleton<T>: a plain process-wide instance of T, made on first access and never replaced.
-// T derives from Singleton<T> and has a public parameterless constructor.
+// Singleton<T>: a plain instance of T per runtime, made on first access and gone with the
+// runtime. T derives from Singleton<T> and has a public parameterless constructor.
+#include "engine/core/Runtime.h"
+
 namespace hayfield {
 
 template <class T>
 class Singleton {
 public:
-    // The one instance.
-    static T& I() {
-        static T instance;
-        return instance;
-    }
+    // The current runtime's instance.
+    static T& I() { return engine::Runtime::Get().Service<T>(); }
 
 protected:
     Singleton() = default;

@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/FindObject.h"
+#include "engine/core/Runtime.h"
 
 namespace hayfield {
 
@@ -13,12 +14,13 @@ public:
     // The live instance (found in the loaded scenes when none is stored), or nullptr.
     // A "none" is remembered until the scenes change in a way that could bring one.
     static T* I() {
-        T* p = _instance.get();
+        Slot& s = engine::Runtime::Get().Service<Slot>();
+        T* p = s.instance.get();
         if (p && !p->IsDestroying()) return p;
-        if (!p && _absentAt == engine::LookupGeneration<T>()) return nullptr;
+        if (!p && s.absentAt == engine::LookupGeneration<T>()) return nullptr;
         p = engine::FindObjectOfType<T>();
-        _instance = p;
-        _absentAt = p ? 0 : engine::LookupGeneration<T>();
+        s.instance = p;
+        s.absentAt = p ? 0 : engine::LookupGeneration<T>();
         return p;
     }
 
@@ -37,8 +39,11 @@ protected:
     bool IsDuplicate() const { return gameObject()->IsDestroying(); }
 
 private:
-    static inline engine::Ref<T> _instance;
-    static inline uint64_t _absentAt = 0;
+    // The instance found last, per runtime.
+    struct Slot {
+        engine::Ref<T> instance;
+        uint64_t absentAt = 0;
+    };
 };
 
 }  // namespace hayfield

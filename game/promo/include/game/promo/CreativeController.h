@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Runtime.h"
 #include "engine/input/KeyCode.h"
 #include "game/promo/CRActionData.h"
 
@@ -20,9 +21,9 @@ public:
 
     static void Reflect(engine::TypeBuilder<CreativeController>& b);
     // The controller created most recently (nullptr once it is gone).
-    static CreativeController* I() { return instance.get(); }
+    static CreativeController* I() { return engine::Runtime::Get().Service<Instance>().ref.get(); }
 
-    void Awake() override { instance = this; }
+    void Awake() override { engine::Runtime::Get().Service<Instance>().ref = this; }
     void Start() override;
     // Runs the next action; in auto-play the one after follows on a timer tied to this component.
     void Execute();
@@ -40,7 +41,9 @@ private:
     std::vector<std::shared_ptr<CRActionData>> _actionDataList;
     engine::KeyCode _executeKey = engine::KeyCode::LeftShift;
     int _currentIndex = 0;
-    static inline engine::Ref<CreativeController> instance;
+    struct Instance {  // the last one woken, per runtime
+        engine::Ref<CreativeController> ref;
+    };
 };
 
 }  // namespace hayfield

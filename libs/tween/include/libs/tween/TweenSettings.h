@@ -10,7 +10,7 @@ struct TweenSettings {
     int initialCapacity = 256;         // tween slots made when a runtime starts
 };
 
-// The live settings; change them at boot.
+// The current runtime's settings; change them at boot.
 TweenSettings& Settings();
 
 }  // namespace tween

@@ -9,21 +9,9 @@
 
 namespace hftest {
 
-inline std::string AssetRoot() {
-    const char* a = std::getenv("HF_ASSETS");
-    return a ? a : "assets";
-}
+inline engine::RuntimeOptions HeadlessOptions() { return engine::RuntimeOptions::Headless(); }
 
-inline engine::RuntimeOptions HeadlessOptions() {
-    engine::RuntimeOptions o;
-    o.headless = true;
-    o.render = false;
-    o.assetRoot = AssetRoot();
-    o.dataDir = ":memory:";
-    o.seed = 12345;
-    o.seedGiven = true;
-    return o;
-}
+inline std::string AssetRoot() { return HeadlessOptions().assetRoot; }
 
 class RuntimeTest : public ::testing::Test {
 protected:

@@ -140,7 +140,11 @@ private:
     }
 
     static const DisposableState& Ended() {
-        static const DisposableState ended{true};
+        static const DisposableState ended = [] {
+            DisposableState s;
+            s.disposed = true;
+            return s;
+        }();
         return ended;
     }
     void Remove(uint64_t id) {

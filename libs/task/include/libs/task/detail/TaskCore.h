@@ -65,6 +65,7 @@ struct PromiseBase {
     std::shared_ptr<StateBase> waitingOn;  // the task this coroutine awaits, while it does
     engine::Ref<engine::Object> owner;
     bool hasOwner = false;
+    std::weak_ptr<std::vector<PromiseBase*>> frames;  // the live frames of the runtime it started in
 };
 
 struct FinalAwaiter {
