@@ -188,7 +188,7 @@ void Runtime::MarkForDestroy(Object* o) {
     } else {
         o->_destroying = true;
     }
-    _toDestroy.push_back(o);
+    _toDestroy.emplace_back(o, o->life());
 }
 
 void Runtime::FlushDestroyed() {
@@ -196,10 +196,8 @@ void Runtime::FlushDestroyed() {
     while (!_toDestroy.empty()) {
         auto batch = std::move(_toDestroy);
         _toDestroy.clear();
-        std::vector<std::pair<Object*, std::shared_ptr<detail::Life>>> items;
-        for (Object* o : batch) items.emplace_back(o, o->life());
-        for (auto& [o, life] : items) {
-            if (!life->alive) continue;  // went with an ancestor
+        for (auto& [o, life] : batch) {
+            if (!life->alive) continue;  // went with an ancestor or its scene
             if (auto* go = dynamic_cast<GameObject*>(o)) {
                 go->DestroyNow();
             } else if (auto* c = dynamic_cast<Component*>(o)) {

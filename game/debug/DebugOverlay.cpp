@@ -125,7 +125,8 @@ void DebugOverlay::Awake() { Build(); }
 void DebugOverlay::Build() {
     GameObject* root = gameObject();
     root->AddComponent<RectTransform>();
-    root->AddComponent<engine::Canvas>()->SetSortingOrder(100);  // over the HUD and its popups
+    // The top of the order: in developer mode the overlay is over the HUD, its popups and the ads.
+    root->AddComponent<engine::Canvas>()->SetSortingOrder(engine::Canvas::MAX_SORTING_ORDER);
     auto* scaler = root->AddComponent<engine::CanvasScaler>();
     scaler->SetReferenceResolution({1080, 1920});
     scaler->SetMatchWidthOrHeight(0.5f);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -81,7 +83,7 @@ void InGameScene::Init() {
 std::string InGameScene::ChooseBoard() {
     PuzzleBoard* found = engine::FindObjectOfType<PuzzleBoard>();
     _puzzleBoard = found;
-    _levelNumber = NormalStageService::I().TotalCount();
+    _levelNumber = _onlyLevelNumber > 0 ? _onlyLevelNumber : NormalStageService::I().TotalCount();
     if (_enableStageLoop && _playerFlow && !_puzzleBoards.empty())
         CurrentLevelSlot() = BoardIndexForLevel(_levelNumber, static_cast<int>(_puzzleBoards.size()));
     if (_enableStageLoop) {
@@ -175,6 +177,17 @@ void InGameScene::OnClear() {
 }
 
 void InGameScene::PlayOnly(PuzzleBoard* board) {
+    // The level number of a file the list plays too is its place there, so the level shows as
+    // the game shows it (the first level's tutorial only on the first level); any other file
+    // plays at the stored number.
+    _onlyLevelNumber = 0;
+    auto* source = board ? board->GetComponent<LevelSource>() : nullptr;
+    for (size_t i = 0; source && i < _puzzleBoards.size() && !_onlyLevelNumber; ++i) {
+        auto* listed = _puzzleBoards[i] ? _puzzleBoards[i]->GetComponent<LevelSource>() : nullptr;
+        std::error_code ec;
+        if (listed && std::filesystem::equivalent(listed->filePath(), source->filePath(), ec))
+            _onlyLevelNumber = static_cast<int>(i) + 1;
+    }
     _puzzleBoards = {engine::Ref<PuzzleBoard>(board)};
     _finishScreen = nullptr;
 }

@@ -23,15 +23,15 @@ bool BuildLevelRunScene(const std::string& levelPath, engine::Scene& scene) {
         engine::Log::Error(fmt::format("scene '{}' has no InGameScene to play a level file in", LEVEL_RUN_HOST_SCENE));
         return false;
     }
-    // The host's own boards go: only the level tried is in the scene.
     std::vector<PuzzleBoard*> hosted;
     for (engine::GameObject* root : scene.rootObjects()) root->GetComponentsInChildren(hosted, true);
-    for (PuzzleBoard* b : hosted) engine::Object::Destroy(b->gameObject());
 
     engine::GameObject* board = engine::GameObject::Create("Board", &scene);
     board->AddComponent<PuzzleBoard>();
     board->AddComponent<LevelSource>()->SetLevelFile(std::filesystem::absolute(levelPath).string());
-    flow->PlayOnly(board->GetComponent<PuzzleBoard>());
+    flow->PlayOnly(board->GetComponent<PuzzleBoard>());  // while the host's list can still be read
+    // The host's own boards go: only the level tried is in the scene.
+    for (PuzzleBoard* b : hosted) engine::Object::Destroy(b->gameObject());
     return true;
 }
 

@@ -1,9 +1,11 @@
 #include "game/flow/TapHint.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/FindObject.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/serialize/TypeRegistry.h"
@@ -27,6 +29,17 @@ namespace hayfield {
 
 namespace {
 constexpr engine::Vector2 kHandSize{190, 190};
+constexpr engine::Vector2 kLabelSize{640, 110};
+constexpr float kLabelMargin = 24;  // canvas units kept clear at the screen's sides
+
+// How far the label moves sideways from the target at `x` so it stays whole on a canvas
+// `width` wide; centred on the canvas when it is wider than the room there is.
+float LabelShift(float x, float width) {
+    float half = kLabelSize.x * 0.5f;
+    float lo = kLabelMargin + half - x, hi = width - kLabelMargin - half - x;
+    if (lo > hi) return width * 0.5f - x;
+    return std::clamp(0.0f, lo, hi);
+}
 }
 
 void TapHint::Reflect(engine::TypeBuilder<TapHint>& b) { b.Field("_level", &TapHint::_level); }
@@ -58,7 +71,7 @@ void TapHint::Build(Mover* target) {
     handImage->SetRaycastTarget(false);
 
     engine::GameObject* label = UiObject("Label", scene, hint);
-    Place(label, {0.5f, 1}, {0, -230}, {640, 110});
+    Place(label, {0.5f, 1}, {0, -230}, kLabelSize);
     auto* bubble = label->AddComponent<engine::Image>();
     bubble->SetStyle(engine::Image::PanelStyle(50));
     bubble->SetColor(engine::Color(1, 1, 1, 0.92f));
@@ -87,10 +100,11 @@ void TapHint::LateUpdate() {
     float scale = canvas ? canvas->scaleFactor() : 1.0f;
     auto* rt = hint->GetComponent<engine::RectTransform>();
     rt->SetAnchoredPosition({s.x / scale, s.y / scale});
-    // The words go below the hand, or above the mover where the screen ends too soon.
+    // The words go below the hand, or above the mover where the screen ends too soon, and
+    // sideways as far as a mover near a side needs to keep them on screen.
     if (engine::Transform* label = hint->transform()->Find("Label"))
         label->GetComponent<engine::RectTransform>()->SetAnchoredPosition(
-            {0, s.y / scale > 340 ? -230.0f : 200.0f});
+            {LabelShift(s.x / scale, static_cast<float>(engine::Screen::width()) / scale), s.y / scale > 340 ? -230.0f : 200.0f});
     // The hand taps: down to the mover and back, a little more than once a second.
     if (engine::Transform* hand = hint->transform()->Find("Hand")) {
         float press = 0.5f - 0.5f * std::cos(_time * 2 * 3.14159265f * 1.3f);

@@ -17,6 +17,11 @@ void LevelSource::Reflect(engine::TypeBuilder<LevelSource>& b) { b.Field("_level
 
 void LevelSource::Awake() { Build(); }
 
+std::string LevelSource::filePath() const {
+    if (_levelFile.empty() || _levelFile.front() == '/') return _levelFile;
+    return engine::Resources::assetRoot() + "/" + _levelFile;
+}
+
 bool LevelSource::Build() {
     if (_tried) return _built;
     _tried = true;
@@ -25,8 +30,7 @@ bool LevelSource::Build() {
         engine::Log::Error(fmt::format("{}: LevelSource needs a PuzzleBoard on the same object", name()));
         return false;
     }
-    std::string path = _levelFile;
-    if (!path.empty() && path.front() != '/') path = engine::Resources::assetRoot() + "/" + path;
+    std::string path = filePath();
     std::vector<std::string> errors;
     auto level = LoadLevelFile(path, errors);
     if (level) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -193,6 +194,32 @@ TEST_F(LifecycleTest, SceneLoadsOncePerFrameAndKeepsPersistentObjects) {
     EXPECT_FALSE(old);
     EXPECT_EQ(keep->scene(), SceneManager::dontDestroyOnLoadScene());
     EXPECT_NE(SceneManager::activeScene()->Find("fresh"), nullptr);
+}
+
+// A component that destroys an object it owns from OnDestroy while its scene is torn down:
+// the scene frees that object at once, and the end of the frame must not visit it again.
+struct Owner : Component {
+    GameObject* owned = nullptr;
+    void OnDestroy() override {
+        g_calls.push_back("owner.OnDestroy");
+        Object::Destroy(owned);
+    }
+};
+
+TEST_F(LifecycleTest, ObjectsMarkedDuringSceneTeardownAreNotVisitedAfterTheyAreFreed) {
+    SceneManager::RegisterScene("Empty", [](const std::string&, Scene&) { return true; });
+    for (int i = 0; i < 8; ++i) {
+        auto* owner = GameObject::Create("owner")->AddComponent<Owner>();
+        owner->owned = GameObject::Create("owned");
+        owner->owned->AddComponent<Probe>("owned");
+    }
+    Frames(1);
+    g_calls.clear();
+    SceneManager::LoadScene("Empty");
+    Frames(2);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "owner.OnDestroy"), 8);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "owned.OnDestroy"), 8);
+    EXPECT_EQ(SceneManager::activeScene()->Find("owned"), nullptr);
 }
 
 // Unloading listeners run while the old scene is whole: after the frame's LateUpdate for a

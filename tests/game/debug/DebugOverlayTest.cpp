@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/framework/DevActions.h"
@@ -56,6 +57,20 @@ TEST(DebugOverlayInstall, OnlyInDeveloperMode) {
     Runtime rt(hftest::HeadlessOptions());
     EXPECT_EQ(DebugOverlay::Install(), nullptr);
     EXPECT_FALSE(rt.Service<BlockTimers>().enabled()) << "the timers cost nothing outside developer mode";
+}
+
+// Developer mode puts the overlay over everything, also canvases made after it high in the order
+// (the ad canvas sits at 500).
+TEST_F(DebugOverlayTest, DrawsOverEveryOtherCanvas) {
+    for (int order : {500, 10000, Canvas::MAX_SORTING_ORDER - 1}) {
+        GameObject* other = GameObject::Create("Other");
+        other->AddComponent<RectTransform>();
+        other->AddComponent<Canvas>()->SetSortingOrder(order);
+        runtime->Step();
+        auto canvases = Canvas::activeCanvases();
+        ASSERT_FALSE(canvases.empty());
+        EXPECT_EQ(canvases.back(), overlay->GetComponent<Canvas>()) << "below a canvas at " << order;
+    }
 }
 
 TEST_F(DebugOverlayTest, F1OpensAndAPressedButtonRunsItsEquipment) {

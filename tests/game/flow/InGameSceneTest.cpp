@@ -9,8 +9,11 @@
 
 #include "engine/core/FindObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
 #include "engine/core/serialize/SceneLoader.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -362,6 +365,34 @@ TEST_F(InGameSceneTest, TheFirstLevelPointsAtTheMoverUntilTheFirstTap) {
     LoadPlayerFlow();
     Frames(2);
     EXPECT_EQ(engine::FindObjectOfType<hayfield::TapHint>()->hint(), nullptr);
+}
+
+// The words stay whole on screen wherever the mover is, also at a side of a narrow screen.
+TEST_F(InGameSceneTest, TheHintsWordsStayOnScreenBesideAMoverAtTheEdge) {
+    struct Case { int w, h; };
+    const Case was{engine::Screen::width(), engine::Screen::height()};
+    for (Case c : {Case{540, 960}, Case{1080, 2340}, Case{1536, 2048}, Case{1920, 1080}}) {
+        for (float side : {0.01f, 0.99f}) {
+            SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " at " + std::to_string(side));
+            engine::Screen::SetSize(c.w, c.h);
+            Store(1);
+            LoadPlayerFlow();
+            Frames(1);
+            auto* hint = engine::FindObjectOfType<hayfield::TapHint>();
+            ASSERT_NE(hint->hint(), nullptr);
+            engine::Camera* cam = engine::Camera::main();
+            ASSERT_NE(cam, nullptr);
+            engine::Transform* mover = hayfield::LevelMovers(Flow()->board()).front()->transform();
+            engine::Vector3 at = cam->WorldToScreenPoint(mover->position());
+            mover->SetPosition(cam->ScreenToWorldPoint({side * static_cast<float>(c.w), at.y, at.z}));
+            Frames(1);
+            engine::Vector3 corners[4];
+            hint->hint()->transform()->Find("Label")->GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
+            EXPECT_GE(corners[0].x, 0.0f);
+            EXPECT_LE(corners[2].x, static_cast<float>(c.w));
+        }
+    }
+    engine::Screen::SetSize(was.w, was.h);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/FindObject.h"
+#include "engine/core/PlayerPrefs.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneManager.h"
 #include "game/audio/AudioService.h"
@@ -12,6 +13,8 @@
 #include "game/board/PuzzleBoard.h"
 #include "game/board/level/LevelSource.h"
 #include "game/flow/InGameScene.h"
+#include "game/flow/NormalStageService.h"
+#include "game/flow/TapHint.h"
 #include "game/framework/NelGameManager.h"
 #include "libs/rx/MessageBroker.h"
 #include "tests/support/RuntimeFixture.h"
@@ -61,6 +64,22 @@ TEST_F(LevelRun, PlaysTheFileAloneInTheShippedSetUpAndAgainAfterItsClear) {
     EXPECT_EQ(engine::SceneManager::activeScene()->name(), "Level");
     EXPECT_NE(LevelFileInPlay().find("20-traffic.level"), std::string::npos) << LevelFileInPlay();
     EXPECT_EQ(engine::FindObjectOfType<InGameScene>()->boardCount(), 1);
+}
+
+// A file of the shipped list plays at its place there, as the game plays it: the tutorial points
+// at the mover on the first level only, whatever level the player has reached.
+TEST_F(LevelRun, TheTutorialShowsOnlyWhereTheGameShowsIt) {
+    engine::PlayerPrefs::SetInt(hayfield::NormalStageService::STAGE_TOTAL_COUNT, 7);
+    for (const char* name : {"01-first-drive", "20-traffic"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Load(hftest::AssetRoot() + "/Levels/" + name + ".level"));
+        Frames(2);
+        auto* hint = engine::FindObjectOfType<hayfield::TapHint>();
+        ASSERT_NE(hint, nullptr);
+        bool first = std::string(name) == "01-first-drive";
+        EXPECT_EQ(engine::FindObjectOfType<InGameScene>()->levelNumber(), first ? 1 : 20);
+        EXPECT_EQ(hint->hint() != nullptr, first);
+    }
 }
 
 }  // namespace

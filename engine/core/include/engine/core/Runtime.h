@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -18,7 +19,7 @@ class Component;
 class Object;
 class GameObject;
 class BlockTimers;
-namespace detail { struct RuntimeInternals; }
+namespace detail { struct RuntimeInternals; struct Life; }
 
 namespace detail {
 size_t ServiceIdOf(const std::type_info& type);
@@ -132,7 +133,8 @@ private:
     std::vector<void*> _slots;           // by service id
     Runtime* _outer = nullptr;           // the runtime current before this one
     std::vector<Component*> _live;
-    std::vector<Object*> _toDestroy;
+    // Marked objects with their lives: a scene torn down before the end of the frame frees them.
+    std::vector<std::pair<Object*, std::shared_ptr<detail::Life>>> _toDestroy;
     BlockTimers* _timers = nullptr;  // a service: the frame loop's phase timings
     int _nextHookId = 1;
     float _fixedAccumulator = 0;

@@ -50,7 +50,8 @@ public:
 
     void SetClearEffect(engine::ParticleSystem* fx) { _clearEffect = fx; }
     // Plays this board alone, in place of the list (a level file tried on its own): a clear plays
-    // it again, and with no end of a list there is no finish screen. Before Start.
+    // it again, and with no end of a list there is no finish screen. A file the list holds plays
+    // at its level number there. Before Start.
     void PlayOnly(PuzzleBoard* board);
     void NextLevel();
     void Reload();
@@ -77,6 +78,7 @@ private:
     bool _running = false;
     bool _clearCounted = false;
     int _levelNumber = 1;
+    int _onlyLevelNumber = 0;  // PlayOnly's board's place in the list, from 1; 0 if it has none
     std::vector<engine::Vector3> _framingPoints;
     struct FramedFor {
         int width = 0, height = 0;

@@ -2,9 +2,7 @@
 // NelSingletonComponent<T>: a scene component kept across scene loads while IsDontDestroy is on
 // (the default); a copy brought by a later load destroys its own object when created.
 #include "engine/core/Component.h"
-#include "engine/core/Ref.h"
-#include "engine/core/FindObject.h"
-#include "engine/core/Runtime.h"
+#include "game/framework/InstanceLookup.h"
 
 namespace hayfield {
 
@@ -14,17 +12,7 @@ public:
     bool IsDontDestroy = true;
 
     // The live instance (found in the loaded scenes when none is stored), or nullptr.
-    // A "none" is remembered until the scenes change in a way that could bring one.
-    static T* I() {
-        Slot& s = engine::Runtime::Get().Service<Slot>();
-        T* p = s.instance.get();
-        if (p && !p->IsDestroying()) return p;
-        if (!p && s.absentAt == engine::LookupGeneration<T>()) return nullptr;
-        p = engine::FindObjectOfType<T>();
-        s.instance = p;
-        s.absentAt = p ? 0 : engine::LookupGeneration<T>();
-        return p;
-    }
+    static T* I() { return FindInstance<T>(); }
 
     // Subclasses overriding Awake call this first and return when IsDuplicate() is true.
     void Awake() override {
@@ -40,13 +28,6 @@ public:
 protected:
     // True once this copy has lost to the live instance and is being destroyed.
     bool IsDuplicate() const { return gameObject()->IsDestroying(); }
-
-private:
-    // The instance found last, per runtime.
-    struct Slot {
-        engine::Ref<T> instance;
-        uint64_t absentAt = 0;
-    };
 };
 
 }  // namespace hayfield

@@ -16,6 +16,8 @@ public:
     void Awake() override;
     const std::string& levelFile() const { return _levelFile; }
     void SetLevelFile(std::string f) { _levelFile = std::move(f); }
+    // The file read: an asset path under the asset root, an absolute one as it stands.
+    std::string filePath() const;
     bool built() const { return _built; }
     const std::string& levelName() const { return _levelName; }
     // Why the level was refused ("line 3: what", "MoverA: _trail: missing"); empty when built.
