@@ -19,6 +19,7 @@ struct BatchState {
     // Components being activated: a stack, as callbacks may activate other objects, that
     // allocates nothing once it has grown.
     std::vector<Component*> activating;
+    BatchState() { activating.reserve(32); }  // room for a few nested activations from the start
 };
 BatchState& Batches() { return Runtime::Get().Service<BatchState>(); }
 }  // namespace

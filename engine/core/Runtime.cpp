@@ -16,6 +16,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "detail/SceneManagerState.h"
+#include "detail/TypeKey.h"
 
 namespace engine {
 
@@ -54,9 +55,9 @@ RuntimeOptions RuntimeOptions::Headless(std::string assetRoot) {
 
 size_t detail::ServiceIdOf(const std::type_info& type) {
     static std::mutex lock;
-    static std::unordered_map<std::type_index, size_t> ids;
+    static std::unordered_map<TypeKey, size_t, TypeKeyHash> ids;
     std::lock_guard<std::mutex> hold(lock);
-    return ids.emplace(std::type_index(type), ids.size()).first->second;
+    return ids.emplace(TypeKey{&type}, ids.size()).first->second;
 }
 
 Runtime::Runtime(RuntimeOptions options) : _options(std::move(options)), _outer(g_runtime) {

@@ -7,13 +7,14 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/FindObject.h"
+#include "detail/TypeKey.h"
 
 namespace engine {
 
 namespace {
 struct Registry {
     std::mutex mutex;
-    std::unordered_map<std::type_index, std::unique_ptr<detail::TypeRecord>> byType;
+    std::unordered_map<detail::TypeKey, std::unique_ptr<detail::TypeRecord>, detail::TypeKeyHash> byType;
     // Each module may have a type_info object of its own for one type: remembered per object, so
     // the name compare behind type_index runs once per module and type.
     std::unordered_map<const std::type_info*, detail::TypeRecord*> byInfo;
@@ -31,7 +32,7 @@ Registry& R() {
 detail::TypeRecord& detail::InternType(const std::type_info& type, bool (*isInstance)(const Component*)) {
     Registry& r = R();
     std::lock_guard lock(r.mutex);
-    auto& slot = r.byType[std::type_index(type)];
+    auto& slot = r.byType[detail::TypeKey{&type}];
     if (!slot) {
         slot = std::make_unique<TypeRecord>();
         slot->index = r.count++;

@@ -16,8 +16,6 @@ Slot* Find(uint32_t slot, uint64_t serial) {
     return m ? m->Get(slot, serial) : nullptr;
 }
 
-detail::V4 Pack(float a, float b = 0, float c = 0, float d = 0) { return {{a, b, c, d}}; }
-
 }  // namespace
 
 bool Tween::IsActive() const { return Find(_slot, _serial) != nullptr; }
@@ -66,7 +64,7 @@ Tween& Tween::From() {
 
 Tween& Tween::From(float start) {
     if (Slot* s = Find(_slot, _serial)) {
-        auto v = Pack(start);
+        auto v = detail::Pack(start);
         Manager::current()->ApplyFrom(*s, &v);
     }
     return *this;
@@ -74,7 +72,7 @@ Tween& Tween::From(float start) {
 
 Tween& Tween::From(engine::Vector3 start) {
     if (Slot* s = Find(_slot, _serial)) {
-        auto v = Pack(start.x, start.y, start.z);
+        auto v = detail::Pack(start);
         Manager::current()->ApplyFrom(*s, &v);
     }
     return *this;
@@ -82,7 +80,7 @@ Tween& Tween::From(engine::Vector3 start) {
 
 Tween& Tween::From(engine::Quaternion start) {
     if (Slot* s = Find(_slot, _serial)) {
-        auto v = Pack(start.x, start.y, start.z, start.w);
+        auto v = detail::Pack(start);
         Manager::current()->ApplyFrom(*s, &v);
     }
     return *this;
@@ -90,7 +88,7 @@ Tween& Tween::From(engine::Quaternion start) {
 
 Tween& Tween::From(engine::Color start) {
     if (Slot* s = Find(_slot, _serial)) {
-        auto v = Pack(start.r, start.g, start.b, start.a);
+        auto v = detail::Pack(start);
         Manager::current()->ApplyFrom(*s, &v);
     }
     return *this;

@@ -8,16 +8,12 @@ namespace tween {
 
 using detail::Kind;
 using detail::Manager;
+using detail::Pack;
 using detail::Prop;
 using detail::Slot;
 using detail::V4;
 
 namespace {
-
-V4 Pack(Vector3 v) { return {{v.x, v.y, v.z, 0}}; }
-V4 Pack(Quaternion q) { return {{q.x, q.y, q.z, q.w}}; }
-V4 Pack(Color c) { return {{c.r, c.g, c.b, c.a}}; }
-V4 Pack(float f) { return {{f, 0, 0, 0}}; }
 
 Manager* Need() {
     Manager* m = Manager::current();
@@ -54,17 +50,9 @@ Tween Custom(Kind kind, bool targeted, engine::Object* target, std::function<T()
         s.hasTarget = true;  // a holder that is missing counts as gone
     }
     s.given = Pack(end);
-    s.C().get = [get = std::move(get)]() -> V4 { return get ? Pack(get()) : V4{}; };
-    if constexpr (std::is_same_v<T, float>) {
-        s.setFloat = std::move(set);  // called directly, without a wrapper per step
-    } else {
-        s.cold->set = [set = std::move(set)](const V4& v) {
-            if (!set) return;
-            if constexpr (std::is_same_v<T, Vector3>) set(Vector3{v.v[0], v.v[1], v.v[2]});
-            else if constexpr (std::is_same_v<T, Quaternion>) set(Quaternion{v.v[0], v.v[1], v.v[2], v.v[3]});
-            else set(Color{v.v[0], v.v[1], v.v[2], v.v[3]});
-        };
-    }
+    s.C().get.template emplace<std::function<T()>>(std::move(get));
+    if constexpr (std::is_same_v<T, float>) s.setFloat = std::move(set);  // called directly, once per step
+    else s.cold->set.template emplace<std::function<void(T)>>(std::move(set));
     return TweenAccess::Make(idx, s.serial);
 }
 

@@ -30,10 +30,6 @@ const bool g_installed = [] {
     return true;
 }();
 
-V4 FromVec(Vector3 v) { return {{v.x, v.y, v.z, 0}}; }
-V4 FromQuat(Quaternion q) { return {{q.x, q.y, q.z, q.w}}; }
-Vector3 ToVec(const V4& v) { return {v.v[0], v.v[1], v.v[2]}; }
-Quaternion ToQuat(const V4& v) { return {v.v[0], v.v[1], v.v[2], v.v[3]}; }
 
 V4 Lerp(const V4& a, const V4& b, float t) {
     V4 r;
@@ -62,7 +58,11 @@ Manager::Manager() {
 
 // One more slot; a new chunk when the last is full.
 uint32_t Manager::Grow() {
-    if ((_count & (CHUNK - 1)) == 0) _chunks.push_back(std::make_unique<Slot[]>(CHUNK));
+    if ((_count & (CHUNK - 1)) == 0) {
+        _chunks.push_back(std::make_unique<Slot[]>(CHUNK));
+        _coldChunks.push_back(std::make_unique<Cold[]>(CHUNK));
+        for (uint32_t i = 0; i < CHUNK; ++i) _chunks.back()[i].cold = &_coldChunks.back()[i];
+    }
     return _count++;
 }
 
@@ -97,7 +97,7 @@ uint32_t Manager::Create(Prop prop, Kind kind, float duration) {
     s.delay = s.delayLeft = s.position = 0;
     s.timeScale = 1;
     s.start = s.end = s.given = V4{};
-    if (Cold* c = s.cold.get()) {
+    if (Cold* c = s.cold) {
         c->path = PathOptions{};
         c->waypoints.clear();
         c->points.clear();
@@ -137,13 +137,13 @@ void Manager::Release(uint32_t idx) {
     s.alive = false;
     s.target.reset();
     s.setFloat = nullptr;
-    if (Cold* c = s.cold.get()) {
+    if (Cold* c = s.cold) {
         for (auto& item : c->items)
             if (!item.isCallback && Alive(item.slot, item.serial)) Release(item.slot);
         c->items.clear();
         c->link.reset();
-        c->get = nullptr;
-        c->set = nullptr;
+        c->get = std::monostate{};
+        c->set = std::monostate{};
         c->onStart = c->onUpdate = c->onComplete = nullptr;
     }
     // Reused only after the next update has dropped it from the active list.
@@ -152,7 +152,7 @@ void Manager::Release(uint32_t idx) {
 
 bool Manager::Call(uint32_t idx, std::function<void()> Cold::*member) {
     Slot& s = At(idx);
-    Cold* c = s.cold.get();
+    Cold* c = s.cold;
     if (!c || !(c->*member)) return true;
     const uint64_t serial = s.serial;
     // Moved out while it runs: the callback may kill its own tween, which clears the member.
@@ -170,14 +170,21 @@ static engine::Transform* TransformOf(Slot& s) { return static_cast<engine::Tran
 V4 Manager::Read(Slot& s) {
     auto t = [&s] { return TransformOf(s); };
     switch (s.prop) {
-        case Prop::Custom: return s.cold && s.cold->get ? s.cold->get() : V4{};
+        case Prop::Custom:
+            if (!s.cold) return {};
+            return std::visit(
+                [](const auto& get) -> V4 {
+                    if constexpr (std::is_same_v<std::decay_t<decltype(get)>, std::monostate>) return {};
+                    else return get ? Pack(get()) : V4{};
+                },
+                s.cold->get);
         case Prop::Virtual: return s.start;
-        case Prop::Position: case Prop::Path: return FromVec(t()->position());
-        case Prop::LocalPosition: return FromVec(t()->localPosition());
-        case Prop::Rotation: return FromQuat(t()->rotation());
-        case Prop::LocalRotation: return FromQuat(t()->localRotation());
-        case Prop::LocalEuler: return FromVec(t()->localEulerAngles());
-        case Prop::LocalScale: return FromVec(t()->localScale());
+        case Prop::Position: case Prop::Path: return Pack(t()->position());
+        case Prop::LocalPosition: return Pack(t()->localPosition());
+        case Prop::Rotation: return Pack(t()->rotation());
+        case Prop::LocalRotation: return Pack(t()->localRotation());
+        case Prop::LocalEuler: return Pack(t()->localEulerAngles());
+        case Prop::LocalScale: return Pack(t()->localScale());
         case Prop::ScaleAxis: {
             Vector3 sc = t()->localScale();
             return {{s.axis == 0 ? sc.x : s.axis == 1 ? sc.y : sc.z, 0, 0, 0}};
@@ -192,14 +199,21 @@ void Manager::Write(Slot& s, const V4& v) {
     switch (s.prop) {
         case Prop::Custom: case Prop::Virtual:
             if (s.setFloat) s.setFloat(v.v[0]);
-            else if (s.cold && s.cold->set) s.cold->set(v);
+            else if (s.cold)
+                std::visit(
+                    [&v](const auto& set) {
+                        using F = std::decay_t<decltype(set)>;
+                        if constexpr (!std::is_same_v<F, std::monostate>)
+                            if (set) set(Unpack<typename SetterArg<F>::type>(v));
+                    },
+                    s.cold->set);
             break;
-        case Prop::Position: case Prop::Path: t()->SetPosition(ToVec(v)); break;
-        case Prop::LocalPosition: t()->SetLocalPosition(ToVec(v)); break;
-        case Prop::Rotation: t()->SetRotation(ToQuat(v)); break;
-        case Prop::LocalRotation: t()->SetLocalRotation(ToQuat(v)); break;
-        case Prop::LocalEuler: t()->SetLocalEulerAngles(ToVec(v)); break;
-        case Prop::LocalScale: t()->SetLocalScale(ToVec(v)); break;
+        case Prop::Position: case Prop::Path: t()->SetPosition(Unpack<Vector3>(v)); break;
+        case Prop::LocalPosition: t()->SetLocalPosition(Unpack<Vector3>(v)); break;
+        case Prop::Rotation: t()->SetRotation(Unpack<Quaternion>(v)); break;
+        case Prop::LocalRotation: t()->SetLocalRotation(Unpack<Quaternion>(v)); break;
+        case Prop::LocalEuler: t()->SetLocalEulerAngles(Unpack<Vector3>(v)); break;
+        case Prop::LocalScale: t()->SetLocalScale(Unpack<Vector3>(v)); break;
         case Prop::ScaleAxis: {
             Vector3 sc = t()->localScale();
             (s.axis == 0 ? sc.x : s.axis == 1 ? sc.y : sc.z) = v.v[0];
@@ -218,7 +232,7 @@ static V4 ShortestEuler(const V4& start, const V4& end) {
 }
 
 static V4 Relative(const Slot& s, const V4& base, const V4& by) {
-    if (s.kind == Kind::Quaternion) return FromQuat(ToQuat(base) * ToQuat(by));
+    if (s.kind == Kind::Quaternion) return Pack(Unpack<Quaternion>(base) * Unpack<Quaternion>(by));
     return Add(base, by);
 }
 
@@ -259,8 +273,8 @@ bool Manager::Startup(uint32_t idx) {
     if (s.prop == Prop::Path) {
         Cold& c = s.C();
         c.points.clear();
-        c.points.push_back(ToVec(s.start));
-        for (auto& w : c.waypoints) c.points.push_back(s.relative ? w + ToVec(s.start) : w);
+        c.points.push_back(Unpack<Vector3>(s.start));
+        for (auto& w : c.waypoints) c.points.push_back(s.relative ? w + Unpack<Vector3>(s.start) : w);
         int res = c.path.resolution > 0 ? c.path.resolution : std::max(1, Settings().pathResolution);
         BuildLengths(c.points, res, c.lengths);
     }
@@ -290,11 +304,11 @@ void Manager::RenderAny(Slot& s, float e) {
             return;
         }
         case Prop::Rotation: case Prop::LocalRotation:
-            Write(s, FromQuat(Quaternion::SlerpUnclamped(ToQuat(s.start), ToQuat(s.end), e)));
+            Write(s, Pack(Quaternion::SlerpUnclamped(Unpack<Quaternion>(s.start), Unpack<Quaternion>(s.end), e)));
             return;
         default:
             if (s.kind == Kind::Quaternion)
-                Write(s, FromQuat(Quaternion::SlerpUnclamped(ToQuat(s.start), ToQuat(s.end), e)));
+                Write(s, Pack(Quaternion::SlerpUnclamped(Unpack<Quaternion>(s.start), Unpack<Quaternion>(s.end), e)));
             else
                 Write(s, Lerp(s.start, s.end, e));
             return;

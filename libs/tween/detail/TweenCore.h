@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -22,6 +24,30 @@ struct V4 {
     float v[4] = {0, 0, 0, 0};
 };
 
+inline V4 Pack(float f) { return {{f, 0, 0, 0}}; }
+inline V4 Pack(Vector3 v) { return {{v.x, v.y, v.z, 0}}; }
+inline V4 Pack(Quaternion q) { return {{q.x, q.y, q.z, q.w}}; }
+inline V4 Pack(Color c) { return {{c.r, c.g, c.b, c.a}}; }
+template <class T>
+T Unpack(const V4& v) {
+    if constexpr (std::is_same_v<T, float>) return v.v[0];
+    else if constexpr (std::is_same_v<T, Vector3>) return Vector3{v.v[0], v.v[1], v.v[2]};
+    else return T{v.v[0], v.v[1], v.v[2], v.v[3]};
+}
+
+// A custom tween's getter and non-float setter, kept as the caller gave them: a wrapper around a
+// std::function is too big for its small buffer and would cost an allocation per tween.
+using Getter = std::variant<std::monostate, std::function<float()>, std::function<Vector3()>,
+                            std::function<Quaternion()>, std::function<Color()>>;
+using Setter = std::variant<std::monostate, std::function<void(Vector3)>, std::function<void(Quaternion)>,
+                            std::function<void(Color)>>;
+template <class F>
+struct SetterArg;
+template <class A>
+struct SetterArg<std::function<void(A)>> {
+    using type = A;
+};
+
 struct SeqItem {
     float start = 0;
     float duration = 0;
@@ -33,12 +59,12 @@ struct SeqItem {
 };
 
 // What a running tween rarely touches: callbacks, value getters and non-float setters, the link,
-// path data and a sequence's timeline. Made for a slot on first need and kept with it, so the
-// next tween in that slot reuses its storage.
+// path data and a sequence's timeline. Made with the slot's chunk and kept with the slot, so no
+// tween allocates it and the next tween in that slot reuses its storage.
 struct Cold {
     engine::Ref<engine::GameObject> link;
-    std::function<V4()> get;
-    std::function<void(const V4&)> set;
+    Getter get;
+    Setter set;
     std::function<void()> onStart, onUpdate, onComplete;
     // Path: the waypoints given, then (from start) the curve's points and cumulative lengths.
     PathOptions path;
@@ -77,16 +103,13 @@ struct Slot {
     V4 start, end;
     std::function<void(float)> setFloat;  // float values of custom and virtual tweens
     engine::Ref<engine::Object> target;
-    std::unique_ptr<Cold> cold;
+    Cold* cold = nullptr;  // never null once the slot's chunk is made
     uint64_t serial = 0;
     float delay = 0;
     int id = 0;
     V4 given;
 
-    Cold& C() {
-        if (!cold) cold = std::make_unique<Cold>();
-        return *cold;
-    }
+    Cold& C() { return *cold; }
 };
 
 class Manager {
@@ -138,6 +161,7 @@ private:
     static constexpr uint32_t CHUNK = 1u << CHUNK_BITS;
     // Chunks never move, so a Slot& stays valid while callbacks make new tweens.
     std::vector<std::unique_ptr<Slot[]>> _chunks;
+    std::vector<std::unique_ptr<Cold[]>> _coldChunks;
     uint32_t _count = 0;
     std::vector<uint32_t> _free, _freeLater, _active, _pending;
     bool _updating = false;

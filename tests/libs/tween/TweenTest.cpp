@@ -245,6 +245,33 @@ TEST_F(TweenTest, ColourHoldersFadeTheirAlpha) {
     EXPECT_NEAR(group->alpha(), 0.2f, 1e-4f);
 }
 
+TEST_F(TweenTest, CustomTweensOfEveryKindReadTheirStartAndReachTheirEnd) {
+    Vector3 v{2, 0, 0};
+    Quaternion q = Quaternion::identity();
+    Color c{0, 0, 0, 1};
+    auto* sprite = go->AddComponent<SpriteRenderer>();
+    sprite->SetColor({1, 1, 1, 1});
+    tween::To([&] { return v; }, [&](Vector3 x) { v = x; }, Vector3{4, 2, 0}, 1).SetEase(tween::Ease::Linear);
+    tween::To([&] { return q; }, [&](Quaternion x) { q = x; }, Quaternion::Euler(0, 90, 0), 1)
+        .SetEase(tween::Ease::Linear);
+    tween::To([&] { return c; }, [&](Color x) { c = x; }, Color{1, 0.5f, 0, 0}, 1).SetEase(tween::Ease::Linear);
+    tween::ColorTo(sprite, Color{0, 0, 1, 1}, 1).SetEase(tween::Ease::Linear);
+    Seconds(0.5f);
+    ExpectNear(v, {3, 1, 0});
+    EXPECT_NEAR(Quaternion::Angle(q, Quaternion::Euler(0, 45, 0)), 0, 0.05f);
+    EXPECT_NEAR(c.r, 0.5f, 1e-3f);
+    EXPECT_NEAR(c.g, 0.25f, 1e-3f);
+    EXPECT_NEAR(c.a, 0.5f, 1e-3f);
+    EXPECT_NEAR(sprite->color().r, 0.5f, 1e-3f);
+    EXPECT_NEAR(sprite->color().b, 1, 1e-3f);
+    Seconds(0.5f);
+    ExpectNear(v, {4, 2, 0});
+    EXPECT_NEAR(Quaternion::Angle(q, Quaternion::Euler(0, 90, 0)), 0, 0.05f);
+    EXPECT_NEAR(c.a, 0, 1e-4f);
+    EXPECT_NEAR(sprite->color().r, 0, 1e-4f);
+    EXPECT_EQ(tween::ActiveCount(), 0);
+}
+
 TEST_F(TweenTest, FloatTweenWritesNothingDuringItsDelay) {
     std::vector<float> seen;
     tween::Float(60, 20, 1, [&](float v) { seen.push_back(v); }).SetDelay(1).SetEase(tween::Ease::Linear);
