@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/support/Headless.h"
+#include "bench/support/MoverRig.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/BoxCollider.h"
@@ -53,19 +54,7 @@ void BM_FixedStepKinematicMoversOverPieces(benchmark::State& state) {
     MakeBoard();
     std::vector<Transform*> movers;
     for (int i = 0; i < 50; ++i) {
-        auto* m = GameObject::Create("mover");
-        m->transform()->SetPosition({static_cast<float>(i % COLS), 0.3f, static_cast<float>(i % 7)});
-        m->AddComponent<Rigidbody>()->SetIsKinematic(true);
-        m->AddComponent<BoxCollider>()->SetSize({0.8f, 0.5f, 0.8f});
-        auto* goal = GameObject::Create("goalDetector");
-        goal->transform()->SetParent(m->transform(), false);
-        goal->AddComponent<SphereCollider>()->SetIsTrigger(true);
-        auto* pieces = GameObject::Create("pieceDetector");
-        pieces->transform()->SetParent(m->transform(), false);
-        auto* pd = pieces->AddComponent<BoxCollider>();
-        pd->SetIsTrigger(true);
-        pd->SetSize({0.6f, 0.4f, 0.6f});
-        movers.push_back(m->transform());
+        movers.push_back(hfbench::MakeMoverRig({static_cast<float>(i % COLS), 0.3f, static_cast<float>(i % 7)}));
     }
     PhysicsWorld& world = PhysicsWorld::current();
     auto move = [&] {

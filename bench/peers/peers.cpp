@@ -15,6 +15,7 @@
 #include <tweeny/tweeny.h>
 
 #include "bench/support/Headless.h"
+#include "bench/support/MoverRig.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
@@ -136,19 +137,7 @@ void BM_PhysicsStep_Ours(benchmark::State& state) {
         }
     std::vector<Transform*> movers;
     for (int i = 0; i < MOVERS; ++i) {
-        auto* m = GameObject::Create("mover");
-        m->transform()->SetPosition({MoverX(i), 0.3f, MoverZ(i)});
-        m->AddComponent<Rigidbody>()->SetIsKinematic(true);
-        m->AddComponent<BoxCollider>()->SetSize({0.8f, 0.5f, 0.8f});
-        auto* goal = GameObject::Create("goalDetector");
-        goal->transform()->SetParent(m->transform(), false);
-        goal->AddComponent<SphereCollider>()->SetIsTrigger(true);
-        auto* pieces = GameObject::Create("pieceDetector");
-        pieces->transform()->SetParent(m->transform(), false);
-        auto* pd = pieces->AddComponent<BoxCollider>();
-        pd->SetIsTrigger(true);
-        pd->SetSize({0.6f, 0.4f, 0.6f});
-        movers.push_back(m->transform());
+        movers.push_back(hfbench::MakeMoverRig({MoverX(i), 0.3f, MoverZ(i)}));
     }
     PhysicsWorld& world = PhysicsWorld::current();
     auto move = [&] {
