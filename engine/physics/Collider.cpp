@@ -55,7 +55,9 @@ Bounds Collider::bounds() const {
         }
         return detail::PhysicsWorldImpl::ReadShapeOf(this);
     }();
-    return Bounds{(w.aabbMin + w.aabbMax) * 0.5f, (w.aabbMax - w.aabbMin) * 0.5f};
+    Vector3 mn, mx;
+    w.Aabb(mn, mx);
+    return Bounds{(mn + mx) * 0.5f, (mx - mn) * 0.5f};
 }
 
 Vector3 Collider::ClosestPoint(Vector3 point) const {

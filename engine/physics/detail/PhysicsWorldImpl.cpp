@@ -34,8 +34,8 @@ PhysObject* Owner(const btCollisionObject* o) { return static_cast<PhysObject*>(
 
 // What the pair rules need sits on each Bullet object beside its user pointer, so deciding a
 // pair reads no proxy: the user index is the owning body's tag (0: none), the second user index
-// these flags.
-constexpr int TAG_TRIGGER = 1, TAG_BODY = 2, TAG_NO_SOLIDS = 4, TAG_DYNAMIC = 8;
+// these flags, the third the collider's instance id (a body: its only solid's; 0 with several).
+constexpr int TAG_TRIGGER = 1, TAG_BODY = 2, TAG_NO_SOLIDS = 4, TAG_DYNAMIC = 8, TAG_SOLIDS = 16;
 
 // A shape's pose in its body's frame from local values only: a moving body leaves it bit for bit
 // the same, so motion never looks like an edit of the compound.
@@ -111,8 +111,8 @@ private:
     PhysicsWorldImpl* _w;
 };
 
-uint64_t PairKey(const ColliderProxy* a, const ColliderProxy* b) {
-    auto ia = static_cast<uint32_t>(a->id), ib = static_cast<uint32_t>(b->id);
+uint64_t PairKey(int a, int b) {
+    auto ia = static_cast<uint32_t>(a), ib = static_cast<uint32_t>(b);
     return ia < ib ? (uint64_t{ia} << 32) | ib : (uint64_t{ib} << 32) | ia;
 }
 
@@ -298,9 +298,9 @@ Rigidbody* PhysicsWorldImpl::FindBodyFor(Collider* c) const {
 
 // ---- shapes ----------------------------------------------------------------------------------
 
-void PhysicsWorldImpl::ReadShape(ColliderProxy& cp) { cp.world = ReadShapeAs(cp.collider, cp.shapeType); }
+void PhysicsWorldImpl::ReadShape(ColliderProxy& cp) { cp.world = ReadShapeAs(cp.collider, cp.transform, cp.shapeType); }
 
-WorldShape PhysicsWorldImpl::ReadShapeOf(const Collider* c) { return ReadShapeAs(c, ShapeTypeOf(c)); }
+WorldShape PhysicsWorldImpl::ReadShapeOf(const Collider* c) { return ReadShapeAs(c, c->transform(), ShapeTypeOf(c)); }
 
 int PhysicsWorldImpl::ShapeTypeOf(const Collider* c) {
     if (dynamic_cast<const BoxCollider*>(c)) return static_cast<int>(ShapeKind::Box);
@@ -309,8 +309,7 @@ int PhysicsWorldImpl::ShapeTypeOf(const Collider* c) {
     return -1;
 }
 
-WorldShape PhysicsWorldImpl::ReadShapeAs(const Collider* c, int shapeType) {
-    Transform* t = c->transform();
+WorldShape PhysicsWorldImpl::ReadShapeAs(const Collider* c, const Transform* t, int shapeType) {
     Vector3 s = Abs(t->lossyScale());
     WorldShape w;
     w.rotation = t->rotation();
@@ -340,7 +339,6 @@ WorldShape PhysicsWorldImpl::ReadShapeAs(const Collider* c, int shapeType) {
         axis[a] = 1;
         w.axis = w.rotation * axis;
     }
-    w.ComputeAabb();
     return w;
 }
 
@@ -384,6 +382,7 @@ void PhysicsWorldImpl::AddStandalone(ColliderProxy& cp) {
     o.setCollisionFlags(flags);
     o.setUserIndex(cp.body ? cp.body->tag : 0);
     o.setUserIndex2(cp.trigger ? TAG_TRIGGER : 0);
+    o.setUserIndex3(cp.id);
     o.setFriction(FRICTION);
     // Plain objects never sleep-check or self-refresh; Sync moves them and their boxes.
     o.forceActivationState(ISLAND_SLEEPING);
@@ -441,7 +440,9 @@ void PhysicsWorldImpl::RebuildCompound(BodyProxy& bp) {
     float total = 0;
     for (ColliderProxy* cp : bp.solids) {
         PoseInBody(cp->collider->transform(), t, cp->world.localCenter, cp->localPosition, cp->localRotation);
-        Vector3 e = cp->world.aabbMax - cp->world.aabbMin;
+        Vector3 mn, mx;
+        cp->world.Aabb(mn, mx);
+        Vector3 e = mx - mn;
         float v = std::max(e.x * e.y * e.z, 1e-9f);
         com += cp->localPosition * v;
         total += v;
@@ -469,7 +470,10 @@ void PhysicsWorldImpl::RebuildCompound(BodyProxy& bp) {
 void PhysicsWorldImpl::TagBody(BodyProxy& bp) {
     if (!bp.body) return;
     bp.body->setUserIndex(bp.tag);
-    bp.body->setUserIndex2(TAG_BODY | (bp.solids.empty() ? TAG_NO_SOLIDS : 0) | (bp.rb->isKinematic() ? 0 : TAG_DYNAMIC));
+    const size_t solids = bp.solids.size();
+    bp.body->setUserIndex2(TAG_BODY | (solids == 0 ? TAG_NO_SOLIDS : 0) | (solids > 1 ? TAG_SOLIDS : 0) |
+                           (bp.rb->isKinematic() ? 0 : TAG_DYNAMIC));
+    bp.body->setUserIndex3(solids == 1 ? bp.solids[0]->id : 0);
 }
 
 void PhysicsWorldImpl::ApplyMassProps(BodyProxy& bp) {
@@ -656,7 +660,32 @@ bool PhysicsWorldImpl::WantPair(const btCollisionObject* oa, const btCollisionOb
     return ((fa | fb) & TAG_DYNAMIC) != 0;           // solids meet only where one is dynamic
 }
 
+// A body stands for its solids: the only one, or the one the contact's child index names.
+ColliderProxy* PhysicsWorldImpl::ColliderOf(const btCollisionObject* o, int childIndex) {
+    PhysObject* p = Owner(o);
+    if (p->kind == PhysObject::Kind::Collider) return static_cast<ColliderProxy*>(p);
+    auto* bp = static_cast<BodyProxy*>(p);
+    if (bp->solids.size() == 1) return bp->solids[0];
+    if (childIndex < 0 || static_cast<size_t>(childIndex) >= bp->solids.size()) return nullptr;
+    return bp->solids[static_cast<size_t>(childIndex)];
+}
+
+int PhysicsWorldImpl::ColliderIdOf(const btCollisionObject* o, int childIndex) {
+    if (!(o->getUserIndex2() & TAG_SOLIDS)) return o->getUserIndex3();
+    ColliderProxy* cp = ColliderOf(o, childIndex);
+    return cp ? cp->id : 0;
+}
+
+TriggerPair PhysicsWorldImpl::NewPair(const TriggerContact& c) {
+    ColliderProxy* a = ColliderOf(c.o0, c.index0);
+    ColliderProxy* b = ColliderOf(c.o1, c.index1);
+    if (a->id > b->id) std::swap(a, b);  // older collider's side first
+    return {c.key, a->collider, b->collider, true, false};
+}
+
 void PhysicsWorldImpl::CollectPairs() {
+    // Read from the Bullet objects alone (flags and ids beside the user pointer); proxies are
+    // looked at only for pairs that are new this step.
     _current.clear();
     int n = _dispatcher->getNumManifolds();
     for (int i = 0; i < n; ++i) {
@@ -665,11 +694,7 @@ void PhysicsWorldImpl::CollectPairs() {
         if (points == 0) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
-        PhysObject* p0 = Owner(o0);
-        PhysObject* p1 = Owner(o1);
-        bool t0 = p0->kind == PhysObject::Kind::Collider && static_cast<ColliderProxy*>(p0)->trigger;
-        bool t1 = p1->kind == PhysObject::Kind::Collider && static_cast<ColliderProxy*>(p1)->trigger;
-        if (!t0 && !t1) continue;
+        if (!((o0->getUserIndex2() | o1->getUserIndex2()) & TAG_TRIGGER)) continue;
         if (!WantPair(o0, o1)) continue;
         int idx0 = -2, idx1 = -2;
         for (int k = 0; k < points; ++k) {
@@ -681,23 +706,11 @@ void PhysicsWorldImpl::CollectPairs() {
             }
         }
         if (idx0 == -2) continue;
-        auto colliderOf = [](PhysObject* p, int idx) -> ColliderProxy* {
-            if (p->kind == PhysObject::Kind::Collider) return static_cast<ColliderProxy*>(p);
-            auto* bp = static_cast<BodyProxy*>(p);
-            if (bp->solids.size() == 1) return bp->solids[0];
-            if (idx < 0 || static_cast<size_t>(idx) >= bp->solids.size()) return nullptr;
-            return bp->solids[static_cast<size_t>(idx)];
-        };
-        ColliderProxy* a = colliderOf(p0, idx0);
-        ColliderProxy* b = colliderOf(p1, idx1);
-        if (!a || !b) continue;
-        if (a->id > b->id) std::swap(a, b);  // older collider's side first
-        _current.push_back({PairKey(a, b), a->collider, b->collider, true, false});
+        int id0 = ColliderIdOf(o0, idx0), id1 = ColliderIdOf(o1, idx1);
+        if (!id0 || !id1) continue;
+        _current.push_back({PairKey(id0, id1), o0, o1, idx0, idx1});
     }
-    std::sort(_current.begin(), _current.end(), [](const TriggerPair& x, const TriggerPair& y) { return x.key < y.key; });
-    _current.erase(std::unique(_current.begin(), _current.end(),
-                               [](const TriggerPair& x, const TriggerPair& y) { return x.key == y.key; }),
-                   _current.end());
+    std::sort(_current.begin(), _current.end(), [](const TriggerContact& x, const TriggerContact& y) { return x.key < y.key; });
 
     // Merge with the last step: gone pairs exit, new ones enter.
     _merged.clear();
@@ -708,11 +721,12 @@ void PhysicsWorldImpl::CollectPairs() {
             if (_pairs[i].alive && _pairs[i].announced) _exits.push_back(_pairs[i]);
             ++i;
         } else if (i == _pairs.size() || _current[j].key < _pairs[i].key) {
-            _merged.push_back(_current[j++]);
+            _merged.push_back(NewPair(_current[j]));
+            for (uint64_t key = _current[j].key; j < _current.size() && _current[j].key == key;) ++j;
         } else {
-            TriggerPair p = _current[j++];
-            p.announced = _pairs[i].alive && _pairs[i].announced;
-            _merged.push_back(p);
+            // Ids are never reused, so a live pair with this key names the same two colliders.
+            _merged.push_back(_pairs[i].alive ? _pairs[i] : NewPair(_current[j]));
+            for (uint64_t key = _current[j].key; j < _current.size() && _current[j].key == key;) ++j;
             ++i;
         }
     }
@@ -884,7 +898,8 @@ void PhysicsWorldImpl::TraceColliders() {
         const char* type = cp->world.kind == ShapeKind::Box ? "BoxCollider"
                            : cp->world.kind == ShapeKind::Sphere ? "SphereCollider" : "CapsuleCollider";
         std::string body = !cp->body ? "static" : cp->body->rb->isKinematic() ? "kinematic" : "dynamic";
-        Vector3 mn = cp->world.aabbMin, mx = cp->world.aabbMax;
+        Vector3 mn, mx;
+        cp->world.Aabb(mn, mx);
         std::string layerName = Layers::LayerToName(go->layer());
         list.push_back({{"object", PathOf(go)}, {"type", type}, {"layer", go->layer()}, {"layerName", layerName},
                         {"trigger", cp->trigger}, {"body", body},

@@ -84,6 +84,14 @@ struct TriggerPair {
     bool announced;
 };
 
+// A touching manifold this step, before it is known whether its pair is new.
+struct TriggerContact {
+    uint64_t key;
+    const btCollisionObject* o0;
+    const btCollisionObject* o1;
+    int index0, index1;  // compound child indices of the penetrating point
+};
+
 class PhysicsWorldImpl {
 public:
     PhysicsWorldImpl();
@@ -113,7 +121,7 @@ public:
     // The collider's shape at its transform now.
     static WorldShape ReadShapeOf(const Collider* c);
     static int ShapeTypeOf(const Collider* c);
-    static WorldShape ReadShapeAs(const Collider* c, int shapeType);
+    static WorldShape ReadShapeAs(const Collider* c, const Transform* t, int shapeType);
 
     bool WantPair(const btCollisionObject* a, const btCollisionObject* b) const;
     btManifoldArray& scratchManifolds() { return _manifolds; }
@@ -134,6 +142,9 @@ private:
     void ApplyMassProps(BodyProxy& bp);
     btTransform BodyPose(const BodyProxy& bp) const;
     void CollectPairs();
+    static ColliderProxy* ColliderOf(const btCollisionObject* o, int childIndex);
+    static int ColliderIdOf(const btCollisionObject* o, int childIndex);
+    static TriggerPair NewPair(const TriggerContact& c);
     void Deliver(Collider* self, Collider* other, bool enter);
     void SyncCollider(ColliderProxy& cp, bool reattach);
     void TagBody(BodyProxy& bp);
@@ -170,7 +181,7 @@ private:
     bool _anyIgnored = false;
 
     std::vector<TriggerPair> _pairs;     // sorted by key; dead ones dropped at the next step
-    std::vector<TriggerPair> _current;
+    std::vector<TriggerContact> _current;
     std::vector<TriggerPair> _merged;
     std::vector<TriggerPair> _exits;
     btManifoldArray _manifolds;
