@@ -162,8 +162,9 @@ void BM_PhysicsStep_Ours(benchmark::State& state) {
 BENCHMARK(BM_PhysicsStep_Ours)->Unit(benchmark::kMicrosecond);
 
 // The same scene on Bullet alone, built as the engine builds it: a dbvt broadphase with deferred
-// collide; each mover a kinematic body whose solid box is the one child of its own compound (the
-// engine keeps a body's solids in a compound, and a bare box meets the pieces on other steps);
+// collide; one shape for all like objects; each mover a kinematic body whose solid box is the one
+// child of its own compound (the engine keeps a body's solids in a compound, and a bare box meets
+// the pieces on other steps);
 // triggers as no-response objects moved with their mover; pairs read from the manifolds with a
 // penetrating point, sorted and merged with the last step's, and each enter or exit told to both
 // sides and to the mover that carries a side, as the engine tells the objects' components.
@@ -209,7 +210,7 @@ struct DirectBullet {
     btSequentialImpulseConstraintSolver solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     btBoxShape pieceShape{btVector3(0.45f, 0.1f, 0.45f)};
-    std::vector<std::unique_ptr<btBoxShape>> moverBoxes;
+    btBoxShape moverBox{btVector3(0.4f, 0.25f, 0.4f)};
     std::vector<std::unique_ptr<btCompoundShape>> moverShapes;
     btSphereShape goalShape{0.5f};
     btBoxShape detectorShape{btVector3(0.3f, 0.2f, 0.3f)};
@@ -257,9 +258,8 @@ struct DirectBullet {
             for (int z = 0; z < ROWS; ++z) AddTrigger(&pieceShape, btVector3(static_cast<float>(x), 0, static_cast<float>(z)), -1);
         for (int i = 0; i < MOVERS; ++i) {
             btVector3 at(MoverX(i), 0.3f, MoverZ(i));
-            moverBoxes.push_back(std::make_unique<btBoxShape>(btVector3(0.4f, 0.25f, 0.4f)));
             moverShapes.push_back(std::make_unique<btCompoundShape>());
-            moverShapes.back()->addChildShape(btTransform::getIdentity(), moverBoxes.back().get());
+            moverShapes.back()->addChildShape(btTransform::getIdentity(), &moverBox);
             btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, moverShapes.back().get());
             auto b = std::make_unique<btRigidBody>(info);
             b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);

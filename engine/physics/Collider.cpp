@@ -51,7 +51,7 @@ Bounds Collider::bounds() const {
     detail::WorldShape w = [&] {
         if (auto* world = LiveWorld(); world && _proxy) {
             world->Sync();
-            return _proxy->world;
+            return detail::PhysicsWorldImpl::ShapeNow(*_proxy);
         }
         return detail::PhysicsWorldImpl::ReadShapeOf(this);
     }();
@@ -63,7 +63,7 @@ Bounds Collider::bounds() const {
 Vector3 Collider::ClosestPoint(Vector3 point) const {
     if (auto* world = LiveWorld(); world && _proxy) {
         world->Sync();
-        return _proxy->world.ClosestPoint(point);
+        return detail::PhysicsWorldImpl::ShapeNow(*_proxy).ClosestPoint(point);
     }
     return detail::PhysicsWorldImpl::ReadShapeOf(this).ClosestPoint(point);
 }

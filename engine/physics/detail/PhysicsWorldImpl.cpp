@@ -32,10 +32,6 @@ Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}
 
 PhysObject* Owner(const btCollisionObject* o) { return static_cast<PhysObject*>(o->getUserPointer()); }
 
-// What the pair rules need sits on each Bullet object beside its user pointer, so deciding a
-// pair reads no proxy: the user index is the owning body's tag (0: none), the second user index
-// these flags, the third the collider's instance id (a body: its only solid's; 0 with several).
-constexpr int TAG_TRIGGER = 1, TAG_BODY = 2, TAG_NO_SOLIDS = 4, TAG_DYNAMIC = 8, TAG_SOLIDS = 16;
 
 // A shape's pose in its body's frame from local values only: a moving body leaves it bit for bit
 // the same, so motion never looks like an edit of the compound.
@@ -163,7 +159,7 @@ void PhysicsWorldImpl::AddCollider(Collider* c) {
     cp->id = c->GetInstanceID();
     cp->shapeType = ShapeTypeOf(c);
     cp->transform = c->transform();
-    cp->slot = _colliders.size();
+    cp->slot = static_cast<uint32_t>(_colliders.size());
     cp->owner = this;
     c->_proxy = cp;
     _colliders.push_back(cp);
@@ -172,12 +168,6 @@ void PhysicsWorldImpl::AddCollider(Collider* c) {
 }
 
 // ---- what moved ------------------------------------------------------------------------------
-
-void PhysicsWorldImpl::Mark(const ColliderProxy& cp) {
-    size_t word = cp.slot / 64;
-    if (word >= _marked.size()) _marked.resize(word + 1, 0);
-    _marked[word] |= uint64_t{1} << (cp.slot % 64);
-}
 
 void PhysicsWorldImpl::MarkStale(ColliderProxy& cp) {
     cp.stale = true;
@@ -249,6 +239,7 @@ void PhysicsWorldImpl::AddBody(Rigidbody* rb) {
     if (rb->_proxy) return;
     auto* bp = new BodyProxy();
     bp->rb = rb;
+    bp->transform = rb->transform();
     bp->tag = _nextBodyTag++;
     bp->slot = _bodies.size();
     rb->_proxy = bp;
@@ -263,12 +254,14 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody* rb) {
     RemoveBodyFromWorld(*bp);
     for (ColliderProxy* cp : bp->solids) {
         cp->body = nullptr;
+        cp->carrier = nullptr;
         cp->childIndex = -1;
         MarkStale(*cp);
     }
     for (ColliderProxy* cp : bp->triggers) {
         RemoveStandalone(*cp);
         cp->body = nullptr;
+        cp->carrier = nullptr;
         MarkStale(*cp);
     }
     BodyProxy* last = _bodies.back();
@@ -298,7 +291,6 @@ Rigidbody* PhysicsWorldImpl::FindBodyFor(Collider* c) const {
 
 // ---- shapes ----------------------------------------------------------------------------------
 
-void PhysicsWorldImpl::ReadShape(ColliderProxy& cp) { cp.world = ReadShapeAs(cp.collider, cp.transform, cp.shapeType); }
 
 WorldShape PhysicsWorldImpl::ReadShapeOf(const Collider* c) { return ReadShapeAs(c, c->transform(), ShapeTypeOf(c)); }
 
@@ -309,32 +301,53 @@ int PhysicsWorldImpl::ShapeTypeOf(const Collider* c) {
     return -1;
 }
 
+LocalShape PhysicsWorldImpl::ReadLocal(const Collider* c, int shapeType) {
+    LocalShape l;
+    if (shapeType == static_cast<int>(ShapeKind::Box)) {
+        auto* box = static_cast<const BoxCollider*>(c);
+        l.center = box->center();
+        l.size = box->size();
+    } else if (shapeType == static_cast<int>(ShapeKind::Sphere)) {
+        auto* sph = static_cast<const SphereCollider*>(c);
+        l.center = sph->center();
+        l.radius = sph->radius();
+    } else if (shapeType == static_cast<int>(ShapeKind::Capsule)) {
+        auto* cap = static_cast<const CapsuleCollider*>(c);
+        l.center = cap->center();
+        l.radius = cap->radius();
+        l.height = cap->height();
+        l.direction = cap->direction();
+    }
+    return l;
+}
+
 WorldShape PhysicsWorldImpl::ReadShapeAs(const Collider* c, const Transform* t, int shapeType) {
+    return WorldOf(ReadLocal(c, shapeType), t, shapeType);
+}
+
+WorldShape PhysicsWorldImpl::WorldOf(const LocalShape& l, const Transform* t, int shapeType) {
     Vector3 s = Abs(t->lossyScale());
     WorldShape w;
     w.rotation = t->rotation();
     auto is = [shapeType](ShapeKind k) { return shapeType == static_cast<int>(k); };
     if (is(ShapeKind::Box)) {
-        auto* box = static_cast<const BoxCollider*>(c);
         w.kind = ShapeKind::Box;
-        w.localCenter = box->center();
+        w.localCenter = l.center;
         w.center = t->TransformPoint(w.localCenter);
-        w.halfExtents = Vector3::Max(Abs(Vector3::Scale(box->size(), s)) * 0.5f, Vector3::one() * MIN_SIZE);
+        w.halfExtents = Vector3::Max(Abs(Vector3::Scale(l.size, s)) * 0.5f, Vector3::one() * MIN_SIZE);
     } else if (is(ShapeKind::Sphere)) {
-        auto* sph = static_cast<const SphereCollider*>(c);
         w.kind = ShapeKind::Sphere;
-        w.localCenter = sph->center();
+        w.localCenter = l.center;
         w.center = t->TransformPoint(w.localCenter);
-        w.radius = std::max(std::fabs(sph->radius()) * std::max({s.x, s.y, s.z}), MIN_SIZE);
+        w.radius = std::max(std::fabs(l.radius) * std::max({s.x, s.y, s.z}), MIN_SIZE);
     } else if (is(ShapeKind::Capsule)) {
-        auto* cap = static_cast<const CapsuleCollider*>(c);
-        int a = cap->direction();
+        int a = l.direction;
         w.kind = ShapeKind::Capsule;
-        w.localCenter = cap->center();
+        w.localCenter = l.center;
         w.center = t->TransformPoint(w.localCenter);
         float side = std::max(s[(a + 1) % 3], s[(a + 2) % 3]);
-        w.radius = std::max(std::fabs(cap->radius()) * side, MIN_SIZE);
-        w.halfSegment = std::max(0.0f, std::fabs(cap->height()) * s[a] * 0.5f - w.radius);
+        w.radius = std::max(std::fabs(l.radius) * side, MIN_SIZE);
+        w.halfSegment = std::max(0.0f, std::fabs(l.height) * s[a] * 0.5f - w.radius);
         Vector3 axis{};
         axis[a] = 1;
         w.axis = w.rotation * axis;
@@ -343,30 +356,46 @@ WorldShape PhysicsWorldImpl::ReadShapeAs(const Collider* c, const Transform* t, 
 }
 
 namespace {
-Vector3 ShapeParams(const Collider* c, const WorldShape& w) {
+Vector3 ShapeParams(const LocalShape& l, const WorldShape& w) {
     switch (w.kind) {
         case ShapeKind::Box: return w.halfExtents;
         case ShapeKind::Sphere: return {w.radius, 0, 0};
-        case ShapeKind::Capsule: return {w.radius, w.halfSegment, static_cast<float>(static_cast<const CapsuleCollider*>(c)->direction())};
+        case ShapeKind::Capsule: return {w.radius, w.halfSegment, static_cast<float>(l.direction)};
     }
     return {};
 }
 
-std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& w, Vector3 params) {
+std::shared_ptr<btCollisionShape> MakeShape(const WorldShape& w, Vector3 params) {
     switch (w.kind) {
-        case ShapeKind::Box: return std::make_unique<btBoxShape>(Bt(w.halfExtents));
-        case ShapeKind::Sphere: return std::make_unique<btSphereShape>(w.radius);
+        case ShapeKind::Box: return std::make_shared<btBoxShape>(Bt(w.halfExtents));
+        case ShapeKind::Sphere: return std::make_shared<btSphereShape>(w.radius);
         case ShapeKind::Capsule: {
             float h = 2 * w.halfSegment;
             int axis = static_cast<int>(params.z);
-            if (axis == 0) return std::make_unique<btCapsuleShapeX>(w.radius, h);
-            if (axis == 2) return std::make_unique<btCapsuleShapeZ>(w.radius, h);
-            return std::make_unique<btCapsuleShape>(w.radius, h);
+            if (axis == 0) return std::make_shared<btCapsuleShapeX>(w.radius, h);
+            if (axis == 2) return std::make_shared<btCapsuleShapeZ>(w.radius, h);
+            return std::make_shared<btCapsuleShape>(w.radius, h);
         }
     }
     return nullptr;
 }
 }  // namespace
+
+// A shape depends only on its kind and sizes, so colliders of one size share it: a board of
+// like pieces then reads one shape in the narrowphase instead of one per piece.
+std::shared_ptr<btCollisionShape> PhysicsWorldImpl::ShapeFor(const WorldShape& w, Vector3 params) {
+    ShapeKey key{static_cast<uint32_t>(w.kind), std::bit_cast<uint32_t>(params.x), std::bit_cast<uint32_t>(params.y),
+                 std::bit_cast<uint32_t>(params.z)};
+    std::weak_ptr<btCollisionShape>& slot = _shapes[key];
+    if (auto shape = slot.lock()) return shape;
+    auto shape = MakeShape(w, params);
+    slot = shape;
+    if (_shapes.size() >= _shapesPurgeAt) {
+        std::erase_if(_shapes, [](const auto& e) { return e.second.expired(); });
+        _shapesPurgeAt = std::max<size_t>(64, 2 * _shapes.size());
+    }
+    return shape;
+}
 
 void PhysicsWorldImpl::AddStandalone(ColliderProxy& cp) {
     if (!cp.object) {
@@ -386,7 +415,8 @@ void PhysicsWorldImpl::AddStandalone(ColliderProxy& cp) {
     o.setFriction(FRICTION);
     // Plain objects never sleep-check or self-refresh; Sync moves them and their boxes.
     o.forceActivationState(ISLAND_SLEEPING);
-    o.setWorldTransform(btTransform(Bt(cp.world.rotation), Bt(cp.world.center)));
+    const WorldShape& w = ShapeNow(cp);
+    o.setWorldTransform(btTransform(Bt(w.rotation), Bt(w.center)));
     _world->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     cp.inWorld = true;
 }
@@ -407,11 +437,14 @@ void PhysicsWorldImpl::Detach(ColliderProxy& cp) {
         if (cp.childIndex >= 0) RebuildCompound(*bp);
     }
     cp.body = nullptr;
+    cp.carrier = nullptr;
     cp.childIndex = -1;
 }
 
 void PhysicsWorldImpl::Attach(ColliderProxy& cp, BodyProxy* bp) {
     cp.body = bp;
+    GameObject* carrier = bp ? bp->rb->gameObject() : nullptr;
+    cp.carrier = carrier != cp.collider->gameObject() ? carrier : nullptr;
     if (bp && !cp.trigger) {
         bp->solids.push_back(&cp);
         TagBody(*bp);
@@ -425,7 +458,7 @@ void PhysicsWorldImpl::Attach(ColliderProxy& cp, BodyProxy* bp) {
 // ---- bodies ----------------------------------------------------------------------------------
 
 btTransform PhysicsWorldImpl::BodyPose(const BodyProxy& bp) const {
-    Transform* t = bp.rb->transform();
+    const Transform* t = bp.transform;
     Quaternion q = t->rotation();
     return btTransform(Bt(q), Bt(t->position() + q * bp.com));
 }
@@ -439,9 +472,9 @@ void PhysicsWorldImpl::RebuildCompound(BodyProxy& bp) {
     Vector3 com{};
     float total = 0;
     for (ColliderProxy* cp : bp.solids) {
-        PoseInBody(cp->collider->transform(), t, cp->world.localCenter, cp->localPosition, cp->localRotation);
+        PoseInBody(cp->transform, t, cp->local.center, cp->localPosition, cp->localRotation);
         Vector3 mn, mx;
-        cp->world.Aabb(mn, mx);
+        ShapeNow(*cp).Aabb(mn, mx);
         Vector3 e = mx - mn;
         float v = std::max(e.x * e.y * e.z, 1e-9f);
         com += cp->localPosition * v;
@@ -552,6 +585,7 @@ void PhysicsWorldImpl::MassPropsChanged(Rigidbody* rb) {
 void PhysicsWorldImpl::Sync() {
     bool reattach = _reattachAll;
     _reattachAll = false;
+    _epoch = Transform::hierarchyEpoch();
     // Only colliders whose transform changed since the last sync (or that are stale) can need
     // work; they are taken in slot order, as a walk over all of them would.
     for (uint32_t w : _moved) {
@@ -577,26 +611,45 @@ void PhysicsWorldImpl::Sync() {
 void PhysicsWorldImpl::SyncCollider(ColliderProxy& cp, bool reattach) {
     uint64_t stamp = cp.transform->changeStamp();
     if (stamp == cp.stamp && !cp.stale && !reattach) return;
-    Collider* c = cp.collider;
     cp.stamp = stamp;
-    ReadShape(cp);
+    // A move that kept the scale, of a collider whose settings and body are as they were, needs
+    // only the new pose in Bullet; its query shape is worked out when a query reaches it.
+    if (!cp.stale && !reattach && cp.foundEpoch == _epoch && cp.shape) {
+        const Vector3 scale = cp.transform->lossyScale();
+        if (std::bit_cast<std::array<uint32_t, 3>>(scale) == std::bit_cast<std::array<uint32_t, 3>>(cp.scale)) {
+            cp.worldStale = true;
+            if (cp.inWorld) {
+                cp.object->setWorldTransform(btTransform(Bt(cp.transform->rotation()), Bt(cp.transform->TransformPoint(cp.local.center))));
+                _world->updateSingleAabb(cp.object.get());
+            } else if (cp.body && cp.childIndex >= 0 && !cp.body->compoundDirty) {
+                CheckPoseInBody(cp);
+            }
+            return;
+        }
+    }
+    Collider* c = cp.collider;
+    // Every edit of a collider marks it stale, so a move alone needs nothing from the component.
+    const bool full = cp.stale || reattach;
+    if (full) cp.local = ReadLocal(c, cp.shapeType);
+    cp.world = WorldOf(cp.local, cp.transform, cp.shapeType);
+    cp.worldStale = false;
+    cp.scale = cp.transform->lossyScale();
     // Which body a collider belongs to changes only with the hierarchy or with the bodies
     // (those come here with `reattach`).
-    const uint64_t epoch = Transform::hierarchyEpoch();
-    if (reattach || cp.foundEpoch != epoch) {
-        cp.foundBody = FindBodyFor(c);
-        cp.foundEpoch = epoch;
+    if (reattach || cp.foundEpoch != _epoch) {
+        Rigidbody* rb = FindBodyFor(c);
+        cp.foundBody = rb ? rb->_proxy : nullptr;
+        cp.foundEpoch = _epoch;
     }
-    Rigidbody* rb = cp.foundBody;
-    BodyProxy* bp = rb ? rb->_proxy : nullptr;
-    Vector3 params = ShapeParams(c, cp.world);
+    BodyProxy* bp = cp.foundBody;
+    Vector3 params = ShapeParams(cp.local, cp.world);
     bool shapeChanged = !cp.shape || !SameSize(params, cp.shapeParams);
-    bool roleChanged = cp.stale || bp != cp.body || c->isTrigger() != cp.trigger;
+    bool roleChanged = cp.stale || bp != cp.body || (full && c->isTrigger() != cp.trigger);
     cp.stale = false;
     if (shapeChanged || roleChanged) {
         Detach(cp);
         if (shapeChanged) {
-            cp.shape = MakeShape(cp.world, params);
+            cp.shape = ShapeFor(cp.world, params);
             cp.shapeParams = params;
         }
         cp.trigger = c->isTrigger();
@@ -605,19 +658,32 @@ void PhysicsWorldImpl::SyncCollider(ColliderProxy& cp, bool reattach) {
         cp.object->setWorldTransform(btTransform(Bt(cp.world.rotation), Bt(cp.world.center)));
         _world->updateSingleAabb(cp.object.get());
     } else if (cp.body && cp.childIndex >= 0 && !cp.body->compoundDirty) {
-        BodyProxy& b = *cp.body;
-        Vector3 lp;
-        Quaternion lr;
-        PoseInBody(c->transform(), b.rb->transform(), cp.world.localCenter, lp, lr);
-        if (!Near(lp, cp.localPosition) || !Near(lr, cp.localRotation)) b.compoundDirty = true;
+        CheckPoseInBody(cp);
     }
+}
+
+// A solid that moved within its body (not only with it) changes the compound.
+void PhysicsWorldImpl::CheckPoseInBody(ColliderProxy& cp) {
+    BodyProxy& b = *cp.body;
+    Vector3 lp;
+    Quaternion lr;
+    PoseInBody(cp.transform, b.transform, cp.local.center, lp, lr);
+    if (!Near(lp, cp.localPosition) || !Near(lr, cp.localRotation)) b.compoundDirty = true;
+}
+
+const WorldShape& PhysicsWorldImpl::ShapeNow(ColliderProxy& cp) {
+    if (cp.worldStale) {
+        cp.world = WorldOf(cp.local, cp.transform, cp.shapeType);
+        cp.worldStale = false;
+    }
+    return cp.world;
 }
 
 void PhysicsWorldImpl::SyncBodies() {
     for (BodyProxy* bpp : _bodies) {
         BodyProxy& bp = *bpp;
         if (bp.compoundDirty || !bp.body) RebuildCompound(bp);
-        uint64_t stamp = bp.rb->transform()->changeStamp();
+        uint64_t stamp = bp.transform->changeStamp();
         if (stamp == bp.stamp) continue;
         bp.stamp = stamp;
         btTransform pose = BodyPose(bp);
@@ -650,14 +716,8 @@ int PhysicsWorldImpl::LayerOf(const btCollisionObject* o) const {
     return static_cast<ColliderProxy*>(p)->collider->gameObject()->layer();
 }
 
-bool PhysicsWorldImpl::WantPair(const btCollisionObject* oa, const btCollisionObject* ob) const {
-    const int ba = oa->getUserIndex(), bb = ob->getUserIndex();
-    const int fa = oa->getUserIndex2(), fb = ob->getUserIndex2();
-    if (ba && ba == bb) return false;  // parts of one body
-    if ((fa | fb) & TAG_NO_SOLIDS) return false;
-    if (_anyIgnored && LayersIgnored(LayerOf(oa), LayerOf(ob))) return false;
-    if ((fa | fb) & TAG_TRIGGER) return ba || bb;  // a trigger needs a body on one side
-    return ((fa | fb) & TAG_DYNAMIC) != 0;           // solids meet only where one is dynamic
+bool PhysicsWorldImpl::LayersIgnoredFor(const btCollisionObject* a, const btCollisionObject* b) const {
+    return LayersIgnored(LayerOf(a), LayerOf(b));
 }
 
 // A body stands for its solids: the only one, or the one the contact's child index names.
@@ -749,9 +809,9 @@ void PhysicsWorldImpl::CollectPairs() {
 
 void PhysicsWorldImpl::Deliver(Collider* self, Collider* other, bool enter) {
     GameObject* targets[2] = {self->gameObject(), nullptr};
-    if (ColliderProxy* cp = self->_proxy; cp && cp->body && cp->body->rb->gameObject() != targets[0])
-        targets[1] = cp->body->rb->gameObject();
-    else if (!cp)
+    if (ColliderProxy* cp = self->_proxy)
+        targets[1] = cp->carrier;
+    else
         if (Rigidbody* rb = FindBodyFor(self); rb && rb->gameObject() != targets[0]) targets[1] = rb->gameObject();
     for (GameObject* go : targets) {
         if (!go || go->IsDestroying()) continue;
@@ -803,7 +863,7 @@ struct RayWalk final : btBroadphaseRayCallback {
         if (!(mask & Layers::Bit(cp.collider->gameObject()->layer()))) return;
         float t;
         Vector3 n;
-        if (cp.world.Ray(origin, dir, maxDistance, t, n)) out->push_back({cp.collider, origin + dir * t, n, t});
+        if (PhysicsWorldImpl::ShapeNow(cp).Ray(origin, dir, maxDistance, t, n)) out->push_back({cp.collider, origin + dir * t, n, t});
     }
     bool process(const btBroadphaseProxy* proxy) override {
         VisitColliders(proxy, [this](ColliderProxy& cp) { Test(cp); });
@@ -818,7 +878,7 @@ struct SphereWalk final : btBroadphaseAabbCallback {
     std::vector<Collider*>* out;
 
     void Test(ColliderProxy& cp) {
-        if ((mask & Layers::Bit(cp.collider->gameObject()->layer())) && cp.world.OverlapsSphere(center, radius))
+        if ((mask & Layers::Bit(cp.collider->gameObject()->layer())) && PhysicsWorldImpl::ShapeNow(cp).OverlapsSphere(center, radius))
             out->push_back(cp.collider);
     }
     bool process(const btBroadphaseProxy* proxy) override {
@@ -895,11 +955,11 @@ void PhysicsWorldImpl::TraceColliders() {
     for (ColliderProxy* cp : _colliders) {
         Collider* c = cp->collider;
         GameObject* go = c->gameObject();
-        const char* type = cp->world.kind == ShapeKind::Box ? "BoxCollider"
-                           : cp->world.kind == ShapeKind::Sphere ? "SphereCollider" : "CapsuleCollider";
+        const WorldShape& w = ShapeNow(*cp);
+        const char* type = w.kind == ShapeKind::Box ? "BoxCollider" : w.kind == ShapeKind::Sphere ? "SphereCollider" : "CapsuleCollider";
         std::string body = !cp->body ? "static" : cp->body->rb->isKinematic() ? "kinematic" : "dynamic";
         Vector3 mn, mx;
-        cp->world.Aabb(mn, mx);
+        w.Aabb(mn, mx);
         std::string layerName = Layers::LayerToName(go->layer());
         list.push_back({{"object", PathOf(go)}, {"type", type}, {"layer", go->layer()}, {"layerName", layerName},
                         {"trigger", cp->trigger}, {"body", body},

@@ -7,6 +7,15 @@ namespace engine::detail {
 
 enum class ShapeKind { Box, Sphere, Capsule };
 
+// A collider's own settings, in its object's space.
+struct LocalShape {
+    Vector3 center;
+    Vector3 size;           // box
+    float radius = 0;       // sphere, capsule
+    float height = 0;       // capsule
+    int direction = 1;      // capsule axis
+};
+
 struct WorldShape {
     ShapeKind kind = ShapeKind::Box;
     Vector3 center;
