@@ -750,12 +750,8 @@ void PhysicsWorldImpl::CollectPairs() {
     int n = _dispatcher->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
+        // The manifold's own points first: most pairs near each other do not touch.
         int points = m->getNumContacts();
-        if (points == 0) continue;
-        const btCollisionObject* o0 = m->getBody0();
-        const btCollisionObject* o1 = m->getBody1();
-        if (!((o0->getUserIndex2() | o1->getUserIndex2()) & TAG_TRIGGER)) continue;
-        if (!WantPair(o0, o1)) continue;
         int idx0 = -2, idx1 = -2;
         for (int k = 0; k < points; ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
@@ -766,6 +762,10 @@ void PhysicsWorldImpl::CollectPairs() {
             }
         }
         if (idx0 == -2) continue;
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        if (!((o0->getUserIndex2() | o1->getUserIndex2()) & TAG_TRIGGER)) continue;
+        if (!WantPair(o0, o1)) continue;
         int id0 = ColliderIdOf(o0, idx0), id1 = ColliderIdOf(o1, idx1);
         if (!id0 || !id1) continue;
         _current.push_back({PairKey(id0, id1), o0, o1, idx0, idx1});
