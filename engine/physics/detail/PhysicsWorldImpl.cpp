@@ -736,17 +736,18 @@ int PhysicsWorldImpl::ColliderIdOf(const btCollisionObject* o, int childIndex) {
     return cp ? cp->id : 0;
 }
 
-TriggerPair PhysicsWorldImpl::NewPair(const TriggerContact& c) {
+TriggerPair PhysicsWorldImpl::NewPair(uint64_t key, const TriggerContact& c) {
     ColliderProxy* a = ColliderOf(c.o0, c.index0);
     ColliderProxy* b = ColliderOf(c.o1, c.index1);
     if (a->id > b->id) std::swap(a, b);  // older collider's side first
-    return {c.key, a->collider, b->collider, true, false};
+    return {key, a->collider, b->collider, true, false};
 }
 
 void PhysicsWorldImpl::CollectPairs() {
     // Read from the Bullet objects alone (flags and ids beside the user pointer); proxies are
     // looked at only for pairs that are new this step.
     _current.clear();
+    _touching.clear();
     int n = _dispatcher->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
@@ -768,25 +769,29 @@ void PhysicsWorldImpl::CollectPairs() {
         if (!WantPair(o0, o1)) continue;
         int id0 = ColliderIdOf(o0, idx0), id1 = ColliderIdOf(o1, idx1);
         if (!id0 || !id1) continue;
-        _current.push_back({PairKey(id0, id1), o0, o1, idx0, idx1});
+        const uint64_t key = PairKey(id0, id1);
+        _touching.push_back({key, static_cast<uint32_t>(_current.size())});
+        _current.push_back({o0, o1, idx0, idx1});
     }
-    std::sort(_current.begin(), _current.end(), [](const TriggerContact& x, const TriggerContact& y) { return x.key < y.key; });
+    // Sorted as small key and index pairs; the contacts are looked at only for new pairs.
+    std::sort(_touching.begin(), _touching.end(), [](const TouchKey& x, const TouchKey& y) { return x.key < y.key; });
 
     // Merge with the last step: gone pairs exit, new ones enter.
     _merged.clear();
     _exits.clear();
     size_t i = 0, j = 0;
-    while (i < _pairs.size() || j < _current.size()) {
-        if (j == _current.size() || (i < _pairs.size() && _pairs[i].key < _current[j].key)) {
+    const std::vector<TouchKey>& now = _touching;
+    while (i < _pairs.size() || j < now.size()) {
+        if (j == now.size() || (i < _pairs.size() && _pairs[i].key < now[j].key)) {
             if (_pairs[i].alive && _pairs[i].announced) _exits.push_back(_pairs[i]);
             ++i;
-        } else if (i == _pairs.size() || _current[j].key < _pairs[i].key) {
-            _merged.push_back(NewPair(_current[j]));
-            for (uint64_t key = _current[j].key; j < _current.size() && _current[j].key == key;) ++j;
+        } else if (i == _pairs.size() || now[j].key < _pairs[i].key) {
+            _merged.push_back(NewPair(now[j].key, _current[now[j].index]));
+            for (uint64_t key = now[j].key; j < now.size() && now[j].key == key;) ++j;
         } else {
             // Ids are never reused, so a live pair with this key names the same two colliders.
-            _merged.push_back(_pairs[i].alive ? _pairs[i] : NewPair(_current[j]));
-            for (uint64_t key = _current[j].key; j < _current.size() && _current[j].key == key;) ++j;
+            _merged.push_back(_pairs[i].alive ? _pairs[i] : NewPair(now[j].key, _current[now[j].index]));
+            for (uint64_t key = now[j].key; j < now.size() && now[j].key == key;) ++j;
             ++i;
         }
     }

@@ -98,7 +98,6 @@ struct TriggerPair {
 
 // A touching manifold this step, before it is known whether its pair is new.
 struct TriggerContact {
-    uint64_t key;
     const btCollisionObject* o0;
     const btCollisionObject* o1;
     int index0, index1;  // compound child indices of the penetrating point
@@ -170,7 +169,7 @@ private:
     void CollectPairs();
     static ColliderProxy* ColliderOf(const btCollisionObject* o, int childIndex);
     static int ColliderIdOf(const btCollisionObject* o, int childIndex);
-    static TriggerPair NewPair(const TriggerContact& c);
+    static TriggerPair NewPair(uint64_t key, const TriggerContact& c);
     void Deliver(Collider* self, Collider* other, bool enter);
     void SyncCollider(ColliderProxy& cp, bool reattach);
     static void CheckPoseInBody(ColliderProxy& cp);
@@ -217,7 +216,12 @@ private:
     size_t _shapesPurgeAt = 64;
 
     std::vector<TriggerPair> _pairs;     // sorted by key; dead ones dropped at the next step
+    struct TouchKey {
+        uint64_t key;
+        uint32_t index;  // in _current
+    };
     std::vector<TriggerContact> _current;
+    std::vector<TouchKey> _touching;
     std::vector<TriggerPair> _merged;
     std::vector<TriggerPair> _exits;
     btManifoldArray _manifolds;
