@@ -73,12 +73,14 @@ public:
 
 private:
     // A pair that stopped being wanted (layer or kinematic change) forgets its contacts, so no
-    // stale overlap survives in its manifolds.
+    // stale overlap survives in its manifolds. Pairs enter the cache through the filter, so the
+    // rules are asked again only while something may have changed them.
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
         auto& self = static_cast<Dispatcher&>(d);
         auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-        if (!self._w->WantPair(a, b)) {
+        if (self._w->RecheckPairs() && !self._w->WantPair(a, b)) {
+            self._w->SawUnwantedPair();
             if (pair.m_algorithm) {
                 btManifoldArray& arr = self._w->scratchManifolds();
                 arr.resize(0);
@@ -409,6 +411,7 @@ void PhysicsWorldImpl::AddStandalone(ColliderProxy& cp) {
     flags |= cp.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (cp.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     o.setCollisionFlags(flags);
+    _recheckPairs = true;
     o.setUserIndex(cp.body ? cp.body->tag : 0);
     o.setUserIndex2(cp.trigger ? TAG_TRIGGER : 0);
     o.setUserIndex3(cp.id);
@@ -502,6 +505,7 @@ void PhysicsWorldImpl::RebuildCompound(BodyProxy& bp) {
 
 void PhysicsWorldImpl::TagBody(BodyProxy& bp) {
     if (!bp.body) return;
+    _recheckPairs = true;
     bp.body->setUserIndex(bp.tag);
     const size_t solids = bp.solids.size();
     bp.body->setUserIndex2(TAG_BODY | (solids == 0 ? TAG_NO_SOLIDS : 0) | (solids > 1 ? TAG_SOLIDS : 0) |
@@ -697,7 +701,13 @@ void PhysicsWorldImpl::SyncBodies() {
 
 void PhysicsWorldImpl::Step(float dt) {
     Sync();
-    if (dt > 0) _world->stepSimulation(dt, 0);
+    if (dt > 0) {
+        _world->stepSimulation(dt, 0);
+        // Once a step has asked every pair and found all wanted, the cache holds only pairs
+        // the filter let in under today's rules.
+        _recheckPairs = _unwantedSeen;
+        _unwantedSeen = false;
+    }
     for (BodyProxy* bp : _bodies) {
         if (bp->rb->isKinematic() || !bp->inWorld) continue;
         const btTransform& tr = bp->body->getWorldTransform();
@@ -947,6 +957,7 @@ void PhysicsWorldImpl::IgnoreLayerCollision(int a, int b, bool ignore) {
     }
     _anyIgnored = false;
     for (uint32_t m : _ignore) _anyIgnored = _anyIgnored || m != 0;
+    _recheckPairs = true;
 }
 
 bool PhysicsWorldImpl::LayersIgnored(int a, int b) const {

@@ -149,6 +149,11 @@ public:
         return ((fa | fb) & TAG_DYNAMIC) != 0;           // solids meet only where one is dynamic
     }
     btManifoldArray& scratchManifolds() { return _manifolds; }
+    // Whether this step's pairs must be asked the rules again: a tag or layer rule changed, or
+    // the last step that asked found a pair no longer wanted. Layers are not watched, so with
+    // any ignored layer pair every step asks.
+    bool RecheckPairs() const { return _recheckPairs || _anyIgnored; }
+    void SawUnwantedPair() { _unwantedSeen = true; }
     size_t colliderCount() const { return _colliders.size(); }
     size_t pairCount() const;
 
@@ -210,6 +215,8 @@ private:
     Vector3 _gravity{0, -9.81f, 0};
     uint32_t _ignore[Layers::COUNT] = {};
     bool _anyIgnored = false;
+    bool _recheckPairs = true;
+    bool _unwantedSeen = false;
 
     using ShapeKey = std::array<uint32_t, 4>;  // kind and the sizes' bits
     std::map<ShapeKey, std::weak_ptr<btCollisionShape>> _shapes;
