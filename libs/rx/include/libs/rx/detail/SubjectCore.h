@@ -113,24 +113,32 @@ private:
         // Observers removed while this runs stay alive until the outermost delivery ends, so a
         // plain pointer is enough; new entries (past n) wait for the next value. The list does
         // not shrink before then (Complete and Error only end its entries), so nothing but the
-        // gate is checked per entry. Unrolled: the calls themselves are most of the cost, and
-        // fewer loop branches between them let more of them run at once.
-#pragma GCC unroll 4
-        for (size_t i = 0; i < n; ++i) {
-            const Hot& e = _hot[i];
-            auto* invoke = e.invoke;
-            void* target = e.target;
-            const DisposableState* gate = e.gate;
-            if (!gate->Plain()) [[unlikely]] {
-                if (!invoke) continue;
-                // A gate that has ended takes the observer's own call, which disposes it.
-                if (!gate->Live()) {
-                    Call<Guarded>(&InvokeFunction<T>, &_owned[i].observer->onNext, v);
-                    continue;
-                }
-            }
-            Call<Guarded>(invoke, target, v);
+        // gate is checked per entry. Four at a time: the calls are most of the cost, and fewer
+        // loop branches between them let more of them run at once.
+        size_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            Step<Guarded>(i, v);
+            Step<Guarded>(i + 1, v);
+            Step<Guarded>(i + 2, v);
+            Step<Guarded>(i + 3, v);
         }
+        for (; i < n; ++i) Step<Guarded>(i, v);
+    }
+    template <bool Guarded>
+    [[gnu::always_inline]] void Step(size_t i, const T& v) {
+        const Hot& e = _hot[i];
+        auto* invoke = e.invoke;
+        void* target = e.target;
+        const DisposableState* gate = e.gate;
+        if (!gate->Plain()) [[unlikely]] {
+            if (!invoke) return;
+            // A gate that has ended takes the observer's own call, which disposes it.
+            if (!gate->Live()) {
+                Call<Guarded>(&InvokeFunction<T>, &_owned[i].observer->onNext, v);
+                return;
+            }
+        }
+        Call<Guarded>(invoke, target, v);
     }
     template <bool Guarded>
     static void Call(void (*invoke)(void*, const T&), void* target, const T& v) {
