@@ -113,14 +113,18 @@ private:
         // Observers removed while this runs stay alive until the outermost delivery ends, so a
         // plain pointer is enough; new entries (past n) wait for the next value. The list does
         // not shrink before then (Complete and Error only end its entries), so nothing but the
-        // gate is checked per entry. Four at a time: the calls are most of the cost, and fewer
+        // gate is checked per entry. Eight at a time: the calls are most of the cost, and fewer
         // loop branches between them let more of them run at once.
         size_t i = 0;
-        for (; i + 4 <= n; i += 4) {
+        for (; i + 8 <= n; i += 8) {
             Step<Guarded>(i, v);
             Step<Guarded>(i + 1, v);
             Step<Guarded>(i + 2, v);
             Step<Guarded>(i + 3, v);
+            Step<Guarded>(i + 4, v);
+            Step<Guarded>(i + 5, v);
+            Step<Guarded>(i + 6, v);
+            Step<Guarded>(i + 7, v);
         }
         for (; i < n; ++i) Step<Guarded>(i, v);
     }
