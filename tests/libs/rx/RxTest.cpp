@@ -72,18 +72,23 @@ TEST_F(RxTest, EndingASubjectWhileItDeliversEndsEverySubscriberOnce) {
             return s.Subscribe(
                 [&, name](int v) {
                     got.push_back(name + std::to_string(v));
-                    if (name != "b") return;
+                    if (name != "4") return;
                     if (error) s.OnError(std::make_exception_ptr(std::runtime_error("ended")));
                     else s.OnCompleted();
                 },
                 [&, name] { got.push_back(name + " done"); },
                 [&, name](std::exception_ptr) { got.push_back(name + " failed"); });
         };
-        auto a = subscribe("a"), b = subscribe("b"), c = subscribe("c");
+        // Enough subscribers that the one ending the subject is in the middle of a long list.
+        std::vector<rx::Disposable> subs;
+        for (int i = 0; i < 10; ++i) subs.push_back(subscribe(std::to_string(i)));
         s.OnNext(1);
         s.OnNext(2);
         auto late = subscribe("late");
-        EXPECT_EQ(got, (std::vector<std::string>{"a1", "b1", "a" + ended, "b" + ended, "c" + ended, "late" + ended}));
+        std::vector<std::string> want{"01", "11", "21", "31", "41"};
+        for (int i = 0; i < 10; ++i) want.push_back(std::to_string(i) + ended);
+        want.push_back("late" + ended);
+        EXPECT_EQ(got, want);
         EXPECT_FALSE(s.HasObservers());
     }
 }

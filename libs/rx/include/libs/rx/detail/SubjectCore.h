@@ -115,8 +115,10 @@ private:
         // not shrink before then (Complete and Error only end its entries), so nothing but the
         // gate is checked per entry. Eight at a time: the calls are most of the cost, and fewer
         // loop branches between them let more of them run at once.
+        // The odd ones first: a value with few receivers takes the short way.
         size_t i = 0;
-        for (; i + 8 <= n; i += 8) {
+        for (; i < n % 8; ++i) Step<Guarded>(i, v);
+        for (; i < n; i += 8) {
             Step<Guarded>(i, v);
             Step<Guarded>(i + 1, v);
             Step<Guarded>(i + 2, v);
@@ -126,7 +128,6 @@ private:
             Step<Guarded>(i + 6, v);
             Step<Guarded>(i + 7, v);
         }
-        for (; i < n; ++i) Step<Guarded>(i, v);
     }
     template <bool Guarded>
     [[gnu::always_inline]] void Step(size_t i, const T& v) {
