@@ -1,6 +1,6 @@
 #pragma once
-// GrassMesh: a base mesh (its MeshFilter's, else a plane of `size`) drawn as a stack of offset
-// shells, instanced, into a lush blade pattern with wind. A cut mask over the mesh's local x/z
+// GrassMesh: a base mesh (its MeshFilter's, else a plane of `size`) seen as a stack of offset
+// shells (drawn once; the shader steps through the shells) into a lush blade pattern with wind. A cut mask over the mesh's local x/z
 // extent shortens the blades where something cut them.
 //
 //   Init() once; UpdateMesh() each frame rebuilds only when stackCount, offsetValue or
@@ -87,8 +87,8 @@ private:
     int _builtCount = -1;
     float _builtValue = 0;
     engine::Vector3 _builtVector;
-    std::vector<engine::Matrix4x4> _shellOffsets, _matrices;
-    std::vector<float> _shellData, _drawData;
+    int _shells = 0;
+    std::vector<engine::Matrix4x4> _matrices;
     std::shared_ptr<engine::Mesh> _mesh;
     std::shared_ptr<engine::Material> _material;
     std::shared_ptr<engine::Texture2D> _maskTexture;
