@@ -1,11 +1,12 @@
 #pragma once
 // GrassMesh: a base mesh (its MeshFilter's, else a plane of `size`) seen as a stack of offset
-// shells (drawn once; the shader steps through the shells) into a lush blade pattern with wind. A cut mask over the mesh's local x/z
+// shells (drawn once: the shader steps through the shells, so the base must lie flat in its
+// local x/z plane) into a lush blade pattern with wind. A cut mask over the mesh's local x/z
 // extent shortens the blades where something cut them.
 //
 //   Init() once; UpdateMesh() each frame rebuilds only when stackCount, offsetValue or
 //   offsetVector changed since the last build. Where the stack stands only a few pixels tall on
-//   screen, fewer shells of the same height are drawn (_pixelsPerShell). Cut()/CutAlong() write the mask; IsCut() reads it.
+//   screen, fewer shells of the same height are stepped through (_pixelsPerShell). Cut()/CutAlong() write the mask; IsCut() reads it.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -40,7 +41,7 @@ public:
     float windStrength() const { return _windStrength; }
     void SetWindStrength(float s) { _windStrength = s; }
 
-    // Builds the shells and the mask; later calls do nothing.
+    // Sets up the stack and the mask; later calls do nothing.
     void Init();
     // Rebuilds when the stack settings changed since the last build.
     void UpdateMesh();
