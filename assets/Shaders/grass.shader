@@ -33,6 +33,11 @@ VARYING vec2 v_Sway;      // wind at the top shell
 VARYING vec4 v_Depth;     // clip z, w at the base and at the top shell
 VARYING vec3 v_Shadow0;
 VARYING vec3 v_Shadow1;
+// The same for every pixel: worked out once per vertex instead of per pixel.
+flat VARYING vec3 v_Mown;
+flat VARYING vec3 v_Sky;
+flat VARYING vec3 v_Sun;
+flat VARYING vec3 v_Glow;
 uniform vec4 _BaseColor;
 uniform vec4 _TipColor;
 uniform vec4 _Params;
@@ -74,6 +79,13 @@ void main() {
     v_Depth = vec4(gl_Position.zw, topClip.zw);
     v_Shadow0 = hf_ShadowCoord(wp.xyz, vec3(0.0, 1.0, 0.0));
     v_Shadow1 = hf_ShadowCoord(topWorld.xyz, vec3(0.0, 1.0, 0.0));
+    // Mown grass: short stalks and ground in a lighter, drier green, like fresh stripes.
+    v_Mown = mix(_BaseColor.rgb, _TipColor.rgb, 0.62) * vec3(1.02, 0.98, 0.8);
+    float wrap = clamp((hf_LightDirection.y + 0.5) / 1.5, 0.0, 1.0);
+    v_Sky = hf_AmbientSky.rgb * 0.62;
+    v_Sun = hf_LightColor.rgb * (wrap * 0.62);
+    // Sunlit tips glow slightly, as light through thin leaves.
+    v_Glow = _TipColor.rgb * hf_LightColor.rgb * 0.12;
 }
 [Fragment]
 out vec4 o_Color;
@@ -117,12 +129,8 @@ void main() {
     // Per-blade variation: some a touch yellower, some bluer.
     grad *= mix(vec3(0.92, 0.97, 1.05), vec3(1.08, 1.03, 0.88), tint);
     vec3 tall = mix(_BaseColor.rgb * 0.8, grad, lift);
-    // Mown grass: short stalks and ground in a lighter, drier green, like fresh stripes.
-    vec3 mown = mix(_BaseColor.rgb, _TipColor.rgb, 0.62) * vec3(1.02, 0.98, 0.8) * mix(0.9, mix(0.92, 1.08, tint), lift);
+    vec3 mown = v_Mown * mix(0.9, mix(0.92, 1.08, tint), lift);
     float shadow = hf_ShadowAt(mix(v_Shadow0, v_Shadow1, h));
-    float wrap = clamp((hf_LightDirection.y + 0.5) / 1.5, 0.0, 1.0);
-    vec3 c = mix(mown, tall, mask) * (hf_AmbientSky.rgb * 0.62 + hf_LightColor.rgb * (wrap * shadow * 0.62));
-    // Sunlit tips glow slightly, as light through thin leaves.
-    c += _TipColor.rgb * hf_LightColor.rgb * (top * top * top * 0.12 * shadow);
+    vec3 c = mix(mown, tall, mask) * (v_Sky + v_Sun * shadow) + v_Glow * (top * top * top * shadow);
     o_Color = vec4(c, 1.0);
 }
