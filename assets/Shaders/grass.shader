@@ -5,7 +5,7 @@
 // what stands in the grass is hidden by the blades in front of it as before.
 // The blade field comes from a small tileable texture (_Blades: r the blade surface's height,
 // g the blade's tint); a shell is covered where the surface stands above it. Wind is worked out
-// per vertex and bends the upper shells; the cut mask (_CutMask.r) lowers the blades to stubble
+// per vertex and bends the upper shells; the cut mask (_CutMask.a) lowers the blades to stubble
 // and lightens the ground where the grass was mown.
 [Shader]
 tags: RenderType=Grass
@@ -95,7 +95,7 @@ void main() {
     float dh = 1.0 / max(_Stack.w - 1.0, 1.0);
     float bladeScale = _Params.x * _BladeScale;
     // The cut mask once, half way up: it changes over many blades, not from shell to shell.
-    float mask = textureLod(_CutMask, (v_Local + v_Step * 0.5 - _MaskRect.xy) * _MaskRect.zw, 0.0).r;
+    float mask = textureLod(_CutMask, (v_Local + v_Step * 0.5 - _MaskRect.xy) * _MaskRect.zw, 0.0).a;
     float standing = mix(_Params.z, 1.0, mask);
     float h = 0.0;
     vec2 blade = vec2(0.0);
