@@ -55,11 +55,13 @@ void main() {
     vec3 cam = (_WorldToLocal * vec4(hf_CameraPosition.xyz, 1.0)).xyz;
     // The upper shells, seen from the camera, stand out beyond the base's far edges: push the
     // vertices there out to where the top shell's outline falls on the base plane, so those
-    // fragments are drawn too (the ray then misses the stack where no shell is over it).
+    // fragments are drawn too (the ray then misses the stack where no shell is over it). Which
+    // way a vertex's edge faces comes from its uv, 0..1 across each quad of the base (a plane,
+    // or the stubble's cells).
     vec3 a = a_Position;
     vec3 x = a + _Stack.xyz;
     vec2 beyond = (x + (x - cam) * (_Stack.y / max(cam.y - x.y, 1e-4))).xz - a.xz;
-    vec2 side = a.xz - (_MaskRect.xy + 0.5 / _MaskRect.zw);
+    vec2 side = a_UV - 0.5;
     a.xz += beyond * step(0.0, beyond * side);
     vec4 wp = hf_ObjectToWorld * vec4(a, 1.0);
     // Wind: two travelling waves and a slow gust, bending more towards the tips.

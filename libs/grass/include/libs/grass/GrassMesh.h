@@ -1,7 +1,7 @@
 #pragma once
 // GrassMesh: a base mesh (its MeshFilter's, else a plane of `size`) seen as a stack of offset
 // shells (drawn once: the shader steps through the shells, so the base must lie flat in its
-// local x/z plane) into a lush blade pattern with wind. A cut mask over the mesh's local x/z
+// local x/z plane, with uvs 0..1 across each of its quads) into a lush blade pattern with wind. A cut mask over the mesh's local x/z
 // extent shortens the blades where something cut them.
 //
 //   Init() once; UpdateMesh() each frame rebuilds only when stackCount, offsetValue or
