@@ -113,6 +113,48 @@ void BM_Publish_RxCpp(benchmark::State& state) {
 }
 BENCHMARK(BM_Publish_RxCpp)->ArgsProduct({{1, 100}, {0, 1}});
 
+// Receivers of two kinds (two callable types doing the same work), each counting into its own
+// slot, in an irregular order that is the same for both sides: the call target changes from
+// receiver to receiver without a short period an unrolled loop or a predictor could lock onto.
+template <int Kind>
+auto Counter(long* sum) {
+    return [sum](const Ping& p) { *sum += p.value + Kind; };
+}
+bool SecondKind(uint64_t i) {
+    uint64_t x = (i + 1) * 0x9E3779B97F4A7C15u;  // a fixed, well-mixed bit per receiver
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
+    return (x ^ (x >> 31)) & 1;
+}
+
+void BM_PublishMixed_Ours(benchmark::State& state) {
+    engine::Runtime rt(hfbench::HeadlessOptions());
+    auto& broker = rx::MessageBroker::Default();
+    const auto n = static_cast<size_t>(state.range(0));
+    std::vector<long> sums(n);
+    std::vector<rx::Disposable> subs;
+    for (size_t i = 0; i < n; ++i)
+        subs.push_back(SecondKind(i) ? broker.Receive<Ping>().Subscribe(Counter<1>(&sums[i]))
+                             : broker.Receive<Ping>().Subscribe(Counter<0>(&sums[i])));
+    for (auto _ : state) broker.Publish(Ping{1});
+    benchmark::DoNotOptimize(sums.data());
+}
+BENCHMARK(BM_PublishMixed_Ours)->Arg(100);
+
+void BM_PublishMixed_RxCpp(benchmark::State& state) {
+    rxcpp::subjects::subject<Ping> subject;
+    const auto n = static_cast<size_t>(state.range(0));
+    std::vector<long> sums(n);
+    std::vector<rxcpp::composite_subscription> subs;
+    for (size_t i = 0; i < n; ++i)
+        subs.push_back(SecondKind(i) ? subject.get_observable().subscribe(Counter<1>(&sums[i]))
+                             : subject.get_observable().subscribe(Counter<0>(&sums[i])));
+    auto out = subject.get_subscriber();
+    for (auto _ : state) out.on_next(Ping{1});
+    benchmark::DoNotOptimize(sums.data());
+}
+BENCHMARK(BM_PublishMixed_RxCpp)->Arg(100);
+
 // ---- one fixed step: 50 kinematic movers (a solid box, a sphere trigger and a box trigger each)
 // sweeping over 40 x 50 static trigger pieces ----------------------------------------------
 
