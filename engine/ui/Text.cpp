@@ -59,6 +59,27 @@ struct Line {
     float width;        // em units
 };
 
+}  // namespace
+
+void Text::SetText(std::string s) {
+    _text = std::move(s);
+    PrefetchGlyphs();
+}
+
+void Text::SetFont(std::shared_ptr<Font> f) {
+    _font = std::move(f);
+    PrefetchGlyphs();
+}
+
+void Text::OnEnable() { PrefetchGlyphs(); }
+
+void Text::PrefetchGlyphs() const {
+    if (!_text.empty() && isActiveAndEnabled())
+        if (Font* f = font().get()) f->Prefetch(Decode(_text));
+}
+
+namespace {
+
 float Advance(Font& f, const std::vector<uint32_t>& cps, size_t b, size_t e) {
     float w = 0;
     for (size_t i = b; i < e; ++i) {
