@@ -43,6 +43,8 @@ public:
     float lineGap() const { return _lineGap; }
     // The glyph of a code point, baked into the atlas on first use; invalid when it cannot be.
     const Glyph& GetGlyph(uint32_t codepoint);
+    // The code point is in the atlas already (or known to have no glyph).
+    bool HasGlyph(uint32_t codepoint) const { return _glyphs.count(codepoint) != 0; }
     // Starts baking these code points on a worker thread (a label's text, as soon as it is known),
     // so that GetGlyph finds them done; the atlas still takes glyphs in GetGlyph's order, so it is
     // the same either way. Where there are no threads (the browser build) it does nothing.
