@@ -21,9 +21,6 @@
 #include "engine/input/InputScript.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
-#ifdef HF_VIDEO_CAPTURE
-#include "engine/video/VideoCapture.h"
-#endif
 #include "engine/render/Camera.h"
 #include "game/board/Messages.h"
 #include "game/board/Mover.h"
@@ -35,24 +32,12 @@
 #include "game/input/TapDriver.h"
 #include "libs/rx/MessageBroker.h"
 #include "libs/vcam/VirtualCamera.h"
+#include "VideoModule.h"
 
 namespace hayfield {
 
 namespace {
 constexpr int EXIT_REFUSED = 3;
-
-#ifdef HF_VIDEO_CAPTURE
-using VideoCapture = engine::VideoCapture;
-#else
-// Builds without the video module (the browser) refuse --video.
-struct VideoCapture {
-    bool Open(const std::string&, int, int, int) { return false; }
-    bool CaptureFrame() { return false; }
-    bool Finish() { return false; }
-    std::string error() const { return "this build has no video capture"; }
-    int framesWritten() const { return 0; }
-};
-#endif
 
 // --input-script takes an event script or a pointer recording document (told apart by content);
 // a recording becomes pointer events on the current screen.
@@ -170,12 +155,13 @@ int RunGame(const CommandLine& cl, const std::string& argv0) {
     }
     // A capture runs on the video's clock, so N frames are N / fps seconds of game whatever the
     // machine's speed; the file is opened first so a refused name costs no run.
-    std::unique_ptr<VideoCapture> video;
+    std::unique_ptr<engine::VideoRecorder> video;
     bool videoFailed = false;
     if (!cl.video.empty()) {
-        video = std::make_unique<VideoCapture>();
-        if (!video->Open(cl.video, cl.width, cl.height, cl.videoFps)) {
-            std::fprintf(stderr, "hayfield: cannot write the video %s: %s\n", cl.video.c_str(), video->error().c_str());
+        std::string error;
+        video = LoadVideoRecorder(error);
+        if (!video || !video->Open(cl.video, cl.width, cl.height, cl.videoFps)) {
+            std::fprintf(stderr, "hayfield: cannot write the video %s: %s\n", cl.video.c_str(), video ? video->error().c_str() : error.c_str());
             return EXIT_REFUSED;
         }
         def.runtime.frameStep = 1.0f / static_cast<float>(cl.videoFps);

@@ -4,7 +4,9 @@
 //
 //   BM_BoardFrame/<level>/<width>/<height>/<floor>  cpu_ms: CPU time of the whole process per frame
 //                                                    (renderer threads included), fps: wall clock
-//   BM_BoardLongRun/<level>                          peak RSS after 100 and after 1200 frames
+//   BM_BoardLongRun/<level>                          peak RSS after 100 and after 1200 frames, and
+//                                                    the most the allocator had handed out at a
+//                                                    frame's end by then (live heap, all threads)
 //   BM_FirstFrame/<level>                            context, scene and first frame, empty shader cache
 //
 // HF_BENCH_MSAA and HF_BENCH_SHADOW pick the sample count and the shadow map's size (default:
@@ -13,8 +15,10 @@
 // bench/render-two-cores.sh runs the frame case on two renderer threads pinned to two cores.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +86,13 @@ double PeakRssMb() {
     return 0;
 }
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// Bytes in use in every arena plus the allocator's own mappings, in MB. Set beside the peak RSS
+// it tells live memory that grows from pages that only come and go (the driver frees and
+// allocates a frame's worth of tile bins each frame, and freed heap pages stay resident).
+double HeapInUseMb() {
+    struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
 
 // The game's single-level scene: its furniture (camera, sun, HUD) and one board from a file.
 struct Board {
@@ -177,11 +188,18 @@ void BM_BoardLongRun(benchmark::State& state) {
             state.SkipWithError("offscreen GL or the level is not available");
             return;
         }
-        for (int i = 0; i < 100; ++i) b.Frame();
-        state.counters["rss_mb_at_100"] = PeakRssMb();
-        for (int i = 100; i < 1200; ++i) b.Frame();
+        double heap = 0;
+        for (int i = 0; i < 1200; ++i) {
+            b.Frame();
+            heap = std::max(heap, HeapInUseMb());
+            if (i + 1 == 100) {
+                state.counters["rss_mb_at_100"] = PeakRssMb();
+                state.counters["heap_mb_at_100"] = heap;
+            }
+        }
         b.Finish();
         state.counters["rss_mb_at_1200"] = PeakRssMb();
+        state.counters["heap_mb_at_1200"] = heap;
     }
 }
 BENCHMARK(BM_BoardLongRun)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -1,7 +1,7 @@
 // Shell grass: each instance is one shell of the stack (hf_InstanceData.x = its height 0..1).
 // The blade field comes from a small tileable texture (_Blades: r the blade surface's height,
 // g the blade's tint); a shell shows where the surface stands above it. Wind is worked out per
-// vertex and bends the upper shells; the cut mask (_CutMask.r) lowers the blades to stubble and
+// vertex and bends the upper shells; the cut mask (_CutMask.a) lowers the blades to stubble and
 // lightens the ground where the grass was mown. Edges are antialiased through alpha to coverage.
 [Shader]
 tags: RenderType=Grass
@@ -60,7 +60,7 @@ void main() {
 out vec4 o_Color;
 void main() {
     float h = v_H;
-    float mask = texture(_CutMask, v_Mask).r;
+    float mask = texture(_CutMask, v_Mask).a;
     vec2 blade = texture(_Blades, v_Blade).rg;
     // Covered where the blade surface stands above this shell, with a soft rim for coverage.
     float surface = blade.r * mix(_Params.z, 1.0, mask);

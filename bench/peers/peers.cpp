@@ -113,6 +113,48 @@ void BM_Publish_RxCpp(benchmark::State& state) {
 }
 BENCHMARK(BM_Publish_RxCpp)->ArgsProduct({{1, 100}, {0, 1}});
 
+// Receivers of two kinds (two callable types doing the same work), each counting into its own
+// slot, in an irregular order that is the same for both sides: the call target changes from
+// receiver to receiver without a short period an unrolled loop or a predictor could lock onto.
+template <int Kind>
+auto Counter(long* sum) {
+    return [sum](const Ping& p) { *sum += p.value + Kind; };
+}
+bool SecondKind(uint64_t i) {
+    uint64_t x = (i + 1) * 0x9E3779B97F4A7C15u;  // a fixed, well-mixed bit per receiver
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
+    return (x ^ (x >> 31)) & 1;
+}
+
+void BM_PublishMixed_Ours(benchmark::State& state) {
+    engine::Runtime rt(hfbench::HeadlessOptions());
+    auto& broker = rx::MessageBroker::Default();
+    const auto n = static_cast<size_t>(state.range(0));
+    std::vector<long> sums(n);
+    std::vector<rx::Disposable> subs;
+    for (size_t i = 0; i < n; ++i)
+        subs.push_back(SecondKind(i) ? broker.Receive<Ping>().Subscribe(Counter<1>(&sums[i]))
+                             : broker.Receive<Ping>().Subscribe(Counter<0>(&sums[i])));
+    for (auto _ : state) broker.Publish(Ping{1});
+    benchmark::DoNotOptimize(sums.data());
+}
+BENCHMARK(BM_PublishMixed_Ours)->Arg(100);
+
+void BM_PublishMixed_RxCpp(benchmark::State& state) {
+    rxcpp::subjects::subject<Ping> subject;
+    const auto n = static_cast<size_t>(state.range(0));
+    std::vector<long> sums(n);
+    std::vector<rxcpp::composite_subscription> subs;
+    for (size_t i = 0; i < n; ++i)
+        subs.push_back(SecondKind(i) ? subject.get_observable().subscribe(Counter<1>(&sums[i]))
+                             : subject.get_observable().subscribe(Counter<0>(&sums[i])));
+    auto out = subject.get_subscriber();
+    for (auto _ : state) out.on_next(Ping{1});
+    benchmark::DoNotOptimize(sums.data());
+}
+BENCHMARK(BM_PublishMixed_RxCpp)->Arg(100);
+
 // ---- one fixed step: 50 kinematic movers (a solid box, a sphere trigger and a box trigger each)
 // sweeping over 40 x 50 static trigger pieces ----------------------------------------------
 
@@ -161,14 +203,30 @@ void BM_PhysicsStep_Ours(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStep_Ours)->Unit(benchmark::kMicrosecond);
 
-// The same scene on Bullet alone: a dbvt broadphase with deferred collide, the movers' boxes as
-// kinematic bodies, triggers as no-response objects, and pairs read from the manifolds with a
-// penetrating point, sorted and merged with the last step's.
+// The same scene on Bullet alone, built as the engine builds it: a dbvt broadphase with deferred
+// collide; one shape for all like objects; each mover a kinematic body whose solid box is the one
+// child of its own compound (the engine keeps a body's solids in a compound, and a bare box meets
+// the pieces on other steps);
+// triggers as no-response objects moved with their mover; pairs read from the manifolds with a
+// penetrating point, sorted and merged with the last step's, and each enter or exit told to both
+// sides and to the mover that carries a side, as the engine tells the objects' components.
 struct DirectBullet {
+    struct Listener {
+        virtual ~Listener() = default;
+        virtual void OnEnter(uint32_t other) = 0;
+        virtual void OnExit(uint32_t other) = 0;
+    };
     struct Owner {
         uint32_t index;
         int mover;  // -1: a board piece
         bool trigger;
+        Listener* listener;
+        Listener* carrier;  // a trigger's mover, told as well
+    };
+    struct Counter final : Listener {
+        size_t enters = 0, exits = 0;
+        void OnEnter(uint32_t) override { ++enters; }
+        void OnExit(uint32_t) override { ++exits; }
     };
     struct NoSelfPairs final : btOverlapFilterCallback {
         bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
@@ -194,7 +252,8 @@ struct DirectBullet {
     btSequentialImpulseConstraintSolver solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     btBoxShape pieceShape{btVector3(0.45f, 0.1f, 0.45f)};
-    btBoxShape moverShape{btVector3(0.4f, 0.25f, 0.4f)};
+    btBoxShape moverBox{btVector3(0.4f, 0.25f, 0.4f)};
+    std::vector<std::unique_ptr<btCompoundShape>> moverShapes;
     btSphereShape goalShape{0.5f};
     btBoxShape detectorShape{btVector3(0.3f, 0.2f, 0.3f)};
     std::vector<std::unique_ptr<btCollisionObject>> objects;
@@ -207,20 +266,26 @@ struct DirectBullet {
     };
     std::vector<Mover> movers;
     std::vector<uint64_t> current, pairs, merged;
-    size_t enters = 0, exits = 0;
+    std::vector<std::unique_ptr<Counter>> listeners;
 
-    Owner* NewOwner(int mover, bool trigger) {
-        owners.push_back(std::make_unique<Owner>(Owner{static_cast<uint32_t>(owners.size()), mover, trigger}));
+    Owner* NewOwner(int mover, bool trigger, Listener* carrier = nullptr) {
+        listeners.push_back(std::make_unique<Counter>());
+        owners.push_back(std::make_unique<Owner>(Owner{static_cast<uint32_t>(owners.size()), mover, trigger, listeners.back().get(), carrier}));
         return owners.back().get();
     }
-    btCollisionObject* AddTrigger(btCollisionShape* shape, btVector3 at, int mover) {
+    void Tell(uint64_t self, uint64_t other, bool enter) {
+        const Owner& o = *owners[self];
+        for (Listener* l : {o.listener, o.carrier})
+            if (l) enter ? l->OnEnter(static_cast<uint32_t>(other)) : l->OnExit(static_cast<uint32_t>(other));
+    }
+    btCollisionObject* AddTrigger(btCollisionShape* shape, btVector3 at, int mover, Listener* carrier = nullptr) {
         auto o = std::make_unique<btCollisionObject>();
         o->setCollisionShape(shape);
         o->setCollisionFlags((mover >= 0 ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT) |
                              btCollisionObject::CF_NO_CONTACT_RESPONSE);
         o->forceActivationState(ISLAND_SLEEPING);
         o->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
-        o->setUserPointer(NewOwner(mover, true));
+        o->setUserPointer(NewOwner(mover, true, carrier));
         world->addCollisionObject(o.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         objects.push_back(std::move(o));
         return objects.back().get();
@@ -235,7 +300,9 @@ struct DirectBullet {
             for (int z = 0; z < ROWS; ++z) AddTrigger(&pieceShape, btVector3(static_cast<float>(x), 0, static_cast<float>(z)), -1);
         for (int i = 0; i < MOVERS; ++i) {
             btVector3 at(MoverX(i), 0.3f, MoverZ(i));
-            btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &moverShape);
+            moverShapes.push_back(std::make_unique<btCompoundShape>());
+            moverShapes.back()->addChildShape(btTransform::getIdentity(), &moverBox);
+            btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, moverShapes.back().get());
             auto b = std::make_unique<btRigidBody>(info);
             b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
             b->forceActivationState(DISABLE_DEACTIVATION);
@@ -244,7 +311,8 @@ struct DirectBullet {
             world->addRigidBody(b.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
             auto* body = b.get();
             objects.push_back(std::move(b));
-            movers.push_back({body, AddTrigger(&goalShape, at, i), AddTrigger(&detectorShape, at, i), at.z()});
+            Listener* carrier = owners.back()->listener;
+            movers.push_back({body, AddTrigger(&goalShape, at, i, carrier), AddTrigger(&detectorShape, at, i, carrier), at.z()});
         }
     }
     ~DirectBullet() {
@@ -278,12 +346,15 @@ struct DirectBullet {
         current.erase(std::unique(current.begin(), current.end()), current.end());
         merged.clear();
         size_t i = 0, j = 0;
+        auto tell = [this](uint64_t key, bool enter) {
+            Tell(key >> 32, key & 0xffffffffu, enter);
+            Tell(key & 0xffffffffu, key >> 32, enter);
+        };
         while (i < pairs.size() || j < current.size()) {
             if (j == current.size() || (i < pairs.size() && pairs[i] < current[j])) {
-                ++exits;
-                ++i;
+                tell(pairs[i++], false);
             } else if (i == pairs.size() || current[j] < pairs[i]) {
-                ++enters;
+                tell(current[j], true);
                 merged.push_back(current[j++]);
             } else {
                 merged.push_back(current[j++]);

@@ -51,17 +51,19 @@ Bounds Collider::bounds() const {
     detail::WorldShape w = [&] {
         if (auto* world = LiveWorld(); world && _proxy) {
             world->Sync();
-            return _proxy->world;
+            return detail::PhysicsWorldImpl::ShapeNow(*_proxy);
         }
         return detail::PhysicsWorldImpl::ReadShapeOf(this);
     }();
-    return Bounds{(w.aabbMin + w.aabbMax) * 0.5f, (w.aabbMax - w.aabbMin) * 0.5f};
+    Vector3 mn, mx;
+    w.Aabb(mn, mx);
+    return Bounds{(mn + mx) * 0.5f, (mx - mn) * 0.5f};
 }
 
 Vector3 Collider::ClosestPoint(Vector3 point) const {
     if (auto* world = LiveWorld(); world && _proxy) {
         world->Sync();
-        return _proxy->world.ClosestPoint(point);
+        return detail::PhysicsWorldImpl::ShapeNow(*_proxy).ClosestPoint(point);
     }
     return detail::PhysicsWorldImpl::ReadShapeOf(this).ClosestPoint(point);
 }

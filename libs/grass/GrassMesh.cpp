@@ -200,15 +200,14 @@ void GrassMesh::Draw() {
     if (!_material->shader()) return;
     const int res = _maskResolution;
     if (!_maskTexture || _maskTexture->width() != res) {
-        // The mask in the red channel of a colour texture: a single-channel texture reads
-        // differently on targets without channel swizzles.
-        _maskTexture = std::make_shared<engine::Texture2D>(res, res, engine::TextureFormat::RGBA32, false);
+        // One byte a cell (the shader reads its alpha): an Alpha8 texture samples as
+        // (1, 1, 1, a) on every target, a quarter of the memory of a colour one, twice over.
+        _maskTexture = std::make_shared<engine::Texture2D>(res, res, engine::TextureFormat::Alpha8, false);
         _maskTexture->SetWrapMode(engine::WrapMode::Clamp);
         _maskDirty = true;
     }
     if (_maskDirty) {
-        auto& px = _maskTexture->pixels();
-        for (size_t i = 0; i < _mask.size(); ++i) px[i * 4] = _mask[i];
+        std::copy(_mask.begin(), _mask.end(), _maskTexture->pixels().begin());
         _maskTexture->Apply();
         _maskDirty = false;
     }

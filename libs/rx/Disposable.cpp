@@ -48,6 +48,7 @@ Disposable& Disposable::AddTo(engine::Component* owner) {
         return *this;
     }
     _state->owners.emplace_back(owner);
+    _state->owned = true;
     detail::Lifetimes::Watch(_state);
     return *this;
 }
@@ -59,6 +60,7 @@ Disposable& Disposable::AddTo(engine::GameObject* owner) {
         return *this;
     }
     _state->owners.emplace_back(owner);
+    _state->owned = true;
     detail::Lifetimes::Watch(_state);
     return *this;
 }

@@ -12,26 +12,9 @@ Matrix4x4 Matrix4x4::Translate(Vector3 t) {
     return r;
 }
 
-Matrix4x4 Matrix4x4::Rotate(Quaternion q) {
-    Matrix4x4 r;
-    float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
-    float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z, wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-    r(0, 0) = 1 - 2 * (yy + zz); r(0, 1) = 2 * (xy - wz);     r(0, 2) = 2 * (xz + wy);
-    r(1, 0) = 2 * (xy + wz);     r(1, 1) = 1 - 2 * (xx + zz); r(1, 2) = 2 * (yz - wx);
-    r(2, 0) = 2 * (xz - wy);     r(2, 1) = 2 * (yz + wx);     r(2, 2) = 1 - 2 * (xx + yy);
-    return r;
-}
-
 Matrix4x4 Matrix4x4::Scale(Vector3 s) {
     Matrix4x4 r;
     r.m[0] = s.x; r.m[5] = s.y; r.m[10] = s.z;
-    return r;
-}
-
-Matrix4x4 Matrix4x4::TRS(Vector3 t, Quaternion q, Vector3 s) {
-    Matrix4x4 r = Rotate(q);
-    for (int i = 0; i < 3; ++i) { r.m[i] *= s.x; r.m[4 + i] *= s.y; r.m[8 + i] *= s.z; }
-    r.m[12] = t.x; r.m[13] = t.y; r.m[14] = t.z;
     return r;
 }
 
@@ -54,17 +37,6 @@ Matrix4x4 Matrix4x4::Ortho(float l, float rt, float b, float t, float n, float f
     return r;
 }
 
-Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const {
-    Matrix4x4 r = zero();
-    for (int c = 0; c < 4; ++c)
-        for (int rr = 0; rr < 4; ++rr) {
-            float s = 0;
-            for (int k = 0; k < 4; ++k) s += (*this)(rr, k) * o(k, c);
-            r(rr, c) = s;
-        }
-    return r;
-}
-
 Vector4 Matrix4x4::operator*(Vector4 v) const {
     return {m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12] * v.w, m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13] * v.w,
             m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14] * v.w, m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15] * v.w};
@@ -74,11 +46,6 @@ Vector3 Matrix4x4::MultiplyPoint(Vector3 p) const {
     Vector4 r = (*this) * Vector4(p, 1.0f);
     float w = std::fabs(r.w) < 1e-12f ? 1.0f : r.w;
     return {r.x / w, r.y / w, r.z / w};
-}
-
-Vector3 Matrix4x4::MultiplyPoint3x4(Vector3 p) const {
-    return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
-            m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
 }
 
 Vector3 Matrix4x4::MultiplyVector(Vector3 v) const {

@@ -32,10 +32,6 @@ Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}
 
 PhysObject* Owner(const btCollisionObject* o) { return static_cast<PhysObject*>(o->getUserPointer()); }
 
-// What the pair rules need sits on each Bullet object beside its user pointer, so deciding a
-// pair reads no proxy: the user index is the owning body's tag (0: none), the second user index
-// these flags.
-constexpr int TAG_TRIGGER = 1, TAG_BODY = 2, TAG_NO_SOLIDS = 4, TAG_DYNAMIC = 8;
 
 // A shape's pose in its body's frame from local values only: a moving body leaves it bit for bit
 // the same, so motion never looks like an edit of the compound.
@@ -77,12 +73,14 @@ public:
 
 private:
     // A pair that stopped being wanted (layer or kinematic change) forgets its contacts, so no
-    // stale overlap survives in its manifolds.
+    // stale overlap survives in its manifolds. Pairs enter the cache through the filter, so the
+    // rules are asked again only while something may have changed them.
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
         auto& self = static_cast<Dispatcher&>(d);
         auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-        if (!self._w->WantPair(a, b)) {
+        if (self._w->RecheckPairs() && !self._w->WantPair(a, b)) {
+            self._w->SawUnwantedPair();
             if (pair.m_algorithm) {
                 btManifoldArray& arr = self._w->scratchManifolds();
                 arr.resize(0);
@@ -111,8 +109,8 @@ private:
     PhysicsWorldImpl* _w;
 };
 
-uint64_t PairKey(const ColliderProxy* a, const ColliderProxy* b) {
-    auto ia = static_cast<uint32_t>(a->id), ib = static_cast<uint32_t>(b->id);
+uint64_t PairKey(int a, int b) {
+    auto ia = static_cast<uint32_t>(a), ib = static_cast<uint32_t>(b);
     return ia < ib ? (uint64_t{ia} << 32) | ib : (uint64_t{ib} << 32) | ia;
 }
 
@@ -163,7 +161,7 @@ void PhysicsWorldImpl::AddCollider(Collider* c) {
     cp->id = c->GetInstanceID();
     cp->shapeType = ShapeTypeOf(c);
     cp->transform = c->transform();
-    cp->slot = _colliders.size();
+    cp->slot = static_cast<uint32_t>(_colliders.size());
     cp->owner = this;
     c->_proxy = cp;
     _colliders.push_back(cp);
@@ -172,12 +170,6 @@ void PhysicsWorldImpl::AddCollider(Collider* c) {
 }
 
 // ---- what moved ------------------------------------------------------------------------------
-
-void PhysicsWorldImpl::Mark(const ColliderProxy& cp) {
-    size_t word = cp.slot / 64;
-    if (word >= _marked.size()) _marked.resize(word + 1, 0);
-    _marked[word] |= uint64_t{1} << (cp.slot % 64);
-}
 
 void PhysicsWorldImpl::MarkStale(ColliderProxy& cp) {
     cp.stale = true;
@@ -249,6 +241,7 @@ void PhysicsWorldImpl::AddBody(Rigidbody* rb) {
     if (rb->_proxy) return;
     auto* bp = new BodyProxy();
     bp->rb = rb;
+    bp->transform = rb->transform();
     bp->tag = _nextBodyTag++;
     bp->slot = _bodies.size();
     rb->_proxy = bp;
@@ -263,12 +256,14 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody* rb) {
     RemoveBodyFromWorld(*bp);
     for (ColliderProxy* cp : bp->solids) {
         cp->body = nullptr;
+        cp->carrier = nullptr;
         cp->childIndex = -1;
         MarkStale(*cp);
     }
     for (ColliderProxy* cp : bp->triggers) {
         RemoveStandalone(*cp);
         cp->body = nullptr;
+        cp->carrier = nullptr;
         MarkStale(*cp);
     }
     BodyProxy* last = _bodies.back();
@@ -298,9 +293,8 @@ Rigidbody* PhysicsWorldImpl::FindBodyFor(Collider* c) const {
 
 // ---- shapes ----------------------------------------------------------------------------------
 
-void PhysicsWorldImpl::ReadShape(ColliderProxy& cp) { cp.world = ReadShapeAs(cp.collider, cp.shapeType); }
 
-WorldShape PhysicsWorldImpl::ReadShapeOf(const Collider* c) { return ReadShapeAs(c, ShapeTypeOf(c)); }
+WorldShape PhysicsWorldImpl::ReadShapeOf(const Collider* c) { return ReadShapeAs(c, c->transform(), ShapeTypeOf(c)); }
 
 int PhysicsWorldImpl::ShapeTypeOf(const Collider* c) {
     if (dynamic_cast<const BoxCollider*>(c)) return static_cast<int>(ShapeKind::Box);
@@ -309,66 +303,101 @@ int PhysicsWorldImpl::ShapeTypeOf(const Collider* c) {
     return -1;
 }
 
-WorldShape PhysicsWorldImpl::ReadShapeAs(const Collider* c, int shapeType) {
-    Transform* t = c->transform();
+LocalShape PhysicsWorldImpl::ReadLocal(const Collider* c, int shapeType) {
+    LocalShape l;
+    if (shapeType == static_cast<int>(ShapeKind::Box)) {
+        auto* box = static_cast<const BoxCollider*>(c);
+        l.center = box->center();
+        l.size = box->size();
+    } else if (shapeType == static_cast<int>(ShapeKind::Sphere)) {
+        auto* sph = static_cast<const SphereCollider*>(c);
+        l.center = sph->center();
+        l.radius = sph->radius();
+    } else if (shapeType == static_cast<int>(ShapeKind::Capsule)) {
+        auto* cap = static_cast<const CapsuleCollider*>(c);
+        l.center = cap->center();
+        l.radius = cap->radius();
+        l.height = cap->height();
+        l.direction = cap->direction();
+    }
+    return l;
+}
+
+WorldShape PhysicsWorldImpl::ReadShapeAs(const Collider* c, const Transform* t, int shapeType) {
+    return WorldOf(ReadLocal(c, shapeType), t, shapeType);
+}
+
+WorldShape PhysicsWorldImpl::WorldOf(const LocalShape& l, const Transform* t, int shapeType) {
     Vector3 s = Abs(t->lossyScale());
     WorldShape w;
     w.rotation = t->rotation();
     auto is = [shapeType](ShapeKind k) { return shapeType == static_cast<int>(k); };
     if (is(ShapeKind::Box)) {
-        auto* box = static_cast<const BoxCollider*>(c);
         w.kind = ShapeKind::Box;
-        w.localCenter = box->center();
+        w.localCenter = l.center;
         w.center = t->TransformPoint(w.localCenter);
-        w.halfExtents = Vector3::Max(Abs(Vector3::Scale(box->size(), s)) * 0.5f, Vector3::one() * MIN_SIZE);
+        w.halfExtents = Vector3::Max(Abs(Vector3::Scale(l.size, s)) * 0.5f, Vector3::one() * MIN_SIZE);
     } else if (is(ShapeKind::Sphere)) {
-        auto* sph = static_cast<const SphereCollider*>(c);
         w.kind = ShapeKind::Sphere;
-        w.localCenter = sph->center();
+        w.localCenter = l.center;
         w.center = t->TransformPoint(w.localCenter);
-        w.radius = std::max(std::fabs(sph->radius()) * std::max({s.x, s.y, s.z}), MIN_SIZE);
+        w.radius = std::max(std::fabs(l.radius) * std::max({s.x, s.y, s.z}), MIN_SIZE);
     } else if (is(ShapeKind::Capsule)) {
-        auto* cap = static_cast<const CapsuleCollider*>(c);
-        int a = cap->direction();
+        int a = l.direction;
         w.kind = ShapeKind::Capsule;
-        w.localCenter = cap->center();
+        w.localCenter = l.center;
         w.center = t->TransformPoint(w.localCenter);
         float side = std::max(s[(a + 1) % 3], s[(a + 2) % 3]);
-        w.radius = std::max(std::fabs(cap->radius()) * side, MIN_SIZE);
-        w.halfSegment = std::max(0.0f, std::fabs(cap->height()) * s[a] * 0.5f - w.radius);
+        w.radius = std::max(std::fabs(l.radius) * side, MIN_SIZE);
+        w.halfSegment = std::max(0.0f, std::fabs(l.height) * s[a] * 0.5f - w.radius);
         Vector3 axis{};
         axis[a] = 1;
         w.axis = w.rotation * axis;
     }
-    w.ComputeAabb();
     return w;
 }
 
 namespace {
-Vector3 ShapeParams(const Collider* c, const WorldShape& w) {
+Vector3 ShapeParams(const LocalShape& l, const WorldShape& w) {
     switch (w.kind) {
         case ShapeKind::Box: return w.halfExtents;
         case ShapeKind::Sphere: return {w.radius, 0, 0};
-        case ShapeKind::Capsule: return {w.radius, w.halfSegment, static_cast<float>(static_cast<const CapsuleCollider*>(c)->direction())};
+        case ShapeKind::Capsule: return {w.radius, w.halfSegment, static_cast<float>(l.direction)};
     }
     return {};
 }
 
-std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& w, Vector3 params) {
+std::shared_ptr<btCollisionShape> MakeShape(const WorldShape& w, Vector3 params) {
     switch (w.kind) {
-        case ShapeKind::Box: return std::make_unique<btBoxShape>(Bt(w.halfExtents));
-        case ShapeKind::Sphere: return std::make_unique<btSphereShape>(w.radius);
+        case ShapeKind::Box: return std::make_shared<btBoxShape>(Bt(w.halfExtents));
+        case ShapeKind::Sphere: return std::make_shared<btSphereShape>(w.radius);
         case ShapeKind::Capsule: {
             float h = 2 * w.halfSegment;
             int axis = static_cast<int>(params.z);
-            if (axis == 0) return std::make_unique<btCapsuleShapeX>(w.radius, h);
-            if (axis == 2) return std::make_unique<btCapsuleShapeZ>(w.radius, h);
-            return std::make_unique<btCapsuleShape>(w.radius, h);
+            if (axis == 0) return std::make_shared<btCapsuleShapeX>(w.radius, h);
+            if (axis == 2) return std::make_shared<btCapsuleShapeZ>(w.radius, h);
+            return std::make_shared<btCapsuleShape>(w.radius, h);
         }
     }
     return nullptr;
 }
 }  // namespace
+
+// A shape depends only on its kind and sizes, so colliders of one size share it: a board of
+// like pieces then reads one shape in the narrowphase instead of one per piece.
+std::shared_ptr<btCollisionShape> PhysicsWorldImpl::ShapeFor(const WorldShape& w, Vector3 params) {
+    ShapeKey key{static_cast<uint32_t>(w.kind), std::bit_cast<uint32_t>(params.x), std::bit_cast<uint32_t>(params.y),
+                 std::bit_cast<uint32_t>(params.z)};
+    std::weak_ptr<btCollisionShape>& slot = _shapes[key];
+    if (auto shape = slot.lock()) return shape;
+    auto shape = MakeShape(w, params);
+    slot = shape;
+    if (_shapes.size() >= _shapesPurgeAt) {
+        std::erase_if(_shapes, [](const auto& e) { return e.second.expired(); });
+        _shapesPurgeAt = std::max<size_t>(64, 2 * _shapes.size());
+    }
+    return shape;
+}
 
 void PhysicsWorldImpl::AddStandalone(ColliderProxy& cp) {
     if (!cp.object) {
@@ -382,12 +411,15 @@ void PhysicsWorldImpl::AddStandalone(ColliderProxy& cp) {
     flags |= cp.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (cp.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     o.setCollisionFlags(flags);
+    _recheckPairs = true;
     o.setUserIndex(cp.body ? cp.body->tag : 0);
     o.setUserIndex2(cp.trigger ? TAG_TRIGGER : 0);
+    o.setUserIndex3(cp.id);
     o.setFriction(FRICTION);
     // Plain objects never sleep-check or self-refresh; Sync moves them and their boxes.
     o.forceActivationState(ISLAND_SLEEPING);
-    o.setWorldTransform(btTransform(Bt(cp.world.rotation), Bt(cp.world.center)));
+    const WorldShape& w = ShapeNow(cp);
+    o.setWorldTransform(btTransform(Bt(w.rotation), Bt(w.center)));
     _world->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     cp.inWorld = true;
 }
@@ -408,11 +440,14 @@ void PhysicsWorldImpl::Detach(ColliderProxy& cp) {
         if (cp.childIndex >= 0) RebuildCompound(*bp);
     }
     cp.body = nullptr;
+    cp.carrier = nullptr;
     cp.childIndex = -1;
 }
 
 void PhysicsWorldImpl::Attach(ColliderProxy& cp, BodyProxy* bp) {
     cp.body = bp;
+    GameObject* carrier = bp ? bp->rb->gameObject() : nullptr;
+    cp.carrier = carrier != cp.collider->gameObject() ? carrier : nullptr;
     if (bp && !cp.trigger) {
         bp->solids.push_back(&cp);
         TagBody(*bp);
@@ -426,7 +461,7 @@ void PhysicsWorldImpl::Attach(ColliderProxy& cp, BodyProxy* bp) {
 // ---- bodies ----------------------------------------------------------------------------------
 
 btTransform PhysicsWorldImpl::BodyPose(const BodyProxy& bp) const {
-    Transform* t = bp.rb->transform();
+    const Transform* t = bp.transform;
     Quaternion q = t->rotation();
     return btTransform(Bt(q), Bt(t->position() + q * bp.com));
 }
@@ -440,8 +475,10 @@ void PhysicsWorldImpl::RebuildCompound(BodyProxy& bp) {
     Vector3 com{};
     float total = 0;
     for (ColliderProxy* cp : bp.solids) {
-        PoseInBody(cp->collider->transform(), t, cp->world.localCenter, cp->localPosition, cp->localRotation);
-        Vector3 e = cp->world.aabbMax - cp->world.aabbMin;
+        PoseInBody(cp->transform, t, cp->local.center, cp->localPosition, cp->localRotation);
+        Vector3 mn, mx;
+        ShapeNow(*cp).Aabb(mn, mx);
+        Vector3 e = mx - mn;
         float v = std::max(e.x * e.y * e.z, 1e-9f);
         com += cp->localPosition * v;
         total += v;
@@ -468,8 +505,12 @@ void PhysicsWorldImpl::RebuildCompound(BodyProxy& bp) {
 
 void PhysicsWorldImpl::TagBody(BodyProxy& bp) {
     if (!bp.body) return;
+    _recheckPairs = true;
     bp.body->setUserIndex(bp.tag);
-    bp.body->setUserIndex2(TAG_BODY | (bp.solids.empty() ? TAG_NO_SOLIDS : 0) | (bp.rb->isKinematic() ? 0 : TAG_DYNAMIC));
+    const size_t solids = bp.solids.size();
+    bp.body->setUserIndex2(TAG_BODY | (solids == 0 ? TAG_NO_SOLIDS : 0) | (solids > 1 ? TAG_SOLIDS : 0) |
+                           (bp.rb->isKinematic() ? 0 : TAG_DYNAMIC));
+    bp.body->setUserIndex3(solids == 1 ? bp.solids[0]->id : 0);
 }
 
 void PhysicsWorldImpl::ApplyMassProps(BodyProxy& bp) {
@@ -548,6 +589,7 @@ void PhysicsWorldImpl::MassPropsChanged(Rigidbody* rb) {
 void PhysicsWorldImpl::Sync() {
     bool reattach = _reattachAll;
     _reattachAll = false;
+    _epoch = Transform::hierarchyEpoch();
     // Only colliders whose transform changed since the last sync (or that are stale) can need
     // work; they are taken in slot order, as a walk over all of them would.
     for (uint32_t w : _moved) {
@@ -573,26 +615,45 @@ void PhysicsWorldImpl::Sync() {
 void PhysicsWorldImpl::SyncCollider(ColliderProxy& cp, bool reattach) {
     uint64_t stamp = cp.transform->changeStamp();
     if (stamp == cp.stamp && !cp.stale && !reattach) return;
-    Collider* c = cp.collider;
     cp.stamp = stamp;
-    ReadShape(cp);
+    // A move that kept the scale, of a collider whose settings and body are as they were, needs
+    // only the new pose in Bullet; its query shape is worked out when a query reaches it.
+    if (!cp.stale && !reattach && cp.foundEpoch == _epoch && cp.shape) {
+        const Vector3 scale = cp.transform->lossyScale();
+        if (std::bit_cast<std::array<uint32_t, 3>>(scale) == std::bit_cast<std::array<uint32_t, 3>>(cp.scale)) {
+            cp.worldStale = true;
+            if (cp.inWorld) {
+                cp.object->setWorldTransform(btTransform(Bt(cp.transform->rotation()), Bt(cp.transform->TransformPoint(cp.local.center))));
+                _world->updateSingleAabb(cp.object.get());
+            } else if (cp.body && cp.childIndex >= 0 && !cp.body->compoundDirty) {
+                CheckPoseInBody(cp);
+            }
+            return;
+        }
+    }
+    Collider* c = cp.collider;
+    // Every edit of a collider marks it stale, so a move alone needs nothing from the component.
+    const bool full = cp.stale || reattach;
+    if (full) cp.local = ReadLocal(c, cp.shapeType);
+    cp.world = WorldOf(cp.local, cp.transform, cp.shapeType);
+    cp.worldStale = false;
+    cp.scale = cp.transform->lossyScale();
     // Which body a collider belongs to changes only with the hierarchy or with the bodies
     // (those come here with `reattach`).
-    const uint64_t epoch = Transform::hierarchyEpoch();
-    if (reattach || cp.foundEpoch != epoch) {
-        cp.foundBody = FindBodyFor(c);
-        cp.foundEpoch = epoch;
+    if (reattach || cp.foundEpoch != _epoch) {
+        Rigidbody* rb = FindBodyFor(c);
+        cp.foundBody = rb ? rb->_proxy : nullptr;
+        cp.foundEpoch = _epoch;
     }
-    Rigidbody* rb = cp.foundBody;
-    BodyProxy* bp = rb ? rb->_proxy : nullptr;
-    Vector3 params = ShapeParams(c, cp.world);
+    BodyProxy* bp = cp.foundBody;
+    Vector3 params = ShapeParams(cp.local, cp.world);
     bool shapeChanged = !cp.shape || !SameSize(params, cp.shapeParams);
-    bool roleChanged = cp.stale || bp != cp.body || c->isTrigger() != cp.trigger;
+    bool roleChanged = cp.stale || bp != cp.body || (full && c->isTrigger() != cp.trigger);
     cp.stale = false;
     if (shapeChanged || roleChanged) {
         Detach(cp);
         if (shapeChanged) {
-            cp.shape = MakeShape(cp.world, params);
+            cp.shape = ShapeFor(cp.world, params);
             cp.shapeParams = params;
         }
         cp.trigger = c->isTrigger();
@@ -601,19 +662,32 @@ void PhysicsWorldImpl::SyncCollider(ColliderProxy& cp, bool reattach) {
         cp.object->setWorldTransform(btTransform(Bt(cp.world.rotation), Bt(cp.world.center)));
         _world->updateSingleAabb(cp.object.get());
     } else if (cp.body && cp.childIndex >= 0 && !cp.body->compoundDirty) {
-        BodyProxy& b = *cp.body;
-        Vector3 lp;
-        Quaternion lr;
-        PoseInBody(c->transform(), b.rb->transform(), cp.world.localCenter, lp, lr);
-        if (!Near(lp, cp.localPosition) || !Near(lr, cp.localRotation)) b.compoundDirty = true;
+        CheckPoseInBody(cp);
     }
+}
+
+// A solid that moved within its body (not only with it) changes the compound.
+void PhysicsWorldImpl::CheckPoseInBody(ColliderProxy& cp) {
+    BodyProxy& b = *cp.body;
+    Vector3 lp;
+    Quaternion lr;
+    PoseInBody(cp.transform, b.transform, cp.local.center, lp, lr);
+    if (!Near(lp, cp.localPosition) || !Near(lr, cp.localRotation)) b.compoundDirty = true;
+}
+
+const WorldShape& PhysicsWorldImpl::ShapeNow(ColliderProxy& cp) {
+    if (cp.worldStale) {
+        cp.world = WorldOf(cp.local, cp.transform, cp.shapeType);
+        cp.worldStale = false;
+    }
+    return cp.world;
 }
 
 void PhysicsWorldImpl::SyncBodies() {
     for (BodyProxy* bpp : _bodies) {
         BodyProxy& bp = *bpp;
         if (bp.compoundDirty || !bp.body) RebuildCompound(bp);
-        uint64_t stamp = bp.rb->transform()->changeStamp();
+        uint64_t stamp = bp.transform->changeStamp();
         if (stamp == bp.stamp) continue;
         bp.stamp = stamp;
         btTransform pose = BodyPose(bp);
@@ -627,7 +701,13 @@ void PhysicsWorldImpl::SyncBodies() {
 
 void PhysicsWorldImpl::Step(float dt) {
     Sync();
-    if (dt > 0) _world->stepSimulation(dt, 0);
+    if (dt > 0) {
+        _world->stepSimulation(dt, 0);
+        // Once a step has asked every pair and found all wanted, the cache holds only pairs
+        // the filter let in under today's rules.
+        _recheckPairs = _unwantedSeen;
+        _unwantedSeen = false;
+    }
     for (BodyProxy* bp : _bodies) {
         if (bp->rb->isKinematic() || !bp->inWorld) continue;
         const btTransform& tr = bp->body->getWorldTransform();
@@ -646,31 +726,43 @@ int PhysicsWorldImpl::LayerOf(const btCollisionObject* o) const {
     return static_cast<ColliderProxy*>(p)->collider->gameObject()->layer();
 }
 
-bool PhysicsWorldImpl::WantPair(const btCollisionObject* oa, const btCollisionObject* ob) const {
-    const int ba = oa->getUserIndex(), bb = ob->getUserIndex();
-    const int fa = oa->getUserIndex2(), fb = ob->getUserIndex2();
-    if (ba && ba == bb) return false;  // parts of one body
-    if ((fa | fb) & TAG_NO_SOLIDS) return false;
-    if (_anyIgnored && LayersIgnored(LayerOf(oa), LayerOf(ob))) return false;
-    if ((fa | fb) & TAG_TRIGGER) return ba || bb;  // a trigger needs a body on one side
-    return ((fa | fb) & TAG_DYNAMIC) != 0;           // solids meet only where one is dynamic
+bool PhysicsWorldImpl::LayersIgnoredFor(const btCollisionObject* a, const btCollisionObject* b) const {
+    return LayersIgnored(LayerOf(a), LayerOf(b));
+}
+
+// A body stands for its solids: the only one, or the one the contact's child index names.
+ColliderProxy* PhysicsWorldImpl::ColliderOf(const btCollisionObject* o, int childIndex) {
+    PhysObject* p = Owner(o);
+    if (p->kind == PhysObject::Kind::Collider) return static_cast<ColliderProxy*>(p);
+    auto* bp = static_cast<BodyProxy*>(p);
+    if (bp->solids.size() == 1) return bp->solids[0];
+    if (childIndex < 0 || static_cast<size_t>(childIndex) >= bp->solids.size()) return nullptr;
+    return bp->solids[static_cast<size_t>(childIndex)];
+}
+
+int PhysicsWorldImpl::ColliderIdOf(const btCollisionObject* o, int childIndex) {
+    if (!(o->getUserIndex2() & TAG_SOLIDS)) return o->getUserIndex3();
+    ColliderProxy* cp = ColliderOf(o, childIndex);
+    return cp ? cp->id : 0;
+}
+
+TriggerPair PhysicsWorldImpl::NewPair(uint64_t key, const TriggerContact& c) {
+    ColliderProxy* a = ColliderOf(c.o0, c.index0);
+    ColliderProxy* b = ColliderOf(c.o1, c.index1);
+    if (a->id > b->id) std::swap(a, b);  // older collider's side first
+    return {key, a->collider, b->collider, true, false};
 }
 
 void PhysicsWorldImpl::CollectPairs() {
+    // Read from the Bullet objects alone (flags and ids beside the user pointer); proxies are
+    // looked at only for pairs that are new this step.
     _current.clear();
+    _touching.clear();
     int n = _dispatcher->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
+        // The manifold's own points first: most pairs near each other do not touch.
         int points = m->getNumContacts();
-        if (points == 0) continue;
-        const btCollisionObject* o0 = m->getBody0();
-        const btCollisionObject* o1 = m->getBody1();
-        PhysObject* p0 = Owner(o0);
-        PhysObject* p1 = Owner(o1);
-        bool t0 = p0->kind == PhysObject::Kind::Collider && static_cast<ColliderProxy*>(p0)->trigger;
-        bool t1 = p1->kind == PhysObject::Kind::Collider && static_cast<ColliderProxy*>(p1)->trigger;
-        if (!t0 && !t1) continue;
-        if (!WantPair(o0, o1)) continue;
         int idx0 = -2, idx1 = -2;
         for (int k = 0; k < points; ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
@@ -681,38 +773,35 @@ void PhysicsWorldImpl::CollectPairs() {
             }
         }
         if (idx0 == -2) continue;
-        auto colliderOf = [](PhysObject* p, int idx) -> ColliderProxy* {
-            if (p->kind == PhysObject::Kind::Collider) return static_cast<ColliderProxy*>(p);
-            auto* bp = static_cast<BodyProxy*>(p);
-            if (bp->solids.size() == 1) return bp->solids[0];
-            if (idx < 0 || static_cast<size_t>(idx) >= bp->solids.size()) return nullptr;
-            return bp->solids[static_cast<size_t>(idx)];
-        };
-        ColliderProxy* a = colliderOf(p0, idx0);
-        ColliderProxy* b = colliderOf(p1, idx1);
-        if (!a || !b) continue;
-        if (a->id > b->id) std::swap(a, b);  // older collider's side first
-        _current.push_back({PairKey(a, b), a->collider, b->collider, true, false});
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        if (!((o0->getUserIndex2() | o1->getUserIndex2()) & TAG_TRIGGER)) continue;
+        if (!WantPair(o0, o1)) continue;
+        int id0 = ColliderIdOf(o0, idx0), id1 = ColliderIdOf(o1, idx1);
+        if (!id0 || !id1) continue;
+        const uint64_t key = PairKey(id0, id1);
+        _touching.push_back({key, static_cast<uint32_t>(_current.size())});
+        _current.push_back({o0, o1, idx0, idx1});
     }
-    std::sort(_current.begin(), _current.end(), [](const TriggerPair& x, const TriggerPair& y) { return x.key < y.key; });
-    _current.erase(std::unique(_current.begin(), _current.end(),
-                               [](const TriggerPair& x, const TriggerPair& y) { return x.key == y.key; }),
-                   _current.end());
+    // Sorted as small key and index pairs; the contacts are looked at only for new pairs.
+    std::sort(_touching.begin(), _touching.end(), [](const TouchKey& x, const TouchKey& y) { return x.key < y.key; });
 
     // Merge with the last step: gone pairs exit, new ones enter.
     _merged.clear();
     _exits.clear();
     size_t i = 0, j = 0;
-    while (i < _pairs.size() || j < _current.size()) {
-        if (j == _current.size() || (i < _pairs.size() && _pairs[i].key < _current[j].key)) {
+    const std::vector<TouchKey>& now = _touching;
+    while (i < _pairs.size() || j < now.size()) {
+        if (j == now.size() || (i < _pairs.size() && _pairs[i].key < now[j].key)) {
             if (_pairs[i].alive && _pairs[i].announced) _exits.push_back(_pairs[i]);
             ++i;
-        } else if (i == _pairs.size() || _current[j].key < _pairs[i].key) {
-            _merged.push_back(_current[j++]);
+        } else if (i == _pairs.size() || now[j].key < _pairs[i].key) {
+            _merged.push_back(NewPair(now[j].key, _current[now[j].index]));
+            for (uint64_t key = now[j].key; j < now.size() && now[j].key == key;) ++j;
         } else {
-            TriggerPair p = _current[j++];
-            p.announced = _pairs[i].alive && _pairs[i].announced;
-            _merged.push_back(p);
+            // Ids are never reused, so a live pair with this key names the same two colliders.
+            _merged.push_back(_pairs[i].alive ? _pairs[i] : NewPair(now[j].key, _current[now[j].index]));
+            for (uint64_t key = now[j].key; j < now.size() && now[j].key == key;) ++j;
             ++i;
         }
     }
@@ -735,9 +824,9 @@ void PhysicsWorldImpl::CollectPairs() {
 
 void PhysicsWorldImpl::Deliver(Collider* self, Collider* other, bool enter) {
     GameObject* targets[2] = {self->gameObject(), nullptr};
-    if (ColliderProxy* cp = self->_proxy; cp && cp->body && cp->body->rb->gameObject() != targets[0])
-        targets[1] = cp->body->rb->gameObject();
-    else if (!cp)
+    if (ColliderProxy* cp = self->_proxy)
+        targets[1] = cp->carrier;
+    else
         if (Rigidbody* rb = FindBodyFor(self); rb && rb->gameObject() != targets[0]) targets[1] = rb->gameObject();
     for (GameObject* go : targets) {
         if (!go || go->IsDestroying()) continue;
@@ -789,7 +878,7 @@ struct RayWalk final : btBroadphaseRayCallback {
         if (!(mask & Layers::Bit(cp.collider->gameObject()->layer()))) return;
         float t;
         Vector3 n;
-        if (cp.world.Ray(origin, dir, maxDistance, t, n)) out->push_back({cp.collider, origin + dir * t, n, t});
+        if (PhysicsWorldImpl::ShapeNow(cp).Ray(origin, dir, maxDistance, t, n)) out->push_back({cp.collider, origin + dir * t, n, t});
     }
     bool process(const btBroadphaseProxy* proxy) override {
         VisitColliders(proxy, [this](ColliderProxy& cp) { Test(cp); });
@@ -804,7 +893,7 @@ struct SphereWalk final : btBroadphaseAabbCallback {
     std::vector<Collider*>* out;
 
     void Test(ColliderProxy& cp) {
-        if ((mask & Layers::Bit(cp.collider->gameObject()->layer())) && cp.world.OverlapsSphere(center, radius))
+        if ((mask & Layers::Bit(cp.collider->gameObject()->layer())) && PhysicsWorldImpl::ShapeNow(cp).OverlapsSphere(center, radius))
             out->push_back(cp.collider);
     }
     bool process(const btBroadphaseProxy* proxy) override {
@@ -868,6 +957,7 @@ void PhysicsWorldImpl::IgnoreLayerCollision(int a, int b, bool ignore) {
     }
     _anyIgnored = false;
     for (uint32_t m : _ignore) _anyIgnored = _anyIgnored || m != 0;
+    _recheckPairs = true;
 }
 
 bool PhysicsWorldImpl::LayersIgnored(int a, int b) const {
@@ -881,10 +971,11 @@ void PhysicsWorldImpl::TraceColliders() {
     for (ColliderProxy* cp : _colliders) {
         Collider* c = cp->collider;
         GameObject* go = c->gameObject();
-        const char* type = cp->world.kind == ShapeKind::Box ? "BoxCollider"
-                           : cp->world.kind == ShapeKind::Sphere ? "SphereCollider" : "CapsuleCollider";
+        const WorldShape& w = ShapeNow(*cp);
+        const char* type = w.kind == ShapeKind::Box ? "BoxCollider" : w.kind == ShapeKind::Sphere ? "SphereCollider" : "CapsuleCollider";
         std::string body = !cp->body ? "static" : cp->body->rb->isKinematic() ? "kinematic" : "dynamic";
-        Vector3 mn = cp->world.aabbMin, mx = cp->world.aabbMax;
+        Vector3 mn, mx;
+        w.Aabb(mn, mx);
         std::string layerName = Layers::LayerToName(go->layer());
         list.push_back({{"object", PathOf(go)}, {"type", type}, {"layer", go->layer()}, {"layerName", layerName},
                         {"trigger", cp->trigger}, {"body", body},

@@ -3,7 +3,9 @@
 // that sees Bullet types.
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -28,6 +30,11 @@ namespace engine::detail {
 struct BodyProxy;
 class PhysicsWorldImpl;
 
+// What the pair rules need sits on each Bullet object beside its user pointer, so deciding a
+// pair reads no proxy: the user index is the owning body's tag (0: none), the second user index
+// these flags, the third the collider's instance id (a body: its only solid's; 0 with several).
+inline constexpr int TAG_TRIGGER = 1, TAG_BODY = 2, TAG_NO_SOLIDS = 4, TAG_DYNAMIC = 8, TAG_SOLIDS = 16;
+
 // What a Bullet collision object's user pointer names.
 struct PhysObject {
     enum class Kind { Collider, Body } kind;
@@ -36,33 +43,38 @@ struct PhysObject {
 
 struct ColliderProxy : PhysObject {
     ColliderProxy() : PhysObject(Kind::Collider) {}
-    // What pair rules and trigger bookkeeping read comes first, on one cache line.
-    Collider* collider = nullptr;
-    BodyProxy* body = nullptr;          // the body it belongs to (solid child or following trigger)
+    // What a sync of a moved collider reads and writes comes first, so a move touches few lines.
+    bool stale = true;                  // re-read everything at the next sync (also after edits)
     bool trigger = false;               // as built
-    int id = 0;                         // the collider's instance id
-    int shapeType = -1;                 // the collider's class, read once (-1: none of ours)
-    WorldShape world;
-    std::unique_ptr<btCollisionShape> shape;
-    Vector3 shapeParams{-1, -1, -1};    // the scaled sizes `shape` was built with
-    std::unique_ptr<btCollisionObject> object;  // own object: static colliders and all triggers
     bool inWorld = false;
+    bool worldStale = false;            // `world` lags the last move (see PhysicsWorldImpl::ShapeNow)
     int childIndex = -1;                // in the body's compound
-    Vector3 localPosition;              // compound children: pose relative to the body's transform
-    Quaternion localRotation;
+    uint32_t slot = 0;
     const Transform* transform = nullptr;
     uint64_t stamp = 0;
-    bool stale = true;                  // re-read everything at the next sync (also after edits)
-    size_t slot = 0;
-    uint32_t watch = 0;                 // its transform's entry in the world's move watches
-    Rigidbody* foundBody = nullptr;     // FindBodyFor's answer while the hierarchy stays as it was
     uint64_t foundEpoch = 0;
+    BodyProxy* foundBody = nullptr;     // FindBodyFor's answer while the hierarchy and bodies stay
+    BodyProxy* body = nullptr;          // the body it belongs to (solid child or following trigger)
+    std::unique_ptr<btCollisionObject> object;  // own object: static colliders and all triggers
+    Vector3 scale;                      // the transform's lossy scale at the last full read
+    LocalShape local;                   // the collider's settings at its last full read
+    Vector3 localPosition;              // compound children: pose relative to the body's transform
+    Quaternion localRotation;
+    int shapeType = -1;                 // the collider's class, read once (-1: none of ours)
+    Vector3 shapeParams{-1, -1, -1};    // the scaled sizes `shape` was built with
+    WorldShape world;
+    Collider* collider = nullptr;
+    int id = 0;                         // the collider's instance id
+    std::shared_ptr<btCollisionShape> shape;  // shared with every collider of the same kind and sizes
+    GameObject* carrier = nullptr;      // the body's object, told of triggers too, when not the collider's
+    uint32_t watch = 0;                 // its transform's entry in the world's move watches
     PhysicsWorldImpl* owner = nullptr;
 };
 
 struct BodyProxy : PhysObject {
     BodyProxy() : PhysObject(Kind::Body) {}
     Rigidbody* rb = nullptr;
+    const Transform* transform = nullptr;  // rb's
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     std::vector<ColliderProxy*> solids;  // compound child order
@@ -82,6 +94,13 @@ struct TriggerPair {
     Collider* b;
     bool alive;
     bool announced;
+};
+
+// A touching manifold this step, before it is known whether its pair is new.
+struct TriggerContact {
+    const btCollisionObject* o0;
+    const btCollisionObject* o1;
+    int index0, index1;  // compound child indices of the penetrating point
 };
 
 class PhysicsWorldImpl {
@@ -113,17 +132,35 @@ public:
     // The collider's shape at its transform now.
     static WorldShape ReadShapeOf(const Collider* c);
     static int ShapeTypeOf(const Collider* c);
-    static WorldShape ReadShapeAs(const Collider* c, int shapeType);
+    static WorldShape ReadShapeAs(const Collider* c, const Transform* t, int shapeType);
+    static LocalShape ReadLocal(const Collider* c, int shapeType);
+    // The collider's query shape at its transform as of the last sync.
+    static const WorldShape& ShapeNow(ColliderProxy& cp);
+    static WorldShape WorldOf(const LocalShape& l, const Transform* t, int shapeType);
 
-    bool WantPair(const btCollisionObject* a, const btCollisionObject* b) const;
+    // Asked for every overlapping pair in every step, so it stays inline.
+    bool WantPair(const btCollisionObject* oa, const btCollisionObject* ob) const {
+        const int ba = oa->getUserIndex(), bb = ob->getUserIndex();
+        const int fa = oa->getUserIndex2(), fb = ob->getUserIndex2();
+        if (ba && ba == bb) return false;  // parts of one body
+        if ((fa | fb) & TAG_NO_SOLIDS) return false;
+        if (_anyIgnored && LayersIgnoredFor(oa, ob)) return false;
+        if ((fa | fb) & TAG_TRIGGER) return ba || bb;  // a trigger needs a body on one side
+        return ((fa | fb) & TAG_DYNAMIC) != 0;           // solids meet only where one is dynamic
+    }
     btManifoldArray& scratchManifolds() { return _manifolds; }
+    // Whether this step's pairs must be asked the rules again: a tag or layer rule changed, or
+    // the last step that asked found a pair no longer wanted. Layers are not watched, so with
+    // any ignored layer pair every step asks.
+    bool RecheckPairs() const { return _recheckPairs || _anyIgnored; }
+    void SawUnwantedPair() { _unwantedSeen = true; }
     size_t colliderCount() const { return _colliders.size(); }
     size_t pairCount() const;
 
 private:
     int LayerOf(const btCollisionObject* o) const;
+    bool LayersIgnoredFor(const btCollisionObject* a, const btCollisionObject* b) const;
     Rigidbody* FindBodyFor(Collider* c) const;
-    void ReadShape(ColliderProxy& cp);
     void Detach(ColliderProxy& cp);
     void Attach(ColliderProxy& cp, BodyProxy* bp);
     void AddStandalone(ColliderProxy& cp);
@@ -132,13 +169,22 @@ private:
     void AddBodyToWorld(BodyProxy& bp);
     void RemoveBodyFromWorld(BodyProxy& bp);
     void ApplyMassProps(BodyProxy& bp);
+    std::shared_ptr<btCollisionShape> ShapeFor(const WorldShape& w, Vector3 params);
     btTransform BodyPose(const BodyProxy& bp) const;
     void CollectPairs();
+    static ColliderProxy* ColliderOf(const btCollisionObject* o, int childIndex);
+    static int ColliderIdOf(const btCollisionObject* o, int childIndex);
+    static TriggerPair NewPair(uint64_t key, const TriggerContact& c);
     void Deliver(Collider* self, Collider* other, bool enter);
     void SyncCollider(ColliderProxy& cp, bool reattach);
+    static void CheckPoseInBody(ColliderProxy& cp);
     void TagBody(BodyProxy& bp);
     void SyncBodies();
-    void Mark(const ColliderProxy& cp);
+    void Mark(const ColliderProxy& cp) {
+        size_t word = cp.slot / 64;
+        if (word >= _marked.size()) _marked.resize(word + 1, 0);
+        _marked[word] |= uint64_t{1} << (cp.slot % 64);
+    }
     uint32_t WatchTransform(Transform* t, ColliderProxy* cp);
     void Unwatch(ColliderProxy& cp);
 
@@ -164,13 +210,25 @@ private:
     // Objects carrying a body, so finding a collider's body needs no type checks on the way up.
     std::unordered_map<const GameObject*, std::vector<Rigidbody*>> _bodyObjects;
     bool _reattachAll = false;
+    uint64_t _epoch = 0;                 // the hierarchy epoch at the start of the running sync
     int _nextBodyTag = 1;
     Vector3 _gravity{0, -9.81f, 0};
     uint32_t _ignore[Layers::COUNT] = {};
     bool _anyIgnored = false;
+    bool _recheckPairs = true;
+    bool _unwantedSeen = false;
+
+    using ShapeKey = std::array<uint32_t, 4>;  // kind and the sizes' bits
+    std::map<ShapeKey, std::weak_ptr<btCollisionShape>> _shapes;
+    size_t _shapesPurgeAt = 64;
 
     std::vector<TriggerPair> _pairs;     // sorted by key; dead ones dropped at the next step
-    std::vector<TriggerPair> _current;
+    struct TouchKey {
+        uint64_t key;
+        uint32_t index;  // in _current
+    };
+    std::vector<TriggerContact> _current;
+    std::vector<TouchKey> _touching;
     std::vector<TriggerPair> _merged;
     std::vector<TriggerPair> _exits;
     btManifoldArray _manifolds;

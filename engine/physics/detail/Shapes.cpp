@@ -33,7 +33,7 @@ Vector3 ClosestOnSegment(Vector3 p, Vector3 a, Vector3 b) {
 
 }  // namespace
 
-void WorldShape::ComputeAabb() {
+void WorldShape::Aabb(Vector3& min, Vector3& max) const {
     Vector3 e;
     switch (kind) {
         case ShapeKind::Box: {
@@ -44,8 +44,8 @@ void WorldShape::ComputeAabb() {
         case ShapeKind::Sphere: e = Vector3::one() * radius; break;
         case ShapeKind::Capsule: e = Abs(axis) * halfSegment + Vector3::one() * radius; break;
     }
-    aabbMin = center - e;
-    aabbMax = center + e;
+    min = center - e;
+    max = center + e;
 }
 
 bool WorldShape::Ray(Vector3 origin, Vector3 dir, float maxDistance, float& t, Vector3& normal) const {

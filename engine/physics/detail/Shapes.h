@@ -7,6 +7,15 @@ namespace engine::detail {
 
 enum class ShapeKind { Box, Sphere, Capsule };
 
+// A collider's own settings, in its object's space.
+struct LocalShape {
+    Vector3 center;
+    Vector3 size;           // box
+    float radius = 0;       // sphere, capsule
+    float height = 0;       // capsule
+    int direction = 1;      // capsule axis
+};
+
 struct WorldShape {
     ShapeKind kind = ShapeKind::Box;
     Vector3 center;
@@ -16,9 +25,9 @@ struct WorldShape {
     float radius = 0;           // sphere, capsule
     float halfSegment = 0;      // capsule: half the distance between the cap centres
     Vector3 axis{0, 1, 0};      // capsule: unit axis in world space
-    Vector3 aabbMin, aabbMax;
 
-    void ComputeAabb();
+    // World-space bounds, worked out when asked: moves happen far more often than questions.
+    void Aabb(Vector3& min, Vector3& max) const;
     // Entry distance along a unit direction; false when missed, beyond maxDistance or the origin
     // lies inside the shape.
     bool Ray(Vector3 origin, Vector3 dir, float maxDistance, float& t, Vector3& normal) const;

@@ -168,6 +168,34 @@ TEST_F(PhysicsTest, KinematicBodyMovedByItsTransformEntersAndExitsPiecesInTheRig
     }
 }
 
+// Like colliders share one Bullet shape, so a resize must reach only the one resized. A body
+// moved by its transform answers queries where it now is, turned as it now is.
+TEST_F(PhysicsTest, LikeCollidersResizeAloneAndMovedBodiesAreQueriedWhereTheyAre) {
+    auto* a = Make("a", {0, 0, 0}, true);
+    Make("b", {0, 0, 3}, true);
+    auto* mover = Make("mover", {5, 0, 0});
+    mover->SetSize({3, 1, 1});
+    mover->gameObject()->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    FixedStep();
+    EXPECT_TRUE(TakeEvents().empty());
+
+    a->SetSize({12, 1, 1});
+    FixedStep();
+    EXPECT_EQ(TakeEvents(), (Strings{"a enter mover", "mover enter a"}));
+    mover->transform()->SetPosition({5, 0, 3});  // beside b, which kept its size
+    FixedStep();
+    EXPECT_EQ(TakeEvents(), (Strings{"a exit mover", "mover exit a"}));
+
+    mover->transform()->SetPositionAndRotation({0, 10, 0}, Quaternion::Euler(0, 90, 0));
+    FixedStep();
+    auto down = [](float x, float z) { return Physics::RaycastAll(Ray{{x, 20, z}, {0, -1, 0}}, 15.0f); };
+    ASSERT_EQ(down(0, 1.2f).size(), 1u);  // the long side now runs along z
+    EXPECT_NEAR(down(0, 1.2f)[0].distance, 9.5f, 1e-4f);
+    EXPECT_TRUE(down(1.2f, 0).empty());
+    EXPECT_NEAR(mover->bounds().extents.z, 1.5f, 1e-4f);
+    EXPECT_NEAR(mover->bounds().center.y, 10.0f, 1e-4f);
+}
+
 TEST_F(PhysicsTest, DisablingDeactivatingAndDestroyingEndPairsOnce) {
     auto* mover = GameObject::Create("mover");
     mover->AddComponent<Rigidbody>()->SetIsKinematic(true);

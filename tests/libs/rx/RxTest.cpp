@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,56 @@ TEST_F(RxTest, SubscribingAndDisposingWhileDeliveringIsSafe) {
     subject.OnNext(1);
     subject.OnNext(2);
     EXPECT_EQ(got, (std::vector<std::string>{"first1", "first2", "late2"}));
+}
+
+TEST_F(RxTest, EndingASubjectWhileItDeliversEndsEverySubscriberOnce) {
+    for (bool error : {false, true}) {
+        SCOPED_TRACE(error ? "error" : "completed");
+        rx::Subject<int> s;
+        std::vector<std::string> got;
+        const std::string ended = error ? " failed" : " done";
+        auto subscribe = [&](const std::string& name) {
+            return s.Subscribe(
+                [&, name](int v) {
+                    got.push_back(name + std::to_string(v));
+                    if (name != "b") return;
+                    if (error) s.OnError(std::make_exception_ptr(std::runtime_error("ended")));
+                    else s.OnCompleted();
+                },
+                [&, name] { got.push_back(name + " done"); },
+                [&, name](std::exception_ptr) { got.push_back(name + " failed"); });
+        };
+        auto a = subscribe("a"), b = subscribe("b"), c = subscribe("c");
+        s.OnNext(1);
+        s.OnNext(2);
+        auto late = subscribe("late");
+        EXPECT_EQ(got, (std::vector<std::string>{"a1", "b1", "a" + ended, "b" + ended, "c" + ended, "late" + ended}));
+        EXPECT_FALSE(s.HasObservers());
+    }
+}
+
+namespace {
+using Lines = std::vector<std::string>;
+void Plain(Lines* const& log) { log->push_back("plain"); }
+}  // namespace
+
+TEST_F(RxTest, AnyCallableSubscribesAndKeepsItsOwnState) {
+    auto* owner = GameObject::Create("owner")->AddComponent<Owner>();
+    rx::Subject<Lines*> s;
+    Lines got;
+    // The subscription's one copy of the callable runs, with or without an owner to check.
+    auto counted = s.Subscribe([n = 0](Lines* log) mutable { log->push_back("count" + std::to_string(++n)); });
+    std::function<void(Lines* const&)> wrapped = [](Lines* log) { log->push_back("wrapped"); };
+    auto w = s.Subscribe(wrapped);
+    auto p = s.Subscribe(&Plain);
+    auto none = s.Subscribe(std::function<void(Lines* const&)>{}, [] {});
+    auto braced = s.Subscribe({});
+    s.OnNext(&got);
+    counted.AddTo(owner);
+    s.OnNext(&got);
+    Object::Destroy(owner->gameObject());
+    s.OnNext(&got);
+    EXPECT_EQ(got, (Lines{"count1", "wrapped", "plain", "count2", "wrapped", "plain", "wrapped", "plain"}));
 }
 
 TEST_F(RxTest, OperatorsFirstTakeSkipSelectDistinctMerge) {

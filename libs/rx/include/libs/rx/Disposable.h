@@ -26,13 +26,15 @@ namespace detail {
 struct DisposableState {
     // What Live() reads comes first, on one cache line.
     bool disposed = false;
+    bool owned = false;  // owners were added
     std::vector<engine::Ref<engine::Object>> owners;
     std::function<void()> onDispose;
+    // Live without looking further: not disposed and tied to no owner.
+    bool Plain() const { return !(disposed | owned); }
     // Live: not disposed and every owner still there (not destroyed, not being destroyed).
     bool Live() const {
-        if (disposed) return false;
-        if (owners.empty()) [[likely]] return true;
-        return OwnersLive();
+        if (Plain()) [[likely]] return true;
+        return !disposed && OwnersLive();
     }
     bool OwnersLive() const;
     void Dispose();

@@ -2,6 +2,7 @@
 // Observable<T>: a stream a subscriber can watch, with the operators the game uses. Cheap to
 // copy; subscribing returns a Disposable. Everything runs on the main thread; time-based
 // operators count game time in the frame loop.
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,7 +26,10 @@ public:
     Observable() = default;
     explicit Observable(SubscribeFn fn) : _fn(std::make_shared<SubscribeFn>(std::move(fn))) {}
 
-    Disposable Subscribe(std::function<void(const T&)> onNext, std::function<void()> onCompleted = {},
+    // Any callable taking a value; its own type is kept, so a delivery calls it directly.
+    template <class F = std::function<void(const T&)>>
+        requires std::invocable<F&, const T&>
+    Disposable Subscribe(F onNext, std::function<void()> onCompleted = {},
                          std::function<void(std::exception_ptr)> onError = {}) const;
     Disposable Subscribe(ObserverPtr<T> observer) const;
 
@@ -49,7 +53,7 @@ public:
 
 private:
     struct Gate;
-    Disposable Open(std::shared_ptr<Gate> gate, Observer<T>* sub, Disposable handle) const;
+    Disposable Open(std::shared_ptr<Gate> gate, Observer<T>* sub, detail::DirectCall<T> direct, Disposable handle) const;
     std::shared_ptr<const SubscribeFn> _fn;
 };
 
@@ -72,7 +76,9 @@ void ForwardError(const ObserverPtr<T>& down, std::exception_ptr e) {
 }  // namespace detail
 
 template <class T>
-Disposable Observable<T>::Subscribe(std::function<void(const T&)> onNext, std::function<void()> onCompleted,
+template <class F>
+    requires std::invocable<F&, const T&>
+Disposable Observable<T>::Subscribe(F onNext, std::function<void()> onCompleted,
                                     std::function<void(std::exception_ptr)> onError) const {
     Disposable handle = Disposable::Create({});
     if (!_fn) return handle;
@@ -81,7 +87,8 @@ Disposable Observable<T>::Subscribe(std::function<void(const T&)> onNext, std::f
     gate->own.onCompleted = std::move(onCompleted);
     gate->own.onError = std::move(onError);
     Observer<T>* sub = &gate->own;
-    return Open(std::move(gate), sub, std::move(handle));
+    auto direct = detail::CallFor<T, F>(sub->onNext);
+    return Open(std::move(gate), sub, direct, std::move(handle));
 }
 
 // The gate: nothing reaches the subscriber once its handle is disposed or its owner is gone.
@@ -102,14 +109,15 @@ Disposable Observable<T>::Subscribe(ObserverPtr<T> observer) const {
     auto gate = std::make_shared<Gate>();
     Observer<T>* sub = observer.get();
     gate->observer = std::move(observer);
-    return Open(std::move(gate), sub, std::move(handle));
+    return Open(std::move(gate), sub, {&detail::InvokeFunction<T>, &sub->onNext}, std::move(handle));
 }
 
 template <class T>
-Disposable Observable<T>::Open(std::shared_ptr<Gate> gate, Observer<T>* sub, Disposable handle) const {
+Disposable Observable<T>::Open(std::shared_ptr<Gate> gate, Observer<T>* sub, detail::DirectCall<T> direct,
+                               Disposable handle) const {
     gate->st = handle.state();
     detail::DisposableState* st = gate->st.get();
-    gate->direct = &sub->onNext;
+    gate->direct = direct;
     gate->gate = st;
     gate->onNext = [st, sub](const T& v) {
         if (st->Live()) {

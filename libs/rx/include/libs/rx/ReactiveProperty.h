@@ -1,6 +1,8 @@
 #pragma once
 // ReactiveProperty<T>: a value that notifies its subscribers when it changes (compared with ==).
 // A new subscriber receives the current value first.
+#include <concepts>
+#include <functional>
 #include <memory>
 
 #include "libs/rx/ReadOnlyReactiveProperty.h"
@@ -31,7 +33,9 @@ public:
     operator ReadOnlyReactiveProperty<T>() const { return AsReadOnly(); }
     Observable<T> AsObservable() const { return detail::PropertyStream(_core); }
     operator Observable<T>() const { return AsObservable(); }
-    Disposable Subscribe(std::function<void(const T&)> onNext, std::function<void()> onCompleted = {}) const {
+    template <class F = std::function<void(const T&)>>
+        requires std::invocable<F&, const T&>
+    Disposable Subscribe(F onNext, std::function<void()> onCompleted = {}) const {
         return AsObservable().Subscribe(std::move(onNext), std::move(onCompleted));
     }
     Observable<T> Where(std::function<bool(const T&)> pred) const { return AsObservable().Where(std::move(pred)); }

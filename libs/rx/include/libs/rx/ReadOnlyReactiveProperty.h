@@ -1,5 +1,7 @@
 #pragma once
 // ReadOnlyReactiveProperty<T>: the read-only view of a ReactiveProperty<T>; it shares the value.
+#include <concepts>
+#include <functional>
 #include <memory>
 
 #include "libs/rx/Observable.h"
@@ -34,7 +36,9 @@ public:
     // A new subscriber gets the current value first, then each change.
     Observable<T> AsObservable() const { return detail::PropertyStream(_core); }
     operator Observable<T>() const { return AsObservable(); }
-    Disposable Subscribe(std::function<void(const T&)> onNext, std::function<void()> onCompleted = {}) const {
+    template <class F = std::function<void(const T&)>>
+        requires std::invocable<F&, const T&>
+    Disposable Subscribe(F onNext, std::function<void()> onCompleted = {}) const {
         return AsObservable().Subscribe(std::move(onNext), std::move(onCompleted));
     }
     Observable<T> Where(std::function<bool(const T&)> pred) const { return AsObservable().Where(std::move(pred)); }

@@ -1,6 +1,8 @@
 #pragma once
 // Subject<T>: a stream its owner pushes values into. Expose it read-only as AsObservable().
+#include <concepts>
 #include <exception>
+#include <functional>
 #include <memory>
 
 #include "libs/rx/Observable.h"
@@ -24,7 +26,9 @@ public:
         return Observable<T>([core](ObserverPtr<T> o) { return core->Add(std::move(o)); });
     }
     operator Observable<T>() const { return AsObservable(); }
-    Disposable Subscribe(std::function<void(const T&)> onNext, std::function<void()> onCompleted = {},
+    template <class F = std::function<void(const T&)>>
+        requires std::invocable<F&, const T&>
+    Disposable Subscribe(F onNext, std::function<void()> onCompleted = {},
                          std::function<void(std::exception_ptr)> onError = {}) const {
         return AsObservable().Subscribe(std::move(onNext), std::move(onCompleted), std::move(onError));
     }

@@ -25,8 +25,8 @@ public:
         }
         uint64_t id = _nextId++;
         // An observer without a gate of its own gets an ended one: deliveries take its own call.
-        if (o->direct) _hot.push_back({o->direct, o->gate});
-        else _hot.push_back({&o->onNext, &Ended()});
+        if (o->direct.invoke) _hot.push_back({o->direct.invoke, o->direct.target, o->gate});
+        else _hot.push_back({&InvokeFunction<T>, &o->onNext, &Ended()});
         _owned.push_back({id, std::move(o)});
         std::weak_ptr<SubjectCore> weak = this->shared_from_this();
         return Disposable::Create([weak, id] {
@@ -47,12 +47,9 @@ public:
         if (_done) return;
         _done = true;
         Depth depth(*this);
-        auto hot = std::move(_hot);
-        auto owned = std::move(_owned);
-        _hot.clear();
-        _owned.clear();
-        for (size_t i = 0; i < owned.size(); ++i)
-            if (hot[i].direct && owned[i].observer->onCompleted) owned[i].observer->onCompleted();
+        auto owned = Detach();
+        for (auto& e : owned)
+            if (e.id && e.observer->onCompleted) e.observer->onCompleted();
         Retire(std::move(owned));
     }
 
@@ -61,13 +58,10 @@ public:
         _done = true;
         _error = err;
         Depth depth(*this);
-        auto hot = std::move(_hot);
-        auto owned = std::move(_owned);
-        _hot.clear();
-        _owned.clear();
-        for (size_t i = 0; i < owned.size(); ++i) {
-            if (!hot[i].direct) continue;
-            if (owned[i].observer->onError) owned[i].observer->onError(err);
+        auto owned = Detach();
+        for (auto& e : owned) {
+            if (!e.id) continue;
+            if (e.observer->onError) e.observer->onError(err);
             else LogStreamError("stream", err);
         }
         Retire(std::move(owned));
@@ -75,24 +69,26 @@ public:
 
     bool HasObservers() const {
         for (auto& e : _hot)
-            if (e.direct) return true;
+            if (e.invoke) return true;
         return false;
     }
     int ObserverCount() const {
         int n = 0;
-        for (auto& e : _hot) n += e.direct ? 1 : 0;
+        for (auto& e : _hot) n += e.invoke ? 1 : 0;
         return n;
     }
     bool done() const { return _done; }
 
 private:
-    // What a delivery reads, packed densely: the call to make and the gate to check first.
-    // A removed entry has no call (and an ended gate) until the list is compacted.
+    // What a delivery reads, packed densely: the call to make (see Observer::direct) and the
+    // gate to check first. A removed entry has no call (and an ended gate) until the list is
+    // compacted.
     struct Hot {
-        const std::function<void(const T&)>* direct;  // see Observer::direct
+        void (*invoke)(void*, const T&);
+        void* target;
         const DisposableState* gate;
     };
-    // Side by side with _hot, index for index.
+    // Side by side with _hot, index for index; id 0 once removed.
     struct Owned {
         uint64_t id;
         ObserverPtr<T> observer;
@@ -110,33 +106,64 @@ private:
         SubjectCore& core;
     };
 
+    // Out of line: inlined into each publishing caller, the loop's state went to the stack.
     template <bool Guarded>
-    void Deliver(const T& v) {
+    [[gnu::noinline]] void Deliver(const T& v) {
         const size_t n = _hot.size();
         // Observers removed while this runs stay alive until the outermost delivery ends, so a
-        // plain pointer is enough; new entries (past n) wait for the next value. Only Complete or
-        // Error (which set _done) shorten the list meanwhile.
-        for (size_t i = 0; i < n; ++i) {
-            const Hot& e = _hot[i];
-            // A live gate lets the subscriber's call run directly; otherwise a live entry takes
-            // the observer's own call, where a gate that has ended disposes itself.
-            const std::function<void(const T&)>* fn = e.direct;
-            if (!e.gate->Live()) [[unlikely]] {
-                if (!fn) continue;
-                fn = &_owned[i].observer->onNext;
-            }
-            if (!*fn) [[unlikely]] continue;
-            if constexpr (Guarded) {
-                try {
-                    (*fn)(v);
-                } catch (...) {
-                    LogStreamError("stream subscriber", std::current_exception());
-                }
-            } else {
-                (*fn)(v);
-            }
-            if (_done) [[unlikely]] return;
+        // plain pointer is enough; new entries (past n) wait for the next value. The list does
+        // not shrink before then (Complete and Error only end its entries), so nothing but the
+        // gate is checked per entry. Four at a time: the calls are most of the cost, and fewer
+        // loop branches between them let more of them run at once.
+        size_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            Step<Guarded>(i, v);
+            Step<Guarded>(i + 1, v);
+            Step<Guarded>(i + 2, v);
+            Step<Guarded>(i + 3, v);
         }
+        for (; i < n; ++i) Step<Guarded>(i, v);
+    }
+    template <bool Guarded>
+    [[gnu::always_inline]] void Step(size_t i, const T& v) {
+        const Hot& e = _hot[i];
+        auto* invoke = e.invoke;
+        void* target = e.target;
+        const DisposableState* gate = e.gate;
+        if (!gate->Plain()) [[unlikely]] {
+            if (!invoke) return;
+            // A gate that has ended takes the observer's own call, which disposes it.
+            if (!gate->Live()) {
+                Call<Guarded>(&InvokeFunction<T>, &_owned[i].observer->onNext, v);
+                return;
+            }
+        }
+        Call<Guarded>(invoke, target, v);
+    }
+    template <bool Guarded>
+    static void Call(void (*invoke)(void*, const T&), void* target, const T& v) {
+        if constexpr (Guarded) {
+            try {
+                invoke(target, v);
+            } catch (...) {
+                LogStreamError("stream subscriber", std::current_exception());
+            }
+        } else {
+            invoke(target, v);
+        }
+    }
+    // Takes every observer out for Complete or Error. Inside a delivery the entries stay, ended,
+    // until the outermost one returns: it may still be walking them.
+    std::vector<Owned> Detach() {
+        auto owned = std::move(_owned);
+        _owned.clear();
+        if (_depth > 1) {
+            for (auto& e : _hot) e = {nullptr, nullptr, &Ended()};
+            _dirty = true;
+        } else {
+            _hot.clear();
+        }
+        return owned;
     }
 
     static const DisposableState& Ended() {
@@ -149,8 +176,9 @@ private:
     }
     void Remove(uint64_t id) {
         for (size_t i = 0; i < _owned.size(); ++i)
-            if (_owned[i].id == id && _hot[i].direct) {
-                _hot[i] = {nullptr, &Ended()};
+            if (_owned[i].id == id && _hot[i].invoke) {
+                _hot[i] = {nullptr, nullptr, &Ended()};
+                _owned[i].id = 0;
                 if (_depth > 0) _dirty = true;
                 else Compact();
                 return;
@@ -160,7 +188,7 @@ private:
     void Compact() {
         size_t k = 0;
         for (size_t i = 0; i < _hot.size(); ++i) {
-            if (!_hot[i].direct) continue;
+            if (!_hot[i].invoke) continue;
             if (k != i) {
                 _hot[k] = _hot[i];
                 _owned[k] = std::move(_owned[i]);
