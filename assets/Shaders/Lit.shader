@@ -19,6 +19,7 @@ VARYING vec3 v_WorldPos;
 VARYING vec3 v_Normal;
 VARYING vec2 v_UV;
 VARYING vec4 v_Color;
+VARYING vec3 v_Shadow;
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
 uniform vec4 _RimColor;
@@ -32,6 +33,8 @@ void main() {
     v_Normal = mat3(hf_ObjectToWorld) * a_Normal;
     v_UV = a_UV;
     v_Color = a_Color;
+    // The light's projection is orthographic: the shadow coordinate interpolates exactly.
+    v_Shadow = hf_ShadowCoord(wp.xyz, normalize(v_Normal));
     gl_Position = hf_MatrixVP * wp;
 }
 [Fragment]
@@ -39,9 +42,9 @@ out vec4 o_Color;
 void main() {
     vec3 n = normalize(v_Normal);
     vec4 albedo = texture(_MainTex, v_UV) * _Color * v_Color;
-    vec3 l = normalize(hf_LightDirection.xyz);
+    vec3 l = hf_LightDirection.xyz;  // unit length already
     vec3 v = normalize(hf_CameraPosition.xyz - v_WorldPos);
-    float shadow = hf_Shadow(v_WorldPos, n);
+    float shadow = hf_ShadowAt(v_Shadow);
     float wrap = clamp((dot(n, l) + 0.4) / 1.4, 0.0, 1.0);
     float diffuse = wrap * wrap * (3.0 - 2.0 * wrap) * shadow;
     vec3 ambient = mix(hf_AmbientGround.rgb, hf_AmbientSky.rgb, n.y * 0.5 + 0.5);

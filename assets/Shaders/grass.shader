@@ -1,8 +1,12 @@
-// Shell grass: each instance is one shell of the stack (hf_InstanceData.x = its height 0..1).
+// Shell grass in one pass: the mesh is drawn once, at the stack's base, and each fragment steps
+// down the shells its view ray crosses (hf_InstanceData: _Stack.w levels, top first) until one is
+// covered. That is the picture of a drawn stack of shells at the cost of one fetch per level
+// instead of a whole shaded fragment per shell. The depth written is the covered shell's, so
+// what stands in the grass is hidden by the blades in front of it as before.
 // The blade field comes from a small tileable texture (_Blades: r the blade surface's height,
-// g the blade's tint); a shell shows where the surface stands above it. Wind is worked out per
-// vertex and bends the upper shells; the cut mask (_CutMask.a) lowers the blades to stubble and
-// lightens the ground where the grass was mown. Edges are antialiased through alpha to coverage.
+// g the blade's tint); a shell is covered where the surface stands above it. Wind is worked out
+// per vertex and bends the upper shells; the cut mask (_CutMask.a) lowers the blades to stubble
+// and lightens the ground where the grass was mown.
 [Shader]
 tags: RenderType=Grass
 queue: AlphaTest
@@ -12,7 +16,7 @@ _BaseColor = 0.12 0.30 0.09 1
 _TipColor = 0.72 0.89 0.36 1
 _Params = 40 1 0.12 24
 _MaskRect = -5 -5 0.1 0.1
-_Height = 0.3 0 0 0
+_Stack = 0 0.3 0 8
 _CutMask = white
 _Blades = black
 _BladeScale = 0.125
@@ -23,68 +27,112 @@ _BladeScale = 0.125
 #else
 #define VARYING in
 #endif
-VARYING vec2 v_Blade;
-VARYING vec2 v_Mask;
-VARYING vec3 v_Shadow;
-VARYING float v_H;
+VARYING vec2 v_Local;     // the base point, local x/z
+VARYING vec2 v_Step;      // how far the ray moves over the shells' own x/z from the base to the top
+VARYING vec2 v_Sway;      // wind at the top shell
+VARYING vec4 v_Depth;     // clip z, w at the base and at the top shell
+VARYING vec3 v_Shadow0;
+VARYING vec3 v_Shadow1;
+// The same for every pixel: worked out once per vertex instead of per pixel.
+flat VARYING vec3 v_Mown;
+flat VARYING vec3 v_Sky;
+flat VARYING vec3 v_Sun;
+flat VARYING vec3 v_Glow;
 uniform vec4 _BaseColor;
 uniform vec4 _TipColor;
 uniform vec4 _Params;
 uniform vec4 _MaskRect;
-uniform vec4 _Height;
+uniform vec4 _Stack;  // xyz: the top shell's offset (local), w: levels drawn
 uniform float _BladeScale;
+uniform mat4 _WorldToLocal;
 uniform sampler2D _CutMask;
 uniform sampler2D _Blades;
 
 [Pass Forward]
 cull: off
-coverage: alpha
 [Vertex]
 void main() {
-    vec4 wp = hf_ObjectToWorld * vec4(a_Position, 1.0);
-    float h = hf_InstanceData.x;
+    vec3 cam = (_WorldToLocal * vec4(hf_CameraPosition.xyz, 1.0)).xyz;
+    // The upper shells, seen from the camera, stand out beyond the base's far edges: push the
+    // vertices there out to where the top shell's outline falls on the base plane, so those
+    // fragments are drawn too (the ray then misses the stack where no shell is over it). Which
+    // way a vertex's edge faces comes from its uv, 0..1 across each quad of the base (a plane,
+    // or the stubble's cells).
+    vec3 a = a_Position;
+    vec3 x = a + _Stack.xyz;
+    vec2 beyond = (x + (x - cam) * (_Stack.y / max(cam.y - x.y, 1e-4))).xz - a.xz;
+    vec2 side = a_UV - 0.5;
+    a.xz += beyond * step(0.0, beyond * side);
+    vec4 wp = hf_ObjectToWorld * vec4(a, 1.0);
     // Wind: two travelling waves and a slow gust, bending more towards the tips.
     float t = hf_Time.x;
     float wave = sin(t * 1.6 + dot(wp.xz, vec2(0.45, 0.25))) * 0.6
                + sin(t * 2.7 + wp.x * 1.3 - wp.z * 0.7) * 0.25
                + sin(t * 0.5 + wp.z * 0.15) * 0.35;
-    vec2 sway = normalize(vec2(1.0, 0.45)) * (wave * 0.055 * _Params.y) * h * h;
-    v_Blade = (a_Position.xz + sway) * (_Params.x * _BladeScale);
-    v_Mask = (a_Position.xz - _MaskRect.xy) * _MaskRect.zw;
-    v_Shadow = hf_ShadowCoord(wp.xyz, vec3(0.0, 1.0, 0.0));
-    v_H = h;
-
+    v_Sway = normalize(vec2(1.0, 0.45)) * (wave * 0.055 * _Params.y);
+    // Where the ray from the camera to this base point crosses the top shell's plane.
+    vec3 toCam = cam - a;
+    vec3 top = a + toCam * (_Stack.y / max(toCam.y, 1e-4));
+    v_Local = a.xz;
+    v_Step = top.xz - _Stack.xz - a.xz;
+    vec4 topWorld = hf_ObjectToWorld * vec4(top, 1.0);
+    vec4 topClip = hf_MatrixVP * topWorld;
     gl_Position = hf_MatrixVP * wp;
+    v_Depth = vec4(gl_Position.zw, topClip.zw);
+    v_Shadow0 = hf_ShadowCoord(wp.xyz, vec3(0.0, 1.0, 0.0));
+    v_Shadow1 = hf_ShadowCoord(topWorld.xyz, vec3(0.0, 1.0, 0.0));
+    // Mown grass: short stalks and ground in a lighter, drier green, like fresh stripes.
+    v_Mown = mix(_BaseColor.rgb, _TipColor.rgb, 0.62) * vec3(1.02, 0.98, 0.8);
+    float wrap = clamp((hf_LightDirection.y + 0.5) / 1.5, 0.0, 1.0);
+    v_Sky = hf_AmbientSky.rgb * 0.62;
+    v_Sun = hf_LightColor.rgb * (wrap * 0.62);
+    // Sunlit tips glow slightly, as light through thin leaves.
+    v_Glow = _TipColor.rgb * hf_LightColor.rgb * 0.12;
 }
 [Fragment]
 out vec4 o_Color;
 void main() {
-    float h = v_H;
-    float mask = texture(_CutMask, v_Mask).a;
-    vec2 blade = texture(_Blades, v_Blade).rg;
-    // Covered where the blade surface stands above this shell, with a soft rim for coverage.
-    float surface = blade.r * mix(_Params.z, 1.0, mask);
-    float above = surface - h;
-    float cover = h <= 0.0 ? 1.0 : clamp(above * _Params.w * 2.0, 0.0, 1.0);
-#ifdef HF_ALPHA_CLIP
-    if (cover < 0.5) discard;
-#endif
+    float n = _Params.w;
+    int levels = int(_Stack.w);
+    float dh = 1.0 / max(_Stack.w - 1.0, 1.0);
+    float bladeScale = _Params.x * _BladeScale;
+    // The cut mask once, half way up: it changes over many blades, not from shell to shell.
+    float mask = textureLod(_CutMask, (v_Local + v_Step * 0.5 - _MaskRect.xy) * _MaskRect.zw, 0.0).a;
+    float standing = mix(_Params.z, 1.0, mask);
+    float h = 0.0;
+    vec2 blade = vec2(0.0);
+    // Top shell first; a shell is covered where the blade surface stands above it (as far as a
+    // shell's soft rim reached half coverage) and the ray is inside the mesh's extent there. The
+    // base is covered wherever it is.
+    for (int k = levels - 1; k >= 0; --k) {
+        float hk = float(k) * dh;
+        vec2 p = v_Local + v_Step * hk;
+        vec2 m = (p - _MaskRect.xy) * _MaskRect.zw;
+        bool inside = m.x >= 0.0 && m.y >= 0.0 && m.x <= 1.0 && m.y <= 1.0;
+        vec2 b = textureLod(_Blades, (p + v_Sway * (hk * hk)) * bladeScale, 0.0).rg;
+        if (k == 0 || (inside && b.r * standing - hk >= 0.25 / n)) {
+            // Past the base's edge with no shell over it: nothing of this stack is here.
+            if (!inside) discard;
+            h = hk;
+            blade = b;
+            break;
+        }
+    }
+    vec2 depth = mix(v_Depth.xy, v_Depth.zw, h);
+    gl_FragDepth = (depth.x / depth.y) * 0.5 + 0.5;
     // Shaded by the height of the blade's surface, not of the shell: neighbouring patches drawn
     // with different shell counts then keep one tone. A little below the surface, where the eye
     // meets the blade from above, as a tall stack of shells would show it.
+    float surface = blade.r * standing;
     float top = surface * 0.7;
     float tint = blade.g;
     float lift = smoothstep(0.0, 0.06, top);  // 0 on bare ground between the blades
     vec3 grad = mix(_BaseColor.rgb, _TipColor.rgb, smoothstep(0.0, 1.0, top)) * mix(0.6, 1.05, smoothstep(0.0, 0.9, top));
     // Per-blade variation: some a touch yellower, some bluer.
     grad *= mix(vec3(0.92, 0.97, 1.05), vec3(1.08, 1.03, 0.88), tint);
-    vec3 standing = mix(_BaseColor.rgb * 0.8, grad, lift);
-    // Mown grass: short stalks and ground in a lighter, drier green, like fresh stripes.
-    vec3 mown = mix(_BaseColor.rgb, _TipColor.rgb, 0.62) * vec3(1.02, 0.98, 0.8) * mix(0.9, mix(0.92, 1.08, tint), lift);
-    float shadow = hf_ShadowAt(v_Shadow);
-    float wrap = clamp((hf_LightDirection.y + 0.5) / 1.5, 0.0, 1.0);
-    vec3 c = mix(mown, standing, mask) * (hf_AmbientSky.rgb * 0.62 + hf_LightColor.rgb * (wrap * shadow * 0.62));
-    // Sunlit tips glow slightly, as light through thin leaves.
-    c += _TipColor.rgb * hf_LightColor.rgb * (top * top * top * 0.12 * shadow);
-    o_Color = vec4(c, cover);
+    vec3 tall = mix(_BaseColor.rgb * 0.8, grad, lift);
+    vec3 mown = v_Mown * mix(0.9, mix(0.92, 1.08, tint), lift);
+    float shadow = hf_ShadowAt(mix(v_Shadow0, v_Shadow1, h));
+    vec3 c = mix(mown, tall, mask) * (v_Sky + v_Sun * shadow) + v_Glow * (top * top * top * shadow);
+    o_Color = vec4(c, 1.0);
 }

@@ -10,6 +10,7 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Shader.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Texture2D.h"
 #include "BladePattern.h"
@@ -77,20 +78,8 @@ void GrassMesh::UpdateMesh() {
 }
 
 void GrassMesh::Build() {
-    const int n = std::max(1, _stackCount);
-    _shellOffsets.resize(static_cast<size_t>(n));
-    _shellData.assign(static_cast<size_t>(n) * 4, 0.0f);
-    // Top shell first: what it covers hides the shells below, which the depth test then skips.
-    for (int k = 0; k < n; ++k) {
-        const int i = n - 1 - k;
-        _shellOffsets[static_cast<size_t>(k)] = engine::Matrix4x4::Translate(_offsetVector * (_offsetValue * static_cast<float>(i)));
-        float* d = &_shellData[static_cast<size_t>(k) * 4];
-        d[0] = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;  // height in the stack, 0..1
-        d[1] = static_cast<float>(i);
-        d[2] = static_cast<float>(n);
-        d[3] = n > 1 ? 1.0f / static_cast<float>(n - 1) : 1.0f;  // up to the next shell
-    }
-    _matrices.resize(static_cast<size_t>(n));
+    // The shells are not geometry of their own: the shader steps through them (see Draw).
+    _shells = std::max(1, _stackCount);
     _builtCount = _stackCount;
     _builtValue = _offsetValue;
     _builtVector = _offsetVector;
@@ -191,7 +180,7 @@ void GrassMesh::LateUpdate() {
 }
 
 void GrassMesh::Draw() {
-    if (!engine::Graphics::active() || !_mesh || _mesh->indices.empty() || _shellOffsets.empty()) return;
+    if (!engine::Graphics::active() || !_mesh || _mesh->indices.empty() || _shells == 0) return;
     if (!_material) {
         _material = std::make_shared<engine::Material>("grass");
         if (!_material->shader()) return;
@@ -213,36 +202,27 @@ void GrassMesh::Draw() {
     }
     _material->SetColor("_BaseColor", _baseColor);
     _material->SetColor("_TipColor", _tipColor);
-    _material->SetVector("_Params", {_density, _windStrength, _cutHeight, static_cast<float>(_shellOffsets.size())});
+    _material->SetVector("_Params", {_density, _windStrength, _cutHeight, static_cast<float>(_shells)});
     _material->SetVector("_MaskRect", {_maskMin.x, _maskMin.y, 1.0f / _maskSize.x, 1.0f / _maskSize.y});
-    _material->SetVector("_Height", {_offsetValue * static_cast<float>(_shellOffsets.size()) * _offsetVector.magnitude(), 0, 0, 0});
     _material->SetTexture("_CutMask", _maskTexture);
     _material->SetTexture("_Blades", engine::Runtime::Get().Service<BladePattern>().texture());
     _material->SetFloat("_BladeScale", 1.0f / BladePattern::CELLS);
-    const engine::Matrix4x4& world = transform()->localToWorldMatrix();
-    const int n = static_cast<int>(_shellOffsets.size()), m = VisibleShells();
-    if (m == n) {
-        for (int i = 0; i < n; ++i) _matrices[static_cast<size_t>(i)] = world * _shellOffsets[static_cast<size_t>(i)];
-        _drawData = _shellData;
-    } else {
-        // The same stack height over fewer shells, top first as in Build.
-        _drawData.assign(_shellData.size(), 0.0f);
-        const Vector3 top = _offsetVector * (_offsetValue * static_cast<float>(n - 1));
-        for (int k = 0; k < m; ++k) {
-            float f = static_cast<float>(m - 1 - k) / static_cast<float>(m - 1);
-            _matrices[static_cast<size_t>(k)] = world * engine::Matrix4x4::Translate(top * f);
-            float* d = &_drawData[static_cast<size_t>(k) * 4];
-            d[0] = f;
-            d[1] = f * static_cast<float>(n - 1);
-            d[2] = static_cast<float>(n);
-            d[3] = 1.0f / static_cast<float>(m - 1);
-        }
-    }
-    engine::Graphics::DrawMeshInstanced(_mesh.get(), _material.get(), _matrices.data(), m, gameObject()->layer(), _drawData.data(), false);
+    // One draw of the base: the shader steps through the shells (see grass.shader).
+    static const int WORLD_TO_LOCAL = engine::Shader::PropertyToID("_WorldToLocal");
+    const engine::Transform* t = transform();
+    const int n = _shells;
+    const Vector3 top = _offsetVector * (_offsetValue * static_cast<float>(n - 1));
+    _material->SetVector("_Stack", {top.x, top.y, top.z, static_cast<float>(VisibleShells())});
+    engine::ShaderValue toLocal;
+    toLocal.type = engine::ShaderValue::Type::Matrix;
+    toLocal.matrix = t->worldToLocalMatrix();
+    _material->Set(WORLD_TO_LOCAL, toLocal);
+    _matrices.assign(1, t->localToWorldMatrix());
+    engine::Graphics::DrawMeshInstanced(_mesh.get(), _material.get(), _matrices.data(), 1, gameObject()->layer(), nullptr, false);
 }
 
 int GrassMesh::VisibleShells() const {
-    const int n = static_cast<int>(_shellOffsets.size());
+    const int n = _shells;
     engine::Camera* cam = engine::Camera::main();
     if (n <= 3 || !cam || _pixelsPerShell <= 0) return n;
     // How tall the stack stands on screen at the mesh's centre: a shell per few pixels of it

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -31,6 +32,13 @@ Quaternion Hf(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
 PhysObject* Owner(const btCollisionObject* o) { return static_cast<PhysObject*>(o->getUserPointer()); }
+
+// A float's bits, for exact comparisons (the browser build's library has no std::bit_cast).
+uint32_t Bits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
 
 
 // A shape's pose in its body's frame from local values only: a moving body leaves it bit for bit
@@ -386,8 +394,7 @@ std::shared_ptr<btCollisionShape> MakeShape(const WorldShape& w, Vector3 params)
 // A shape depends only on its kind and sizes, so colliders of one size share it: a board of
 // like pieces then reads one shape in the narrowphase instead of one per piece.
 std::shared_ptr<btCollisionShape> PhysicsWorldImpl::ShapeFor(const WorldShape& w, Vector3 params) {
-    ShapeKey key{static_cast<uint32_t>(w.kind), std::bit_cast<uint32_t>(params.x), std::bit_cast<uint32_t>(params.y),
-                 std::bit_cast<uint32_t>(params.z)};
+    ShapeKey key{static_cast<uint32_t>(w.kind), Bits(params.x), Bits(params.y), Bits(params.z)};
     std::weak_ptr<btCollisionShape>& slot = _shapes[key];
     if (auto shape = slot.lock()) return shape;
     auto shape = MakeShape(w, params);
@@ -620,7 +627,7 @@ void PhysicsWorldImpl::SyncCollider(ColliderProxy& cp, bool reattach) {
     // only the new pose in Bullet; its query shape is worked out when a query reaches it.
     if (!cp.stale && !reattach && cp.foundEpoch == _epoch && cp.shape) {
         const Vector3 scale = cp.transform->lossyScale();
-        if (std::bit_cast<std::array<uint32_t, 3>>(scale) == std::bit_cast<std::array<uint32_t, 3>>(cp.scale)) {
+        if (Bits(scale.x) == Bits(cp.scale.x) && Bits(scale.y) == Bits(cp.scale.y) && Bits(scale.z) == Bits(cp.scale.z)) {
             cp.worldStale = true;
             if (cp.inWorld) {
                 cp.object->setWorldTransform(btTransform(Bt(cp.transform->rotation()), Bt(cp.transform->TransformPoint(cp.local.center))));

@@ -322,6 +322,17 @@ TEST_F(PhysicsTest, LayersSetToIgnoreEachOtherNeitherTouchNorTrigger) {
     EXPECT_LT(bale->transform()->position().y, -1.0f);  // fell through the ground
     EXPECT_TRUE(TakeEvents().empty());
     (void)zone;
+
+    // A body put on an ignored layer while it rests on the ground stops touching it.
+    auto* late = GameObject::Create("late");
+    late->transform()->SetPosition({5, 0.5f, 0});
+    late->AddComponent<BoxCollider>();
+    late->AddComponent<Rigidbody>();
+    FixedSteps(60);
+    EXPECT_NEAR(late->transform()->position().y, 0.5f, 0.05f);
+    late->SetLayer(hay);
+    FixedSteps(60);
+    EXPECT_LT(late->transform()->position().y, -1.0f);
 }
 
 TEST_F(PhysicsTest, DebugViewListsCollidersWithTheirLayers) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/core/GameObject.h"
@@ -99,4 +100,46 @@ TEST_F(BoardLook, GrassAndRoadReadAsSuch) {
     EXPECT_GT(Luma(mown), Luma(uncut) * 0.8f) << "the mown lane is not a dark hole";
     EXPECT_LT(std::abs(asphalt.r - asphalt.b), 0.08f) << "asphalt is grey";
     EXPECT_GT(Luma(asphalt), 0.2f);
+}
+
+// A field laid out as patches, as a board does: the upper shells of a patch stand out over the
+// next one's edge (seen at an angle), so the seams must not show as bands of bare ground.
+TEST_F(BoardLook, PatchesSideBySideShowNoSeams) {
+    auto* camGo = GameObject::Create("Main Camera");
+    camGo->SetTag("MainCamera");
+    camGo->transform()->SetPosition({0, 4.5f, -4.5f});
+    camGo->transform()->LookAt({0, 0, 0});
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->SetFieldOfView(40);
+    GameObject::Create("Sun")->AddComponent<Light>();
+    for (float z : {-1.5f, -0.5f, 0.5f, 1.5f})
+        for (float x : {-0.5f, 0.5f}) {
+            auto* patch = GameObject::Create("Patch");
+            patch->transform()->SetPosition({x, 0, z});
+            patch->transform()->SetLocalScale({0.1f, 1, 0.1f});  // the 10 x 10 default plane as 1 x 1
+            auto* grass = patch->AddComponent<grass::GrassMesh>();
+            grass->SetDensity(1.6f);
+            grass->SetWindStrength(0);
+            grass->Init();
+        }
+    runtime->StepFrames(2);
+    PixelImage img = Graphics::ReadPixels(nullptr);
+    // Mean luma of a band of screen rows around a world line across the field at depth z.
+    auto band = [&](float z, int halfRows) {
+        Vector3 l = cam->WorldToScreenPoint({-0.8f, 0, z}), r = cam->WorldToScreenPoint({0.8f, 0, z});
+        double sum = 0;
+        int n = 0;
+        for (int y = static_cast<int>(l.y) - halfRows; y <= static_cast<int>(l.y) + halfRows; ++y)
+            for (int x = static_cast<int>(l.x); x <= static_cast<int>(r.x); ++x, ++n) sum += Luma(img.GetPixel(x, y));
+        return sum / std::max(n, 1);
+    };
+    double field = band(0, 40);
+    SCOPED_TRACE(::testing::Message() << "field luma " << field);
+    // Each thin band near a seam (a dark one is bare ground between patches, a light one sky).
+    for (float seam : {-1.0f, 0.0f, 1.0f})
+        for (float z = seam - 0.15f; z <= seam + 0.15f; z += 0.025f) {
+            double b = band(z, 1);
+            EXPECT_GT(b, field * 0.82) << "a darker band at z = " << z;
+            EXPECT_LT(b, field * 1.2) << "a lighter band at z = " << z;
+        }
 }

@@ -1,11 +1,12 @@
 #pragma once
-// GrassMesh: a base mesh (its MeshFilter's, else a plane of `size`) drawn as a stack of offset
-// shells, instanced, into a lush blade pattern with wind. A cut mask over the mesh's local x/z
+// GrassMesh: a base mesh (its MeshFilter's, else a plane of `size`) seen as a stack of offset
+// shells (drawn once: the shader steps through the shells, so the base must lie flat in its
+// local x/z plane, with uvs 0..1 across each of its quads) into a lush blade pattern with wind. A cut mask over the mesh's local x/z
 // extent shortens the blades where something cut them.
 //
 //   Init() once; UpdateMesh() each frame rebuilds only when stackCount, offsetValue or
 //   offsetVector changed since the last build. Where the stack stands only a few pixels tall on
-//   screen, fewer shells of the same height are drawn (_pixelsPerShell). Cut()/CutAlong() write the mask; IsCut() reads it.
+//   screen, fewer shells of the same height are stepped through (_pixelsPerShell). Cut()/CutAlong() write the mask; IsCut() reads it.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -40,7 +41,7 @@ public:
     float windStrength() const { return _windStrength; }
     void SetWindStrength(float s) { _windStrength = s; }
 
-    // Builds the shells and the mask; later calls do nothing.
+    // Sets up the stack and the mask; later calls do nothing.
     void Init();
     // Rebuilds when the stack settings changed since the last build.
     void UpdateMesh();
@@ -87,8 +88,8 @@ private:
     int _builtCount = -1;
     float _builtValue = 0;
     engine::Vector3 _builtVector;
-    std::vector<engine::Matrix4x4> _shellOffsets, _matrices;
-    std::vector<float> _shellData, _drawData;
+    int _shells = 0;
+    std::vector<engine::Matrix4x4> _matrices;
     std::shared_ptr<engine::Mesh> _mesh;
     std::shared_ptr<engine::Material> _material;
     std::shared_ptr<engine::Texture2D> _maskTexture;
