@@ -50,12 +50,12 @@ bool Texture::Bind() {
     return fresh;
 }
 
-void Texture::Image(PixelFormat format, int width, int height, const void* pixels) {
+void Texture::Image(PixelFormat format, int width, int height, const void* pixels, int level) {
     if (!active()) return;
     Bind();
     Format f = Of(format);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, f.internal, width, height, 0, f.format, f.type, pixels);
+    glTexImage2D(GL_TEXTURE_2D, level, f.internal, width, height, 0, f.format, f.type, pixels);
 }
 
 void Texture::SubImage(PixelFormat format, int width, int height, const void* pixels) {

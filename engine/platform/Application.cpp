@@ -10,6 +10,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Refusals.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/gpu/Device.h"
 #include "engine/platform/RenderDefaults.h"
 #include "Window.h"
 #include "engine/render/RenderSettings.h"
@@ -22,6 +24,8 @@ double Now() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
+// When the engine was loaded: the start that the first frame's time is counted from.
+const double g_loaded = Now();
 }  // namespace
 
 bool Application::NeedsGL(const ApplicationDef& def) {
@@ -88,6 +92,13 @@ bool Application::StepFrame() {
     }
     if (_def.onFrameRendered && !_def.onFrameRendered()) end = true;
     if (_context) _context->Present();
+    if (_frames == 1 && _context && Trace::active()) {
+        // How long a start takes to show its first frame, finished ("clock" is the steady clock,
+        // for harnesses that time the process from its launch).
+        gpu::Finish();
+        double now = Now();
+        Trace::Event("FirstFrame", {{"ms", (now - g_loaded) * 1e3}, {"clock", now}});
+    }
 #ifndef __EMSCRIPTEN__
     // In the browser the page's animation frames pace the loop.
     if (_window && !end) {

@@ -119,7 +119,7 @@ void Graphics::Blit(Texture* source, RenderTexture* dest, Material* material, in
     Shader& shader = *material->shader();
     int first = pass < 0 ? 0 : pass, last = pass < 0 ? shader.passCount() - 1 : pass;
     for (int p = first; p <= last && p < shader.passCount(); ++p) {
-        if (!detail::BindPass(shader, material, p, false, detail::PassUse::FullScreen)) continue;
+        if (!detail::BindPass(shader, material, p, detail::PassUse::FullScreen)) continue;
         detail::DrawBound(detail::FullScreenTriangle(), Matrix4x4::identity(), nullptr, nullptr, 1);
     }
     SetViewProjection(view, proj);
@@ -214,12 +214,12 @@ void Graphics::BeginFrameStats() { RenderContext::Get().drawCalls = 0; }
 
 namespace detail {
 
-bool BindPass(Shader& shader, Material* material, int pass, bool instanced, PassUse use) {
+bool BindPass(Shader& shader, Material* material, int pass, PassUse use) {
     if (!gpu::active() || pass < 0 || pass >= shader.passCount()) return false;
     auto& ctx = RenderContext::Get();
     const ShaderPass& p = shader.pass(pass);
     bool coverage = p.alphaToCoverage && gpu::Samples() > 1;
-    Shader::Compiled& c = shader.GetCompiled(pass, instanced, p.alphaToCoverage && !coverage);
+    Shader::Compiled& c = shader.GetCompiled(pass, p.alphaToCoverage && !coverage);
     if (!c.program.live()) return false;
     c.program.Use();
     gpu::RenderState st;
@@ -271,12 +271,12 @@ void DrawBound(Mesh& mesh, const Matrix4x4& matrix, const Matrix4x4* instances, 
     c.program.Use();
     mesh.Bind();
     const int n = static_cast<int>(mesh.indices.size());
+    // A single draw is an instanced draw of one: the same program and vertex layout as a batch,
+    // so the driver builds one shader variant for both (on a software renderer each variant is
+    // tens of milliseconds of compiling at the first frame).
     if (!instances) {
-        if (c.objectToWorld >= 0) gpu::Program::Set(c.objectToWorld, matrix);
-        if (c.instanceData >= 0) gpu::Program::Set(c.instanceData, data ? Vector4{data[0], data[1], data[2], data[3]} : Vector4{});
-        gpu::DrawIndexed(n);
-        ++ctx.drawCalls;
-        return;
+        instances = &matrix;
+        count = 1;
     }
     // Per instance: the object-to-world matrix (4 columns) and hf_InstanceData, 20 floats.
     const size_t FLOATS = 20;

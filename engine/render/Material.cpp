@@ -64,7 +64,7 @@ bool Material::HasProperty(const std::string& name) const { return Get(Shader::P
 
 bool Material::SetPass(int pass) {
     if (!_shader || pass < 0 || pass >= _shader->passCount()) return false;
-    return detail::BindPass(*_shader, this, pass, false);
+    return detail::BindPass(*_shader, this, pass);
 }
 
 }  // namespace engine

@@ -76,7 +76,7 @@ void DrawRun(PipelineState& s, const std::vector<int>& order, size_t start, size
     }
     for (int p = 0; p < shader->passCount(); ++p) {
         if (!shadowPass && shader->pass(p).name == "ShadowCaster") continue;
-        if (!BindPass(*shader, values, p, instanced, shadowPass ? PassUse::Shadow : PassUse::Draw)) continue;
+        if (!BindPass(*shader, values, p, shadowPass ? PassUse::Shadow : PassUse::Draw)) continue;
         if (first.instances) DrawBound(*first.mesh, first.matrix, first.instances, first.instanceData, first.instanceCount);
         else if (instanced) DrawBound(*first.mesh, first.matrix, s.batch.data(), nullptr, static_cast<int>(s.batch.size()));
         else DrawBound(*first.mesh, first.matrix, nullptr, nullptr, 1);
@@ -360,7 +360,7 @@ void RenderCamera(Camera& cam, RenderTexture* target, Shader* replacement, const
     BuildGroups(s, s.opaque);
     for (const DrawGroup& g : s.groups) DrawRun(s, s.opaque, g.start, g.end, replacement, false);
     // The sky after the opaque geometry, at the far plane: the depth test skips what is covered.
-    if (cam.clearFlags() == CameraClearFlags::Skybox && s.sky && BindPass(*s.sky->shader(), s.sky.get(), 0, false, PassUse::Sky)) {
+    if (cam.clearFlags() == CameraClearFlags::Skybox && s.sky && BindPass(*s.sky->shader(), s.sky.get(), 0, PassUse::Sky)) {
         DrawBound(FullScreenTriangle(), Matrix4x4::identity(), nullptr, nullptr, 1);
     }
     auto& items = list.items;

@@ -50,17 +50,11 @@ layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec3 a_Normal;
 layout(location = 2) in vec2 a_UV;
 layout(location = 3) in vec4 a_Color;
-#ifdef HF_INSTANCING
+// Per instance; a single draw is an instanced draw of one, so each pass is one program.
 layout(location = 8) in mat4 a_InstanceMatrix;
 layout(location = 12) in vec4 a_InstanceData;
 #define hf_ObjectToWorld a_InstanceMatrix
 #define hf_InstanceData a_InstanceData
-#else
-uniform mat4 hf_ObjectToWorldU;
-uniform vec4 hf_InstanceDataU;
-#define hf_ObjectToWorld hf_ObjectToWorldU
-#define hf_InstanceData hf_InstanceDataU
-#endif
 #endif
 // Where a world point falls in the shadow map, for hf_ShadowAt in the fragment stage. The light's
 // projection is orthographic, so this interpolates exactly across a triangle.
@@ -301,24 +295,23 @@ std::string Shader::GetTag(const std::string& key) const {
     return it == _tags.end() ? std::string() : it->second;
 }
 
-unsigned Shader::Program(int pass, bool instanced) { return GetCompiled(pass, instanced).program.name(); }
+unsigned Shader::Program(int pass) { return GetCompiled(pass).program.name(); }
 
-Shader::Compiled& Shader::GetCompiled(int pass, bool instanced, bool alphaClip) {
+Shader::Compiled& Shader::GetCompiled(int pass, bool alphaClip) {
     if (_generation != gpu::generation()) {
         // Programs of a context that is gone: made again in this one.
         _compiled.clear();
         _generation = gpu::generation();
     }
-    if (_compiled.size() < _passes.size() * 4) {
-        _compiled.resize(_passes.size() * 4);
+    if (_compiled.size() < _passes.size() * 2) {
+        _compiled.resize(_passes.size() * 2);
         for (auto& c : _compiled)
             if (!c) c = std::make_unique<Compiled>();
     }
-    Compiled& c = *_compiled[static_cast<size_t>(pass) * 4 + (instanced ? 1 : 0) + (alphaClip ? 2 : 0)];
+    Compiled& c = *_compiled[static_cast<size_t>(pass) * 2 + (alphaClip ? 1 : 0)];
     if (c.program.live() || c.failed || !gpu::active()) return c;
     const ShaderPass& p = _passes[static_cast<size_t>(pass)];
-    std::string defs = std::string("#version 300 es\n") + (instanced ? "#define HF_INSTANCING 1\n" : "") +
-                       (alphaClip ? "#define HF_ALPHA_CLIP 1\n" : "");
+    std::string defs = std::string("#version 300 es\n") + (alphaClip ? "#define HF_ALPHA_CLIP 1\n" : "");
     std::string error;
     if (!c.program.Link(defs + "#define VERTEX 1\n" + PRELUDE + p.vertex, defs + "#define FRAGMENT 1\n" + PRELUDE + p.fragment,
                         PlayerPrefs::DataDir(), error)) {
@@ -329,8 +322,6 @@ Shader::Compiled& Shader::GetCompiled(int pass, bool instanced, bool alphaClip) 
     int unit = 0;
     c.program.Use();
     for (const gpu::ActiveUniform& a : c.program.Uniforms()) {
-        if (a.name == "hf_ObjectToWorldU") { c.objectToWorld = a.location; continue; }
-        if (a.name == "hf_InstanceDataU") { c.instanceData = a.location; continue; }
         Uniform u{PropertyToID(a.name), a.location, a.type, -1};
         if (a.type == gpu::UniformType::Sampler2D || a.type == gpu::UniformType::Sampler2DShadow) {
             u.unit = unit++;

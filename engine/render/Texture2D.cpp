@@ -8,6 +8,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/serialize/JsonInput.h"
 #include "engine/gpu/Device.h"
+#include "detail/MipChain.h"
 #include "detail/PngDecode.h"
 #include "detail/RenderContext.h"
 
@@ -114,6 +115,28 @@ Color Texture2D::GetPixelBilinear(float u, float v) const {
     return Color::LerpUnclamped(a, b, ty);
 }
 
+namespace detail {
+void HalveLevel(const std::vector<uint8_t>& in, int w, int h, size_t bpp, std::vector<uint8_t>& out) {
+    const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    out.resize(static_cast<size_t>(nw) * nh * bpp);
+    auto mean = [](int p, int q) { return (p + q + 1) / 2; };
+    for (int y = 0; y < nh; ++y) {
+        const uint8_t* r0 = &in[static_cast<size_t>(std::min(2 * y, h - 1)) * w * bpp];
+        const uint8_t* r1 = &in[static_cast<size_t>(std::min(2 * y + 1, h - 1)) * w * bpp];
+        uint8_t* o = &out[static_cast<size_t>(y) * nw * bpp];
+        for (int x = 0; x < nw; ++x) {
+            const size_t a = static_cast<size_t>(std::min(2 * x, w - 1)) * bpp, b = static_cast<size_t>(std::min(2 * x + 1, w - 1)) * bpp;
+            for (size_t c = 0; c < bpp; ++c)
+                o[static_cast<size_t>(x) * bpp + c] = static_cast<uint8_t>(mean(mean(r0[a + c], r0[b + c]), mean(r1[a + c], r1[b + c])));
+        }
+    }
+}
+}  // namespace detail
+
+namespace {
+bool PowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+}  // namespace
+
 unsigned Texture2D::nativeTexture() {
     if (!gpu::active()) return 0;
     if (_gpu.Bind()) {
@@ -142,7 +165,22 @@ unsigned Texture2D::nativeTexture() {
         _texW = _width;
         _texH = _height;
         if (single) _gpu.SwizzleRedToAlpha();
-        if (_mipmaps) _gpu.GenerateMipmaps();
+        if (_mipmaps && PowerOfTwo(_width) && PowerOfTwo(_height)) {
+            // Halved here rather than by the driver: a software renderer compiles a blit shader
+            // for glGenerateMipmap at the first frame. Each texel averages its 2 x 2 parents
+            // across, then down, rounding halves up: what the driver's bilinear blit gives.
+            const size_t bpp = single ? 1 : 4;
+            std::vector<uint8_t> level(data, data + static_cast<size_t>(_width) * _height * bpp), next;
+            for (int n = 1, w = _width, h = _height; w > 1 || h > 1; ++n) {
+                detail::HalveLevel(level, w, h, bpp, next);
+                w = std::max(1, w / 2);
+                h = std::max(1, h / 2);
+                _gpu.Image(fmt, w, h, next.data(), n);
+                level.swap(next);
+            }
+        } else if (_mipmaps) {
+            _gpu.GenerateMipmaps();
+        }
         _uploaded = _version;
     }
     if (_samplerDirty) ApplySampler(_gpu, _mipmaps);

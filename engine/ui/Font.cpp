@@ -1,10 +1,15 @@
 #include "engine/ui/Font.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -139,6 +144,87 @@ struct Font::Face {
 #endif
 };
 
+#ifdef HF_FONTS_FREETYPE
+// Bakes queued code points on a thread of its own, with its own face (FreeType faces are not
+// shared between threads). A glyph GetGlyph asks for before the worker has started on it is
+// taken back and baked where it is asked for, so no one waits behind a long queue.
+struct Font::Baker {
+    struct Result {
+        bool started = false, done = false, valid = false;
+        Face::Baked meta;
+        std::vector<unsigned char> sdf;
+    };
+    Face face;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<uint32_t> queue;
+    std::unordered_map<uint32_t, Result> results;  // queued, being baked or done
+    bool stop = false;
+    std::thread thread;
+
+    explicit Baker(const std::vector<uint8_t>& bytes) {
+        face.data = bytes;
+        if (face.Open(BAKE_SIZE, SDF_PADDING)) thread = std::thread([this] { Run(); });
+    }
+    ~Baker() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        changed.notify_all();
+        if (thread.joinable()) thread.join();
+    }
+    bool running() const { return thread.joinable(); }
+
+    void Add(uint32_t cp) {
+        if (results.count(cp)) return;
+        results.emplace(cp, Result{});
+        queue.push_back(cp);
+    }
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return stop || !queue.empty(); });
+            if (stop) return;
+            const uint32_t cp = queue.front();
+            queue.pop_front();
+            results[cp].started = true;
+            lock.unlock();
+            Face::Baked b;
+            const bool ok = face.Bake(cp, BAKE_SIZE, b);
+            std::vector<unsigned char> px;
+            if (b.sdf && b.w > 0 && b.h > 0) px.assign(b.sdf, b.sdf + static_cast<size_t>(b.w) * b.h);
+            b.sdf = nullptr;
+            lock.lock();
+            Result& r = results[cp];
+            r.done = true;
+            r.valid = ok;
+            r.meta = b;
+            r.sdf = std::move(px);
+            changed.notify_all();
+        }
+    }
+    // The worker's bake of cp, waited for if it is under way; false when it was never queued or
+    // had not started (then it is the caller's to bake).
+    bool Take(uint32_t cp, Result& out) {
+        std::unique_lock<std::mutex> lock(mutex);
+        auto it = results.find(cp);
+        if (it == results.end()) return false;
+        if (!it->second.started) {
+            queue.erase(std::find(queue.begin(), queue.end(), cp));
+            results.erase(it);
+            return false;
+        }
+        changed.wait(lock, [&] { return results[cp].done; });
+        out = std::move(results[cp]);
+        results.erase(cp);
+        return true;
+    }
+};
+#else
+struct Font::Baker {};
+#endif
+
 namespace {
 constexpr int ATLAS_WIDTH = 1024;
 constexpr int ATLAS_MAX_HEIGHT = 2048;
@@ -260,13 +346,36 @@ std::shared_ptr<Font> Font::FromMemory(std::vector<uint8_t> ttf, std::string nam
 
 Font::~Font() = default;
 
+void Font::Prefetch(const std::vector<uint32_t>& codepoints) {
+#ifdef HF_FONTS_FREETYPE
+    if (!_baker) _baker = std::make_unique<Baker>(_face->data);
+    if (!_baker->running()) return;
+    {
+        std::lock_guard<std::mutex> lock(_baker->mutex);
+        for (uint32_t cp : codepoints)
+            if (!_glyphs.count(cp)) _baker->Add(cp);
+    }
+    _baker->changed.notify_all();
+#else
+    (void)codepoints;
+#endif
+}
+
 float Font::Kerning(uint32_t left, uint32_t right) const { return _face->Kerning(left, right); }
 
 const Glyph& Font::GetGlyph(uint32_t cp) {
     if (auto it = _glyphs.find(cp); it != _glyphs.end()) return it->second;
     Glyph g;
     Face::Baked baked;
-    g.valid = _face->Bake(cp, BAKE_SIZE, baked);
+#ifdef HF_FONTS_FREETYPE
+    Baker::Result early;
+    if (_baker && _baker->Take(cp, early)) {
+        g.valid = early.valid;
+        baked = early.meta;
+        baked.sdf = early.sdf.empty() ? nullptr : early.sdf.data();
+    } else
+#endif
+        g.valid = _face->Bake(cp, BAKE_SIZE, baked);
     g.advance = baked.advance;
     const unsigned char* sdf = baked.sdf;
     const int w = baked.w, h = baked.h, xoff = baked.xoff, yoff = baked.yoff;

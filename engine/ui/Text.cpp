@@ -28,10 +28,9 @@ const std::shared_ptr<Font>& Text::font() const {
 
 namespace {
 
-// Decodes UTF-8; a malformed byte reads as U+FFFD.
-std::vector<uint32_t> Decode(const std::string& s) {
-    std::vector<uint32_t> out;
-    out.reserve(s.size());
+// Calls fn with each code point of UTF-8 text; a malformed byte reads as U+FFFD.
+template <class Fn>
+void ForEachCodePoint(const std::string& s, Fn&& fn) {
     size_t i = 0;
     while (i < s.size()) {
         auto c = static_cast<unsigned char>(s[i]);
@@ -44,13 +43,19 @@ std::vector<uint32_t> Decode(const std::string& s) {
             cp = (cp << 6) | (cc & 0x3Fu);
         }
         if (!ok) {
-            out.push_back(0xFFFD);
+            fn(0xFFFDu);
             ++i;
             continue;
         }
-        out.push_back(cp);
+        fn(cp);
         i += static_cast<size_t>(n) + 1;
     }
+}
+
+std::vector<uint32_t> Decode(const std::string& s) {
+    std::vector<uint32_t> out;
+    out.reserve(s.size());
+    ForEachCodePoint(s, [&out](uint32_t cp) { out.push_back(cp); });
     return out;
 }
 
@@ -58,6 +63,32 @@ struct Line {
     size_t begin, end;  // code points [begin, end)
     float width;        // em units
 };
+
+}  // namespace
+
+void Text::SetText(std::string s) {
+    _text = std::move(s);
+    PrefetchGlyphs();
+}
+
+void Text::SetFont(std::shared_ptr<Font> f) {
+    _font = std::move(f);
+    PrefetchGlyphs();
+}
+
+void Text::OnEnable() { PrefetchGlyphs(); }
+
+void Text::PrefetchGlyphs() const {
+    if (_text.empty() || !isActiveAndEnabled()) return;
+    Font* f = font().get();
+    if (!f) return;
+    // A label rewritten every frame with glyphs the font has (a counter) costs no allocation.
+    bool missing = false;
+    ForEachCodePoint(_text, [&](uint32_t cp) { missing = missing || !f->HasGlyph(cp); });
+    if (missing) f->Prefetch(Decode(_text));
+}
+
+namespace {
 
 float Advance(Font& f, const std::vector<uint32_t>& cps, size_t b, size_t e) {
     float w = 0;

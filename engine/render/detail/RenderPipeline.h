@@ -128,7 +128,7 @@ void RenderFrame();
 enum class PassUse { Draw, Shadow, FullScreen, Sky };
 // Binds a pass of `shader` with `material`'s values (shader defaults, then globals); false if
 // it cannot draw.
-bool BindPass(Shader& shader, Material* material, int pass, bool instanced, PassUse use = PassUse::Draw);
+bool BindPass(Shader& shader, Material* material, int pass, PassUse use = PassUse::Draw);
 // Draws `mesh` with the bound pass, once or instanced.
 void DrawBound(Mesh& mesh, const Matrix4x4& matrix, const Matrix4x4* instances, const float* data, int count);
 // A triangle covering the screen, uv 0..1 over it.

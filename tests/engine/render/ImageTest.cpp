@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/render/Texture2D.h"
+#include "detail/MipChain.h"
 
 using engine::Texture2D;
 
@@ -79,5 +80,34 @@ TEST(ImageTest, HostileImagesAreRefusedBeforeDecoding) {
         std::string why;
         EXPECT_EQ(Texture2D::LoadFromMemory(c.bytes.data(), c.bytes.size(), &why), nullptr) << c.what;
         EXPECT_EQ(why.rfind(c.why, 0), 0u) << c.what << ": " << why;
+    }
+}
+
+// Mip levels made on the CPU: the mean across, then down, halves rounding up (what the driver's
+// bilinear blit gives; the game's pictures were compared with the driver's own levels), with the
+// texels in the right places and single-texel rows and columns kept.
+TEST(ImageTest, MipLevelsAreRoundedMeansOfTheirParents) {
+    struct Case {
+        int w, h;
+        size_t bpp;
+        std::vector<uint8_t> in, out;
+    };
+    const Case cases[] = {
+        // 1 + 2 -> 2 across, 3 + 4 -> 4, then 2 + 4 -> 3 down; 0 + 1 -> 1 across, 1 + 0 -> 1.
+        {2, 2, 1, {1, 2, 3, 4}, {3}},
+        {2, 2, 1, {0, 1, 1, 0}, {1}},
+        {2, 2, 1, {255, 254, 0, 0}, {128}},
+        // Two texels side by side, four channels each: each channel on its own.
+        {4, 2, 4, {10, 0, 0, 255, 20, 0, 0, 255, 0, 0, 9, 0, 0, 0, 7, 0,
+                   30, 0, 0, 255, 40, 0, 0, 255, 0, 0, 5, 0, 0, 0, 3, 0},
+         {25, 0, 0, 255, 0, 0, 6, 0}},
+        // A column halves only down, a row only across.
+        {1, 4, 1, {0, 3, 100, 201}, {2, 151}},
+        {4, 1, 1, {0, 3, 100, 201}, {2, 151}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> out;
+        engine::detail::HalveLevel(c.in, c.w, c.h, c.bpp, out);
+        EXPECT_EQ(out, c.out) << c.w << "x" << c.h;
     }
 }

@@ -39,7 +39,7 @@ TEST_F(RenderContextTest, ASecondRuntimeSharesNoCachesOrGpuObjectsWithTheFirst) 
     std::weak_ptr<Shader> shader = Shader::Find("Unlit");
     std::weak_ptr<Mesh> cube = Mesh::Primitive(PrimitiveType::Cube);
     std::weak_ptr<Texture2D> white = Texture2D::whiteTexture();
-    EXPECT_NE(shader.lock()->Program(0, false), 0u);
+    EXPECT_NE(shader.lock()->Program(0), 0u);
     RenderTexture* temporary = RenderTexture::GetTemporary(16, 16);
     EXPECT_TRUE(temporary->Create());
     RenderTexture::ReleaseTemporary(temporary);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "engine/core/Log.h"
 #include "engine/ui/Font.h"
@@ -105,6 +106,34 @@ TEST_F(TextLayoutTest, MalformedUtf8AndMissingFontsDoNotBreakTheLabel) {
     Log::Capture capture;
     EXPECT_EQ(Font::Load("Fonts/NoSuchFont"), Font::Default());  // the shipped face stands in
     EXPECT_TRUE(capture.Contains("NoSuchFont"));
+}
+
+// Glyphs baked ahead on the worker are the glyphs baked on demand, and the atlas takes them in the
+// order they are asked for either way: the same atlas whether nothing, all or part of the text was
+// fetched ahead, and whatever the worker had reached when the glyphs were asked for.
+TEST_F(TextLayoutTest, GlyphsFetchedAheadGiveTheSameAtlas) {
+    std::ifstream in(hftest::AssetRoot() + "/Fonts/DejaVuSans-Bold.ttf", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    const std::u32string used = U"LEVEL 12 Tap the mower! \u00e9";
+    auto build = [&](const std::u32string& ahead) {
+        auto f = Font::FromMemory(bytes, "bold");
+        f->Prefetch(std::vector<uint32_t>(ahead.begin(), ahead.end()));
+        std::vector<Glyph> glyphs;
+        for (char32_t c : used) glyphs.push_back(f->GetGlyph(c));
+        return std::make_pair(f->atlasPixels(), glyphs);
+    };
+    const auto plain = build(U"");
+    for (const std::u32string& ahead : {used, std::u32string(U"rewom eht paT"), std::u32string(U"LEV\u4e2d"), used + used}) {
+        const auto fetched = build(ahead);
+        EXPECT_TRUE(fetched.first == plain.first);
+        ASSERT_EQ(fetched.second.size(), plain.second.size());
+        for (size_t i = 0; i < plain.second.size(); ++i) {
+            const Glyph &a = plain.second[i], &b = fetched.second[i];
+            EXPECT_EQ(std::tie(a.valid, a.atlasX, a.atlasY, a.width, a.height), std::tie(b.valid, b.atlasX, b.atlasY, b.width, b.height));
+            EXPECT_EQ(std::tie(a.advance, a.offsetX, a.offsetY), std::tie(b.advance, b.offsetX, b.offsetY));
+        }
+    }
 }
 
 // Damaged font files never reach the glyph code: they are refused and the shipped face stands in.

@@ -16,7 +16,7 @@ public:
     // Binds it to the active unit; true when it was just made in this context (no contents yet).
     bool Bind();
     // New storage of `format` (tightly packed rows, bottom first; pixels may be null). Binds it.
-    void Image(PixelFormat format, int width, int height, const void* pixels);
+    void Image(PixelFormat format, int width, int height, const void* pixels, int level = 0);
     // Overwrites the whole storage (same size and format). Binds it.
     void SubImage(PixelFormat format, int width, int height, const void* pixels);
     void GenerateMipmaps();

@@ -79,8 +79,8 @@ public:
     static const ShaderValue* GetGlobal(int id);
     static void ClearGlobals();
 
-    // GL program of a pass (instanced variant or not), compiled on first use; 0 on failure.
-    unsigned Program(int pass, bool instanced);
+    // GL program of a pass (the same for single and instanced draws), compiled on first use; 0 on failure.
+    unsigned Program(int pass);
 
     // Internal to the render module: a compiled pass and its uniforms.
     struct Uniform {
@@ -93,9 +93,8 @@ public:
         gpu::Program program;
         bool failed = false;
         std::vector<Uniform> uniforms;
-        int objectToWorld = -1, instanceData = -1;
     };
-    Compiled& GetCompiled(int pass, bool instanced, bool alphaClip = false);
+    Compiled& GetCompiled(int pass, bool alphaClip = false);
 
 private:
     std::string _name;
@@ -103,7 +102,7 @@ private:
     int _queue = RenderQueue::GEOMETRY;
     std::map<int, ShaderValue> _defaults;
     std::vector<ShaderPass> _passes;
-    std::vector<std::unique_ptr<Compiled>> _compiled;  // [pass * 4 + instanced + 2 * alphaClip]
+    std::vector<std::unique_ptr<Compiled>> _compiled;  // [pass * 2 + alphaClip]
     unsigned _generation = 0;
 };
 

@@ -43,6 +43,12 @@ public:
     float lineGap() const { return _lineGap; }
     // The glyph of a code point, baked into the atlas on first use; invalid when it cannot be.
     const Glyph& GetGlyph(uint32_t codepoint);
+    // The code point is in the atlas already (or known to have no glyph).
+    bool HasGlyph(uint32_t codepoint) const { return _glyphs.count(codepoint) != 0; }
+    // Starts baking these code points on a worker thread (a label's text, as soon as it is known),
+    // so that GetGlyph finds them done; the atlas still takes glyphs in GetGlyph's order, so it is
+    // the same either way. Where there are no threads (the browser build) it does nothing.
+    void Prefetch(const std::vector<uint32_t>& codepoints);
     float Kerning(uint32_t left, uint32_t right) const;
 
     // Single-channel atlas, rows top first; grows (version changes) as glyphs are added.
@@ -55,7 +61,9 @@ private:
     friend class detail::UIRenderer;
     Font() = default;
     struct Face;
+    struct Baker;
     std::unique_ptr<Face> _face;
+    std::unique_ptr<Baker> _baker;  // made by the first Prefetch
     std::string _name;
     float _ascent = 0, _descent = 0, _lineGap = 0;
     std::unordered_map<uint32_t, Glyph> _glyphs;

@@ -29,10 +29,10 @@ class Text final : public Graphic {
 public:
     static void Reflect(TypeBuilder<Text>& b);  // scene fields
     const std::string& text() const { return _text; }
-    void SetText(std::string s) { _text = std::move(s); }
+    void SetText(std::string s);
     // The DejaVu Sans Bold face when none is set.
     const std::shared_ptr<Font>& font() const;
-    void SetFont(std::shared_ptr<Font> f) { _font = std::move(f); }
+    void SetFont(std::shared_ptr<Font> f);
     // Em size in canvas units.
     float fontSize() const { return _fontSize; }
     void SetFontSize(float s) { _fontSize = s; }
@@ -63,8 +63,13 @@ public:
     float preferredHeight() const;
 
     void PopulateMesh(detail::UIGeometry& out, const detail::UIDrawContext& ctx) override;
+    void OnEnable() override;
 
 private:
+    // Has the font bake this text's glyphs in the background, once the label is live (a scene's
+    // fields are all set by then), so they are ready by the time the label is first drawn.
+    void PrefetchGlyphs() const;
+
     std::string _text;
     mutable std::shared_ptr<Font> _font;
     float _fontSize = 48;
