@@ -60,8 +60,6 @@ Manager::Manager() {
 uint32_t Manager::Grow() {
     if ((_count & (CHUNK - 1)) == 0) {
         _chunks.push_back(std::make_unique<Slot[]>(CHUNK));
-        _coldChunks.push_back(std::make_unique<Cold[]>(CHUNK));
-        for (uint32_t i = 0; i < CHUNK; ++i) _chunks.back()[i].cold = &_coldChunks.back()[i];
     }
     return _count++;
 }
@@ -97,16 +95,19 @@ uint32_t Manager::Create(Prop prop, Kind kind, float duration) {
     s.delay = s.delayLeft = s.position = 0;
     s.timeScale = 1;
     s.start = s.end = s.given = V4{};
-    if (Cold* c = s.cold) {
-        c->path = PathOptions{};
-        c->waypoints.clear();
-        c->points.clear();
-        c->lengths.clear();
-        c->items.clear();
-        c->lastStart = c->seqPos = 0;
-    }
     (_updating ? _pending : _active).push_back(idx);
     return idx;
+}
+
+Cold& Manager::LendCold(Slot& s) {
+    if (_coldFree.empty()) {
+        _coldChunks.push_back(std::make_unique<Cold[]>(COLD_CHUNK));
+        _coldFree.reserve(_coldChunks.size() * COLD_CHUNK);
+        for (uint32_t i = COLD_CHUNK; i-- > 0;) _coldFree.push_back(&_coldChunks.back()[i]);
+    }
+    s.cold = _coldFree.back();
+    _coldFree.pop_back();
+    return *s.cold;
 }
 
 Slot* Manager::Get(uint32_t slot, uint64_t serial) {
@@ -510,7 +511,22 @@ void Manager::Update() {
     for (uint32_t idx : _pending)
         if (At(idx).alive && !At(idx).nested) _active.push_back(idx);
     _pending.clear();
-    for (uint32_t idx : _freeLater) _free.push_back(idx);
+    // A freed slot's cold part stays with it until now (a callback running from it may still read
+    // it); reset, it goes back to the pool with its vectors' capacity.
+    for (uint32_t idx : _freeLater) {
+        Slot& s = At(idx);
+        if (Cold* c = s.cold) {
+            c->path = PathOptions{};
+            c->waypoints.clear();
+            c->points.clear();
+            c->lengths.clear();
+            c->items.clear();
+            c->lastStart = c->seqPos = 0;
+            _coldFree.push_back(c);
+            s.cold = nullptr;
+        }
+        _free.push_back(idx);
+    }
     _freeLater.clear();
 }
 

@@ -59,8 +59,9 @@ struct SeqItem {
 };
 
 // What a running tween rarely touches: callbacks, value getters and non-float setters, the link,
-// path data and a sequence's timeline. Made with the slot's chunk and kept with the slot, so no
-// tween allocates it and the next tween in that slot reuses its storage.
+// path data and a sequence's timeline. Lent from the manager's pool on first need and given back
+// when the slot is free again, so a plain float tween carries none, and a tween that needs one
+// reuses the storage (vector capacity included) of one that had it before.
 struct Cold {
     engine::Ref<engine::GameObject> link;
     Getter get;
@@ -103,13 +104,13 @@ struct Slot {
     V4 start, end;
     std::function<void(float)> setFloat;  // float values of custom and virtual tweens
     engine::Ref<engine::Object> target;
-    Cold* cold = nullptr;  // never null once the slot's chunk is made
+    Cold* cold = nullptr;  // lent on first need (C()), given back when the slot is freed
     uint64_t serial = 0;
     float delay = 0;
     int id = 0;
     V4 given;
 
-    Cold& C() { return *cold; }
+    inline Cold& C();
 };
 
 class Manager {
@@ -156,16 +157,23 @@ private:
     float FullDuration(const Slot& s) const;
     bool Call(uint32_t slot, std::function<void()> Cold::*member);
     uint32_t Grow();
+    friend struct Slot;
+    Cold& LendCold(Slot& s);
 
     static constexpr uint32_t CHUNK_BITS = 8;
     static constexpr uint32_t CHUNK = 1u << CHUNK_BITS;
     // Chunks never move, so a Slot& stays valid while callbacks make new tweens.
     std::vector<std::unique_ptr<Slot[]>> _chunks;
+    // Cold parts are made COLD_CHUNK at a time and never move; _coldFree holds the ones not lent.
+    static constexpr uint32_t COLD_CHUNK = 32;
     std::vector<std::unique_ptr<Cold[]>> _coldChunks;
+    std::vector<Cold*> _coldFree;
     uint32_t _count = 0;
     std::vector<uint32_t> _free, _freeLater, _active, _pending;
     bool _updating = false;
 };
+
+inline Cold& Slot::C() { return cold ? *cold : Manager::current()->LendCold(*this); }
 
 inline Tween MakeTween(uint32_t slot);
 

@@ -293,3 +293,27 @@ TEST_F(TweenTest, HandlesOfEndedTweensAreInertAndSlotsAreReused) {
     EXPECT_TRUE(b.IsActive());
     EXPECT_FALSE(a == b);
 }
+
+// A tween's callbacks and path live in storage the next tween may reuse: a tween made from an
+// ended one's OnComplete, and one made after that, must see nothing of it.
+TEST_F(TweenTest, WhatAnEndedTweenCarriedDoesNotReachTheTweensAfterIt) {
+    int firstDone = 0, secondDone = 0;
+    float value = 0;
+    tween::Path(tr, {{2, 0, 0}, {2, 0, 2}}, 0.2f).SetEase(tween::Ease::Linear).OnComplete([&] {
+        ++firstDone;
+        tween::Float(0, 1, 0.2f, [&](float v) { value = v; }).SetEase(tween::Ease::Linear).OnComplete([&] { ++secondDone; });
+    });
+    Seconds(0.5f);
+    EXPECT_EQ(firstDone, 1);
+    EXPECT_EQ(secondDone, 1);
+    EXPECT_FLOAT_EQ(value, 1.0f);
+    ExpectNear(tr->position(), {2, 0, 2});
+    // A straight move after both: halfway it is on the line, not on the old curve.
+    tr->SetPosition({0, 0, 0});
+    tween::Move(tr, {4, 0, 0}, 1).SetEase(tween::Ease::Linear);
+    Seconds(0.5f);
+    ExpectNear(tr->position(), {2, 0, 0}, 0.05f);
+    Seconds(1);
+    EXPECT_EQ(firstDone, 1);
+    EXPECT_EQ(secondDone, 1);
+}
