@@ -19,6 +19,8 @@ struct ContextRecord {
     float offset[2] = {0, 0};  // sent to glPolygonOffset (kept while the offset is off)
     unsigned framebuffer = 0, program = 0;
     int viewport[4] = {-1, -1, -1, -1};
+    PassPacer* pacer = nullptr;
+    bool inPass = false;  // a command went to the bound framebuffer since the last pass ended
 };
 ContextRecord g_context;
 
@@ -44,6 +46,13 @@ GLenum DepthFunc(DepthTest t) {
     return GL_LEQUAL;
 }
 
+// Before every command that renders: the first one of a pass tells the pacer.
+void StartPass() {
+    if (g_context.inPass) return;
+    g_context.inPass = true;
+    if (g_context.pacer) g_context.pacer->PassStarting();
+}
+
 void Forget() {
     g_context.known = false;
     g_context.program = 0;
@@ -54,6 +63,7 @@ void Forget() {
 void Attach() {
     ++g_context.generation;
     g_context.active = true;
+    g_context.inPass = false;
     Forget();
     GLint fbo = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
@@ -65,7 +75,17 @@ void Attach() {
 void Detach() {
     ++g_context.generation;
     g_context.active = false;
+    g_context.pacer = nullptr;
+    g_context.inPass = false;
     Forget();
+}
+
+void SetPassPacer(PassPacer* pacer) { g_context.pacer = pacer; }
+
+void EndPass() {
+    if (!g_context.inPass) return;
+    g_context.inPass = false;
+    if (g_context.pacer) g_context.pacer->PassEnded();
 }
 
 bool active() { return g_context.active; }
@@ -111,6 +131,7 @@ const RenderState& state() { return g_context.state; }
 
 void BindFramebuffer(unsigned framebuffer) {
     if (!g_context.active) return;
+    if (framebuffer != g_context.framebuffer) EndPass();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     g_context.framebuffer = framebuffer;
 }
@@ -147,6 +168,7 @@ void Clear(bool color, const float rgba[4], bool depth, float depthValue) {
         glClearDepthf(depthValue);
         bits |= GL_DEPTH_BUFFER_BIT;
     }
+    StartPass();
     glClear(bits);
 }
 
@@ -161,16 +183,20 @@ void BindTexture(int unit, unsigned texture) {
 }
 
 void DrawIndexed(int indexCount, size_t firstIndex) {
+    StartPass();
     glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, reinterpret_cast<const void*>(firstIndex * sizeof(uint32_t)));
 }
 
 void DrawIndexedInstanced(int indexCount, int instances) {
+    StartPass();
     glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, instances);
 }
 
 void ReadPixels(unsigned framebuffer, int width, int height, uint8_t* out) {
     if (!g_context.active) return;
     const unsigned previous = g_context.framebuffer;
+    // Reading waits for what was drawn: the pass so far is done with.
+    EndPass();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);

@@ -6,9 +6,16 @@ namespace engine {
 
 FrameFences::~FrameFences() { Clear(); }
 
+void FrameFences::Attach() { gpu::SetPassPacer(this); }
+
 void FrameFences::EndFrame() {
-    _fences.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+    gpu::EndPass();
     glFlush();
+}
+
+void FrameFences::PassEnded() { _fences.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)); }
+
+void FrameFences::PassStarting() {
     while (static_cast<int>(_fences.size()) > _max) {
         auto sync = static_cast<GLsync>(_fences.front());
         _fences.pop_front();

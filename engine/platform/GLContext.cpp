@@ -81,6 +81,7 @@ public:
         }
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         Graphics::AttachContext(fbo, w, h);
+        fences.Attach();
         Graphics::SetScreenReadback([this] { return Resolve(); });
         return true;
     }

@@ -50,6 +50,7 @@ std::unique_ptr<Window> Window::Create(const WindowDef& def, std::string* error)
     win->_context = ctx;
     win->UpdateDrawableSize();
     Graphics::AttachContext(0, win->_drawW, win->_drawH);
+    win->_fences.Attach();
     return win;
 }
 

@@ -39,6 +39,24 @@ unsigned screenFramebuffer();
 void SetScreenReader(std::function<unsigned()> reader);
 unsigned ScreenReadFramebuffer();
 
+// ---- pacing (platform side) ----
+// A pass is what is drawn to one framebuffer until the draws move to another one or the frame is
+// presented. A renderer queues whole passes behind the CPU and holds each one's binned work until
+// it is done, so the platform's pacer hears when a pass ends (to fence it) and just before the
+// next one sends its first command (to wait while too many are still queued).
+class PassPacer {
+public:
+    virtual void PassEnded() = 0;
+    virtual void PassStarting() = 0;
+
+protected:
+    ~PassPacer() = default;
+};
+// The current context's pacer (none: nullptr); detaching the context drops it.
+void SetPassPacer(PassPacer* pacer);
+// Ends the pass in progress, if any (the platform calls it when it presents).
+void EndPass();
+
 // ---- state ----
 void Apply(const RenderState& state);
 // What the context has now (as last applied).
