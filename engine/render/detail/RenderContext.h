@@ -77,6 +77,9 @@ public:
     } bound;
     gpu::Buffer instances;
     std::vector<float> instanceScratch;
+    // The camera pass's instance records, written to the GPU once before the pass draws.
+    gpu::Buffer passInstances;
+    std::vector<float> passRecords;
     gpu::Texture depthDummy;
     int drawCalls = 0;
 };
