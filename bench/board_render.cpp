@@ -6,7 +6,8 @@
 //                                                    (renderer threads included), fps: wall clock
 //   BM_BoardLongRun/<level>                          peak RSS after 100 and after 1200 frames, and
 //                                                    the most the allocator had handed out at a
-//                                                    frame's end by then (live heap, all threads)
+//                                                    frame's end by then (live heap, all threads);
+//                                                    rss_mb_with_readback adds a screen readback
 //   BM_FirstFrame/<level>                            context, scene and first frame, empty shader cache
 //
 // HF_BENCH_MSAA and HF_BENCH_SHADOW pick the sample count and the shadow map's size (default:
@@ -197,9 +198,11 @@ void BM_BoardLongRun(benchmark::State& state) {
                 state.counters["heap_mb_at_100"] = heap;
             }
         }
-        b.Finish();
+        // Read before the final screen readback, whose pixel copies are not part of running.
         state.counters["rss_mb_at_1200"] = PeakRssMb();
         state.counters["heap_mb_at_1200"] = heap;
+        b.Finish();
+        state.counters["rss_mb_with_readback"] = PeakRssMb();
     }
 }
 BENCHMARK(BM_BoardLongRun)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
