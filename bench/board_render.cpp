@@ -215,6 +215,7 @@ int FirstFrameChild(int level, const std::string& dataDir) {
     const double mainStart = Wall();
     Board b;
     if (!b.Start(level, 540, 960, dataDir)) return 1;
+    if (const char* w = std::getenv("HF_BENCH_WARMUP")) Graphics::SetShaderWarmUp(std::atoi(w) != 0);
     b.Frame();
     b.Finish();
     timespec t{};
@@ -250,7 +251,7 @@ bool RunFirstFrameChild(int level, const std::string& dataDir, const std::vector
 // and the frame), the way a player's launch goes. range(1) 0: an empty data folder each time (no
 // program binaries cached); 1: the binaries a first run left in the data folder. range(2) 0: the
 // driver's shader cache off (MESA_SHADER_CACHE_DISABLE); 1: on but empty (a fresh folder each
-// time), as on a player's first launch.
+// time), as on a player's first launch. HF_BENCH_WARMUP=0 turns the renderer's warm-up off.
 void BM_FirstFrame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     const bool warm = state.range(1) != 0;
