@@ -1,6 +1,7 @@
 #include "engine/gpu/Device.h"
 
 #include "GL.h"
+#include "engine/gpu/WarmUp.h"
 
 namespace engine::gpu {
 
@@ -58,10 +59,40 @@ void Forget() {
     g_context.program = 0;
     g_context.viewport[0] = -1;
 }
+
+// Sends what differs from `c` (everything without it) for the context current on this thread.
+void Send(const RenderState& s, const RenderState* known, float* sentOffset) {
+    const bool all = !known;
+    const RenderState& c = known ? *known : s;
+    if (all || s.blend != c.blend) {
+        if (all || (s.blend == BlendMode::Off) != (c.blend == BlendMode::Off)) Enable(GL_BLEND, s.blend != BlendMode::Off);
+        SendBlend(s.blend);
+    }
+    if (all || s.cull != c.cull) {
+        if (all || (s.cull == CullMode::Off) != (c.cull == CullMode::Off)) Enable(GL_CULL_FACE, s.cull != CullMode::Off);
+        if (s.cull != CullMode::Off) glCullFace(s.cull == CullMode::Back ? GL_BACK : GL_FRONT);
+    }
+    if (all || s.depthTest != c.depthTest) Enable(GL_DEPTH_TEST, s.depthTest);
+    if (all || s.depthFunc != c.depthFunc) glDepthFunc(DepthFunc(s.depthFunc));
+    if (all || s.depthWrite != c.depthWrite) glDepthMask(s.depthWrite ? GL_TRUE : GL_FALSE);
+    if (all || s.alphaToCoverage != c.alphaToCoverage) Enable(GL_SAMPLE_ALPHA_TO_COVERAGE, s.alphaToCoverage);
+    if (all || s.polygonOffset != c.polygonOffset) Enable(GL_POLYGON_OFFSET_FILL, s.polygonOffset);
+    if (s.polygonOffset && (all || s.offsetFactor != sentOffset[0] || s.offsetUnits != sentOffset[1])) {
+        glPolygonOffset(s.offsetFactor, s.offsetUnits);
+        sentOffset[0] = s.offsetFactor;
+        sentOffset[1] = s.offsetUnits;
+    }
+    if (all) {
+        // Set once per context: the engine never changes these.
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+}
 }  // namespace
 
 void Attach() {
     ++g_context.generation;
+    internal::ResetSharedContextRunner();
     g_context.active = true;
     g_context.inPass = false;
     Forget();
@@ -74,6 +105,7 @@ void Attach() {
 
 void Detach() {
     ++g_context.generation;
+    internal::ResetSharedContextRunner();
     g_context.active = false;
     g_context.pacer = nullptr;
     g_context.inPass = false;
@@ -97,33 +129,8 @@ unsigned ScreenReadFramebuffer() { return g_context.reader ? g_context.reader() 
 
 void Apply(const RenderState& s) {
     if (!g_context.active) return;
-    RenderState& c = g_context.state;
-    const bool all = !g_context.known;
-    if (all || s.blend != c.blend) {
-        if (all || (s.blend == BlendMode::Off) != (c.blend == BlendMode::Off)) Enable(GL_BLEND, s.blend != BlendMode::Off);
-        SendBlend(s.blend);
-    }
-    if (all || s.cull != c.cull) {
-        if (all || (s.cull == CullMode::Off) != (c.cull == CullMode::Off)) Enable(GL_CULL_FACE, s.cull != CullMode::Off);
-        if (s.cull != CullMode::Off) glCullFace(s.cull == CullMode::Back ? GL_BACK : GL_FRONT);
-    }
-    if (all || s.depthTest != c.depthTest) Enable(GL_DEPTH_TEST, s.depthTest);
-    if (all || s.depthFunc != c.depthFunc) glDepthFunc(DepthFunc(s.depthFunc));
-    if (all || s.depthWrite != c.depthWrite) glDepthMask(s.depthWrite ? GL_TRUE : GL_FALSE);
-    if (all || s.alphaToCoverage != c.alphaToCoverage) Enable(GL_SAMPLE_ALPHA_TO_COVERAGE, s.alphaToCoverage);
-    if (all || s.polygonOffset != c.polygonOffset) Enable(GL_POLYGON_OFFSET_FILL, s.polygonOffset);
-    float* sent = g_context.offset;
-    if (s.polygonOffset && (all || s.offsetFactor != sent[0] || s.offsetUnits != sent[1])) {
-        glPolygonOffset(s.offsetFactor, s.offsetUnits);
-        sent[0] = s.offsetFactor;
-        sent[1] = s.offsetUnits;
-    }
-    if (all) {
-        // Set once per context: the engine never changes these.
-        glDisable(GL_SCISSOR_TEST);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    }
-    c = s;
+    Send(s, g_context.known ? &g_context.state : nullptr, g_context.offset);
+    g_context.state = s;
     g_context.known = true;
 }
 
@@ -153,7 +160,7 @@ int Samples() {
 }
 
 void Clear(bool color, const float rgba[4], bool depth, float depthValue) {
-    if (!g_context.active || (!color && !depth)) return;
+    if (!g_context.active || (!color && !depth) || recording()) return;
     GLbitfield bits = 0;
     if (color) {
         glClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
@@ -183,11 +190,13 @@ void BindTexture(int unit, unsigned texture) {
 }
 
 void DrawIndexed(int indexCount, size_t firstIndex) {
+    if (recording()) return internal::RecordDraw(false, indexCount, firstIndex);
     StartPass();
     glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, reinterpret_cast<const void*>(firstIndex * sizeof(uint32_t)));
 }
 
 void DrawIndexedInstanced(int indexCount, int instances) {
+    if (recording()) return internal::RecordDraw(true, indexCount, 0);
     StartPass();
     glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, instances);
 }
@@ -207,6 +216,14 @@ void Finish() {
     if (g_context.active) glFinish();
 }
 
+void ForgetState() {
+    if (!g_context.active) return;
+    Forget();
+    glBindFramebuffer(GL_FRAMEBUFFER, g_context.framebuffer);
+    glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
 const char* DriverName() { return reinterpret_cast<const char*>(glGetString(GL_RENDERER)); }
 const char* DriverVersion() { return reinterpret_cast<const char*>(glGetString(GL_VERSION)); }
 
@@ -219,6 +236,12 @@ void UseProgram(unsigned program) {
 void ProgramDeleted(unsigned program) {
     if (program == g_context.program) g_context.program = 0;
 }
+void SendState(const RenderState& state) {
+    float offset[2] = {0, 0};
+    Send(state, nullptr, offset);
+    glFrontFace(GL_CW);
+}
+bool StateKnown() { return g_context.active && g_context.known; }
 }  // namespace internal
 
 }  // namespace engine::gpu

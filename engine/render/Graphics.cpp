@@ -264,36 +264,13 @@ bool BindPass(Shader& shader, Material* material, int pass, PassUse use) {
     return true;
 }
 
-namespace {
-// Per instance: the object-to-world matrix (4 columns) and hf_InstanceData, 20 floats.
-constexpr size_t INSTANCE_FLOATS = 20;
-constexpr int INSTANCE_STRIDE = INSTANCE_FLOATS * sizeof(float);
-
-void AppendRecords(std::vector<float>& out, const Matrix4x4* instances, const float* data, int count) {
-    const size_t at = out.size();
-    out.resize(at + static_cast<size_t>(count) * INSTANCE_FLOATS);
-    for (int i = 0; i < count; ++i) {
-        float* o = out.data() + at + static_cast<size_t>(i) * INSTANCE_FLOATS;
-        std::copy(instances[i].m, instances[i].m + 16, o);
-        for (int k = 0; k < 4; ++k) o[16 + k] = data ? data[i * 4 + k] : 0.0f;
-    }
-}
-
-// Draws `mesh` (bound, with the pass's program in use) with `count` records of `buffer` from
-// record `first` on.
-void DrawRecords(Mesh& mesh, gpu::Buffer& buffer, int first, int count) {
-    auto& ctx = RenderContext::Get();
-    const size_t base = static_cast<size_t>(first) * INSTANCE_STRIDE;
-    gpu::VertexArray::Describe(buffer, INSTANCE_STRIDE, {{8, 4, base}, {9, 4, base + 16}, {10, 4, base + 32}, {11, 4, base + 48}, {12, 4, base + 64}}, 1);
-    gpu::DrawIndexedInstanced(static_cast<int>(mesh.indices.size()), count);
-    ++ctx.drawCalls;
-    gpu::VertexArray::Disable(8, 5);
-}
-}  // namespace
-
 void DrawBound(Mesh& mesh, const Matrix4x4& matrix, const Matrix4x4* instances, const float* data, int count) {
     auto& ctx = RenderContext::Get();
     if (!gpu::active() || !ctx.bound.compiled || mesh.indices.empty()) return;
+    Shader::Compiled& c = *ctx.bound.compiled;
+    c.program.Use();
+    const bool freshArray = mesh.Bind();
+    const int n = static_cast<int>(mesh.indices.size());
     // A single draw is an instanced draw of one: the same program and vertex layout as a batch,
     // so the driver builds one shader variant for both (on a software renderer each variant is
     // tens of milliseconds of compiling at the first frame).
@@ -301,39 +278,23 @@ void DrawBound(Mesh& mesh, const Matrix4x4& matrix, const Matrix4x4* instances, 
         instances = &matrix;
         count = 1;
     }
-    ctx.bound.compiled->program.Use();
-    mesh.Bind();
+    // Per instance: the object-to-world matrix (4 columns) and hf_InstanceData, 20 floats.
+    const size_t FLOATS = 20;
     auto& scratch = ctx.instanceScratch;
-    scratch.clear();
-    AppendRecords(scratch, instances, data, count);
+    scratch.resize(static_cast<size_t>(count) * FLOATS);
+    for (int i = 0; i < count; ++i) {
+        float* o = scratch.data() + static_cast<size_t>(i) * FLOATS;
+        std::copy(instances[i].m, instances[i].m + 16, o);
+        for (int k = 0; k < 4; ++k) o[16 + k] = data ? data[i * 4 + k] : 0.0f;
+    }
     ctx.instances.Upload(scratch.data(), scratch.size() * sizeof(float), true);
-    DrawRecords(mesh, ctx.instances, 0, count);
-}
-
-void BeginPassInstances() { RenderContext::Get().passRecords.clear(); }
-
-int AddPassInstances(const Matrix4x4* instances, const float* data, int count) {
-    auto& records = RenderContext::Get().passRecords;
-    const int first = static_cast<int>(records.size() / INSTANCE_FLOATS);
-    AppendRecords(records, instances, data, count);
-    return first;
-}
-
-void UploadPassInstances() {
-    auto& ctx = RenderContext::Get();
-    if (!gpu::active() || ctx.passRecords.empty()) return;
-    const size_t bytes = ctx.passRecords.size() * sizeof(float);
-    // New storage each pass: the draws of the last pass may still be reading the old one.
-    ctx.passInstances.Orphan(bytes);
-    ctx.passInstances.Update(0, ctx.passRecords.data(), bytes);
-}
-
-void DrawBoundRecords(Mesh& mesh, int first, int count) {
-    auto& ctx = RenderContext::Get();
-    if (!gpu::active() || !ctx.bound.compiled || mesh.indices.empty() || count <= 0) return;
-    ctx.bound.compiled->program.Use();
-    mesh.Bind();
-    DrawRecords(mesh, ctx.passInstances, first, count);
+    // Described once per vertex array and left on: a driver may lay out a vertex array whose
+    // attributes change between draws differently from a settled one, and build a second
+    // shader variant for the same program.
+    constexpr int STRIDE = FLOATS * sizeof(float);
+    if (freshArray) gpu::VertexArray::Describe(ctx.instances, STRIDE, {{8, 4, 0}, {9, 4, 16}, {10, 4, 32}, {11, 4, 48}, {12, 4, 64}}, 1);
+    gpu::DrawIndexedInstanced(n, count);
+    ++ctx.drawCalls;
 }
 
 Mesh& FullScreenTriangle() {

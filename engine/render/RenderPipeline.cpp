@@ -62,28 +62,24 @@ void SetFrameGlobals(const Camera& cam, int w, int h) {
     set(SKYH, col(RenderSettings::skyHorizonColor()));
 }
 
-// The instance records of items[order[start..end)] (one material and mesh when end - start > 1),
-// added to the pass's stream: its items' matrices, or an instanced item's own instances.
-int AddRunInstances(PipelineState& s, const std::vector<int>& order, size_t start, size_t end) {
-    const DrawItem& first = s.list.items[static_cast<size_t>(order[start])];
-    if (first.instances) return AddPassInstances(first.instances, first.instanceData, first.instanceCount);
-    s.batch.clear();
-    for (size_t i = start; i < end; ++i) s.batch.push_back(s.list.items[static_cast<size_t>(order[i])].matrix);
-    return AddPassInstances(s.batch.data(), nullptr, static_cast<int>(s.batch.size()));
-}
-
-// Draws items[order[start..end)] with `shader`, their records from `firstRecord` on.
-void DrawRun(PipelineState& s, const std::vector<int>& order, size_t start, size_t end, int firstRecord, Shader* replacement, bool shadowPass) {
+// Draws items[order[start..end)] (one material and mesh when end - start > 1) with `shader`.
+void DrawRun(PipelineState& s, const std::vector<int>& order, size_t start, size_t end, Shader* replacement, bool shadowPass) {
     DrawItem& first = s.list.items[static_cast<size_t>(order[start])];
     Material* mat = shadowPass ? s.shadowCaster.get() : first.material;
     Shader* shader = replacement ? replacement : (mat ? mat->shader().get() : nullptr);
     if (!shader) return;
     Material* values = shadowPass ? first.material : mat;
-    const int count = first.instances ? first.instanceCount : static_cast<int>(end - start);
+    bool instanced = first.instances || end - start > 1;
+    if (instanced && !first.instances) {
+        s.batch.clear();
+        for (size_t i = start; i < end; ++i) s.batch.push_back(s.list.items[static_cast<size_t>(order[i])].matrix);
+    }
     for (int p = 0; p < shader->passCount(); ++p) {
         if (!shadowPass && shader->pass(p).name == "ShadowCaster") continue;
         if (!BindPass(*shader, values, p, shadowPass ? PassUse::Shadow : PassUse::Draw)) continue;
-        DrawBoundRecords(*first.mesh, firstRecord, count);
+        if (first.instances) DrawBound(*first.mesh, first.matrix, first.instances, first.instanceData, first.instanceCount);
+        else if (instanced) DrawBound(*first.mesh, first.matrix, s.batch.data(), nullptr, static_cast<int>(s.batch.size()));
+        else DrawBound(*first.mesh, first.matrix, nullptr, nullptr, 1);
     }
 }
 
@@ -206,10 +202,7 @@ void RenderShadows(PipelineState& s, const Camera& cam, Light& light, float aspe
         gpu::Clear(false, nullptr, true, 1.0f);
         Graphics::SetViewProjection(view, proj);
         BuildGroups(s, s.opaque);
-        BeginPassInstances();
-        for (DrawGroup& g : s.groups) g.firstRecord = AddRunInstances(s, s.opaque, g.start, g.end);
-        UploadPassInstances();
-        for (const DrawGroup& g : s.groups) DrawRun(s, s.opaque, g.start, g.end, g.firstRecord, s.shadowCaster->shader().get(), true);
+        for (const DrawGroup& g : s.groups) DrawRun(s, s.opaque, g.start, g.end, s.shadowCaster->shader().get(), true);
     }
 
     Matrix4x4 bias = Matrix4x4::Translate({0.5f, 0.5f, 0.5f}) * Matrix4x4::Scale({0.5f, 0.5f, 0.5f});
@@ -365,6 +358,11 @@ void RenderCamera(Camera& cam, RenderTexture* target, Shader* replacement, const
         (it.queue < RenderQueue::ALPHA_TEST + 50 ? s.opaque : s.transparent).push_back(static_cast<int>(i));
     }
     BuildGroups(s, s.opaque);
+    for (const DrawGroup& g : s.groups) DrawRun(s, s.opaque, g.start, g.end, replacement, false);
+    // The sky after the opaque geometry, at the far plane: the depth test skips what is covered.
+    if (cam.clearFlags() == CameraClearFlags::Skybox && s.sky && BindPass(*s.sky->shader(), s.sky.get(), 0, PassUse::Sky)) {
+        DrawBound(FullScreenTriangle(), Matrix4x4::identity(), nullptr, nullptr, 1);
+    }
     auto& items = list.items;
     std::sort(s.transparent.begin(), s.transparent.end(), [&](int x, int y) {
         const DrawItem& a = items[static_cast<size_t>(x)];
@@ -374,21 +372,7 @@ void RenderCamera(Camera& cam, RenderTexture* target, Shader* replacement, const
         if (a.distance != b.distance) return a.distance > b.distance;
         return x < y;  // ties in the order they were added
     });
-    // Every draw's instance records first, in one write; then the draws.
-    BeginPassInstances();
-    for (DrawGroup& g : s.groups) g.firstRecord = AddRunInstances(s, s.opaque, g.start, g.end);
-    const Matrix4x4 identity = Matrix4x4::identity();
-    const int skyRecord = AddPassInstances(&identity, nullptr, 1);
-    s.transparentRecords.clear();
-    for (size_t i = 0; i < s.transparent.size(); ++i) s.transparentRecords.push_back(AddRunInstances(s, s.transparent, i, i + 1));
-    UploadPassInstances();
-
-    for (const DrawGroup& g : s.groups) DrawRun(s, s.opaque, g.start, g.end, g.firstRecord, replacement, false);
-    // The sky after the opaque geometry, at the far plane: the depth test skips what is covered.
-    if (cam.clearFlags() == CameraClearFlags::Skybox && s.sky && BindPass(*s.sky->shader(), s.sky.get(), 0, PassUse::Sky)) {
-        DrawBoundRecords(FullScreenTriangle(), skyRecord, 1);
-    }
-    for (size_t i = 0; i < s.transparent.size(); ++i) DrawRun(s, s.transparent, i, i + 1, s.transparentRecords[i], replacement, false);
+    for (size_t i = 0; i < s.transparent.size(); ++i) DrawRun(s, s.transparent, i, i + 1, replacement, false);
     gpu::RenderState after = gpu::state();
     after.depthWrite = true;
     after.alphaToCoverage = false;
@@ -433,7 +417,8 @@ void RenderFrame() {
                     ImageEffect* effect;
                     RenderTexture *src, *dst;
                 } call{s.effects[i], src, dst};
-                Runtime::Guard("OnRenderImage", [&call] { call.effect->OnRenderImage(call.src, call.dst); });
+                // A rehearsal does not call game code; the effect's own draws are built at the real one.
+                if (!Graphics::rehearsing()) Runtime::Guard("OnRenderImage", [&call] { call.effect->OnRenderImage(call.src, call.dst); });
                 RenderTexture::ReleaseTemporary(src);
                 src = dst;
             }
@@ -441,6 +426,7 @@ void RenderFrame() {
         RenderTexture::SetActive(nullptr);
         Graphics::SetViewProjection(Matrix4x4::identity(), Matrix4x4::identity());
     }
+    if (Graphics::rehearsing()) return;
     gs.queued.clear();
     gs.queuedMatrices.clear();
     gs.queuedData.clear();

@@ -77,11 +77,14 @@ public:
     } bound;
     gpu::Buffer instances;
     std::vector<float> instanceScratch;
-    // The camera pass's instance records, written to the GPU once before the pass draws.
-    gpu::Buffer passInstances;
-    std::vector<float> passRecords;
     gpu::Texture depthDummy;
     int drawCalls = 0;
+
+    struct WarmUp {
+        bool enabled = true, rehearsing = false;
+        unsigned generation = 0;  // the context it last ran in
+        int states = 0;
+    } warmUp;
 };
 
 }  // namespace engine::detail

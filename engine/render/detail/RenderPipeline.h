@@ -88,7 +88,6 @@ struct DrawGroup {
     size_t start, end;
     int queue;
     float distance;
-    int firstRecord = 0;  // its instance records in the pass's stream
 };
 
 // The pipeline's buffers, reused every frame, and the materials it draws with itself.
@@ -98,7 +97,6 @@ struct PipelineState {
     std::vector<DrawGroup> groups;
     std::vector<Matrix4x4> batch;
     std::vector<float> batchData;
-    std::vector<int> transparentRecords;  // per transparent draw, its first instance record
     std::vector<Camera*> cameras;
     std::vector<ImageEffect*> effects;
     std::shared_ptr<ShadowMap> shadowMap = std::make_shared<ShadowMap>();
@@ -131,17 +129,8 @@ enum class PassUse { Draw, Shadow, FullScreen, Sky };
 // Binds a pass of `shader` with `material`'s values (shader defaults, then globals); false if
 // it cannot draw.
 bool BindPass(Shader& shader, Material* material, int pass, PassUse use = PassUse::Draw);
-// Draws `mesh` with the bound pass, once or instanced (its instance records written just before).
+// Draws `mesh` with the bound pass, once or instanced.
 void DrawBound(Mesh& mesh, const Matrix4x4& matrix, const Matrix4x4* instances, const float* data, int count);
-// A pass's instance records, gathered before it draws and written to the GPU in one go: a
-// software renderer takes every buffer write as a possible texture change and records the whole
-// fragment state again at the next draw (tens of KB each), so a write per draw made every draw
-// carry a state record of its own. Add returns the first record of those added.
-void BeginPassInstances();
-int AddPassInstances(const Matrix4x4* instances, const float* data, int count);
-void UploadPassInstances();
-// Draws `mesh` with the bound pass over `count` of the uploaded records from `first` on.
-void DrawBoundRecords(Mesh& mesh, int first, int count);
 // A triangle covering the screen, uv 0..1 over it.
 Mesh& FullScreenTriangle();
 
