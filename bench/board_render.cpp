@@ -14,7 +14,8 @@
 //
 // HF_BENCH_MSAA and HF_BENCH_SHADOW pick the sample count and the shadow map's size (default:
 // the headless capture's, CAPTURE_RENDER, 1 and 1024 like PHONE_RENDER);
-// HF_RENDER_SHOT=file.png writes the first timed frame of each case as a picture.
+// HF_RENDER_SHOT=file.png writes the first timed frame of each case as a picture;
+// HF_BENCH_WARMUP=0 turns the renderer's shader warm-up off (BM_FirstFrame, BM_BoardLongRun).
 // bench/render-two-cores.sh runs the frame case on two renderer threads pinned to two cores.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -193,6 +194,7 @@ void BM_BoardLongRun(benchmark::State& state) {
             state.SkipWithError("offscreen GL or the level is not available");
             return;
         }
+        if (const char* w = std::getenv("HF_BENCH_WARMUP")) Graphics::SetShaderWarmUp(std::atoi(w) != 0);
         double heap = 0;
         for (int i = 0; i < 1200; ++i) {
             b.Frame();

@@ -264,20 +264,9 @@ bool BindPass(Shader& shader, Material* material, int pass, PassUse use) {
     return true;
 }
 
-void DrawBound(Mesh& mesh, const Matrix4x4& matrix, const Matrix4x4* instances, const float* data, int count) {
+void WriteInstances(Mesh& mesh, const Matrix4x4* instances, const float* data, int count) {
     auto& ctx = RenderContext::Get();
-    if (!gpu::active() || !ctx.bound.compiled || mesh.indices.empty()) return;
-    Shader::Compiled& c = *ctx.bound.compiled;
-    c.program.Use();
-    const bool freshArray = mesh.Bind();
-    const int n = static_cast<int>(mesh.indices.size());
-    // A single draw is an instanced draw of one: the same program and vertex layout as a batch,
-    // so the driver builds one shader variant for both (on a software renderer each variant is
-    // tens of milliseconds of compiling at the first frame).
-    if (!instances) {
-        instances = &matrix;
-        count = 1;
-    }
+    if (!gpu::active()) return;
     // Per instance: the object-to-world matrix (4 columns) and hf_InstanceData, 20 floats.
     const size_t FLOATS = 20;
     auto& scratch = ctx.instanceScratch;
@@ -287,14 +276,35 @@ void DrawBound(Mesh& mesh, const Matrix4x4& matrix, const Matrix4x4* instances, 
         std::copy(instances[i].m, instances[i].m + 16, o);
         for (int k = 0; k < 4; ++k) o[16 + k] = data ? data[i * 4 + k] : 0.0f;
     }
-    ctx.instances.Upload(scratch.data(), scratch.size() * sizeof(float), true);
+    mesh.instanceBuffer().Upload(scratch.data(), scratch.size() * sizeof(float), true);
+}
+
+void DrawWritten(Mesh& mesh, int count) {
+    auto& ctx = RenderContext::Get();
+    if (!gpu::active() || !ctx.bound.compiled || mesh.indices.empty() || count <= 0) return;
+    ctx.bound.compiled->program.Use();
+    const bool freshArray = mesh.Bind();
     // Described once per vertex array and left on: a driver may lay out a vertex array whose
     // attributes change between draws differently from a settled one, and build a second
     // shader variant for the same program.
-    constexpr int STRIDE = FLOATS * sizeof(float);
-    if (freshArray) gpu::VertexArray::Describe(ctx.instances, STRIDE, {{8, 4, 0}, {9, 4, 16}, {10, 4, 32}, {11, 4, 48}, {12, 4, 64}}, 1);
-    gpu::DrawIndexedInstanced(n, count);
+    constexpr int STRIDE = 20 * sizeof(float);
+    if (freshArray) gpu::VertexArray::Describe(mesh.instanceBuffer(), STRIDE, {{8, 4, 0}, {9, 4, 16}, {10, 4, 32}, {11, 4, 48}, {12, 4, 64}}, 1);
+    gpu::DrawIndexedInstanced(static_cast<int>(mesh.indices.size()), count);
     ++ctx.drawCalls;
+}
+
+void DrawBound(Mesh& mesh, const Matrix4x4& matrix, const Matrix4x4* instances, const float* data, int count) {
+    auto& ctx = RenderContext::Get();
+    if (!gpu::active() || !ctx.bound.compiled || mesh.indices.empty()) return;
+    // A single draw is an instanced draw of one: the same program and vertex layout as a batch,
+    // so the driver builds one shader variant for both (on a software renderer each variant is
+    // tens of milliseconds of compiling at the first frame).
+    if (!instances) {
+        instances = &matrix;
+        count = 1;
+    }
+    WriteInstances(mesh, instances, data, count);
+    DrawWritten(mesh, count);
 }
 
 Mesh& FullScreenTriangle() {

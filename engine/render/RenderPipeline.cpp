@@ -62,24 +62,53 @@ void SetFrameGlobals(const Camera& cam, int w, int h) {
     set(SKYH, col(RenderSettings::skyHorizonColor()));
 }
 
-// Draws items[order[start..end)] (one material and mesh when end - start > 1) with `shader`.
-void DrawRun(PipelineState& s, const std::vector<int>& order, size_t start, size_t end, Shader* replacement, bool shadowPass) {
+// The instance records of items[order[start..end)] (one material and mesh when end - start > 1)
+// in s.batch, or an instanced item's own; returns their count.
+int RunRecords(PipelineState& s, const std::vector<int>& order, size_t start, size_t end, const Matrix4x4*& matrices, const float*& data) {
+    const DrawItem& first = s.list.items[static_cast<size_t>(order[start])];
+    if (first.instances) {
+        matrices = first.instances;
+        data = first.instanceData;
+        return first.instanceCount;
+    }
+    s.batch.clear();
+    for (size_t i = start; i < end; ++i) s.batch.push_back(s.list.items[static_cast<size_t>(order[i])].matrix);
+    matrices = s.batch.data();
+    data = nullptr;
+    return static_cast<int>(s.batch.size());
+}
+
+// Before a pass draws: the run's records into its mesh's buffer, unless an earlier run of the
+// pass has that mesh (that run's draw writes its own then). True when written.
+bool WriteRun(PipelineState& s, const std::vector<int>& order, size_t start, size_t end) {
+    const Mesh* mesh = s.list.items[static_cast<size_t>(order[start])].mesh;
+    if (std::find(s.passMeshes.begin(), s.passMeshes.end(), mesh) != s.passMeshes.end()) return false;
+    s.passMeshes.push_back(mesh);
+    const Matrix4x4* matrices = nullptr;
+    const float* data = nullptr;
+    const int n = RunRecords(s, order, start, end, matrices, data);
+    WriteInstances(*s.list.items[static_cast<size_t>(order[start])].mesh, matrices, data, n);
+    return true;
+}
+
+// Draws items[order[start..end)] with `shader` (`written`: their records are in place).
+void DrawRun(PipelineState& s, const std::vector<int>& order, size_t start, size_t end, bool written, Shader* replacement, bool shadowPass) {
     DrawItem& first = s.list.items[static_cast<size_t>(order[start])];
     Material* mat = shadowPass ? s.shadowCaster.get() : first.material;
     Shader* shader = replacement ? replacement : (mat ? mat->shader().get() : nullptr);
     if (!shader) return;
     Material* values = shadowPass ? first.material : mat;
-    bool instanced = first.instances || end - start > 1;
-    if (instanced && !first.instances) {
-        s.batch.clear();
-        for (size_t i = start; i < end; ++i) s.batch.push_back(s.list.items[static_cast<size_t>(order[i])].matrix);
-    }
+    const Matrix4x4* matrices = nullptr;
+    const float* data = nullptr;
+    const int n = RunRecords(s, order, start, end, matrices, data);
     for (int p = 0; p < shader->passCount(); ++p) {
         if (!shadowPass && shader->pass(p).name == "ShadowCaster") continue;
         if (!BindPass(*shader, values, p, shadowPass ? PassUse::Shadow : PassUse::Draw)) continue;
-        if (first.instances) DrawBound(*first.mesh, first.matrix, first.instances, first.instanceData, first.instanceCount);
-        else if (instanced) DrawBound(*first.mesh, first.matrix, s.batch.data(), nullptr, static_cast<int>(s.batch.size()));
-        else DrawBound(*first.mesh, first.matrix, nullptr, nullptr, 1);
+        if (!written) {
+            WriteInstances(*first.mesh, matrices, data, n);
+            written = true;
+        }
+        DrawWritten(*first.mesh, n);
     }
 }
 
@@ -202,7 +231,9 @@ void RenderShadows(PipelineState& s, const Camera& cam, Light& light, float aspe
         gpu::Clear(false, nullptr, true, 1.0f);
         Graphics::SetViewProjection(view, proj);
         BuildGroups(s, s.opaque);
-        for (const DrawGroup& g : s.groups) DrawRun(s, s.opaque, g.start, g.end, s.shadowCaster->shader().get(), true);
+        s.passMeshes.clear();
+        for (DrawGroup& g : s.groups) g.written = WriteRun(s, s.opaque, g.start, g.end);
+        for (const DrawGroup& g : s.groups) DrawRun(s, s.opaque, g.start, g.end, g.written, s.shadowCaster->shader().get(), true);
     }
 
     Matrix4x4 bias = Matrix4x4::Translate({0.5f, 0.5f, 0.5f}) * Matrix4x4::Scale({0.5f, 0.5f, 0.5f});
@@ -358,11 +389,6 @@ void RenderCamera(Camera& cam, RenderTexture* target, Shader* replacement, const
         (it.queue < RenderQueue::ALPHA_TEST + 50 ? s.opaque : s.transparent).push_back(static_cast<int>(i));
     }
     BuildGroups(s, s.opaque);
-    for (const DrawGroup& g : s.groups) DrawRun(s, s.opaque, g.start, g.end, replacement, false);
-    // The sky after the opaque geometry, at the far plane: the depth test skips what is covered.
-    if (cam.clearFlags() == CameraClearFlags::Skybox && s.sky && BindPass(*s.sky->shader(), s.sky.get(), 0, PassUse::Sky)) {
-        DrawBound(FullScreenTriangle(), Matrix4x4::identity(), nullptr, nullptr, 1);
-    }
     auto& items = list.items;
     std::sort(s.transparent.begin(), s.transparent.end(), [&](int x, int y) {
         const DrawItem& a = items[static_cast<size_t>(x)];
@@ -372,7 +398,28 @@ void RenderCamera(Camera& cam, RenderTexture* target, Shader* replacement, const
         if (a.distance != b.distance) return a.distance > b.distance;
         return x < y;  // ties in the order they were added
     });
-    for (size_t i = 0; i < s.transparent.size(); ++i) DrawRun(s, s.transparent, i, i + 1, replacement, false);
+    // Every draw's instance records first (in drawing order), then the draws.
+    s.passMeshes.clear();
+    for (DrawGroup& g : s.groups) g.written = WriteRun(s, s.opaque, g.start, g.end);
+    const bool sky = cam.clearFlags() == CameraClearFlags::Skybox && s.sky;
+    Mesh& skyMesh = FullScreenTriangle();
+    bool skyWritten = false;
+    if (sky && std::find(s.passMeshes.begin(), s.passMeshes.end(), &skyMesh) == s.passMeshes.end()) {
+        const Matrix4x4 identity = Matrix4x4::identity();
+        WriteInstances(skyMesh, &identity, nullptr, 1);
+        s.passMeshes.push_back(&skyMesh);
+        skyWritten = true;
+    }
+    s.transparentWritten.clear();
+    for (size_t i = 0; i < s.transparent.size(); ++i) s.transparentWritten.push_back(WriteRun(s, s.transparent, i, i + 1));
+
+    for (const DrawGroup& g : s.groups) DrawRun(s, s.opaque, g.start, g.end, g.written, replacement, false);
+    // The sky after the opaque geometry, at the far plane: the depth test skips what is covered.
+    if (sky && BindPass(*s.sky->shader(), s.sky.get(), 0, PassUse::Sky)) {
+        if (skyWritten) DrawWritten(skyMesh, 1);
+        else DrawBound(skyMesh, Matrix4x4::identity(), nullptr, nullptr, 1);
+    }
+    for (size_t i = 0; i < s.transparent.size(); ++i) DrawRun(s, s.transparent, i, i + 1, s.transparentWritten[i] != 0, replacement, false);
     gpu::RenderState after = gpu::state();
     after.depthWrite = true;
     after.alphaToCoverage = false;

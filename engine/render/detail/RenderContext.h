@@ -75,7 +75,6 @@ public:
         Shader::Compiled* compiled = nullptr;
         int vpLoc = -1, vLoc = -1, pLoc = -1;
     } bound;
-    gpu::Buffer instances;
     std::vector<float> instanceScratch;
     gpu::Texture depthDummy;
     int drawCalls = 0;

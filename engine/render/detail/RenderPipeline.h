@@ -88,6 +88,7 @@ struct DrawGroup {
     size_t start, end;
     int queue;
     float distance;
+    bool written = false;  // its instance records are in its mesh's buffer for this pass
 };
 
 // The pipeline's buffers, reused every frame, and the materials it draws with itself.
@@ -96,6 +97,8 @@ struct PipelineState {
     std::vector<int> opaque, transparent;
     std::vector<DrawGroup> groups;
     std::vector<Matrix4x4> batch;
+    std::vector<char> transparentWritten;  // per transparent draw, as DrawGroup::written
+    std::vector<const Mesh*> passMeshes;   // meshes whose records this pass has written
     std::vector<float> batchData;
     std::vector<Camera*> cameras;
     std::vector<ImageEffect*> effects;
@@ -129,8 +132,14 @@ enum class PassUse { Draw, Shadow, FullScreen, Sky };
 // Binds a pass of `shader` with `material`'s values (shader defaults, then globals); false if
 // it cannot draw.
 bool BindPass(Shader& shader, Material* material, int pass, PassUse use = PassUse::Draw);
-// Draws `mesh` with the bound pass, once or instanced.
+// Draws `mesh` with the bound pass, once or instanced (its instance records written first).
 void DrawBound(Mesh& mesh, const Matrix4x4& matrix, const Matrix4x4* instances, const float* data, int count);
+// The two halves: records into `mesh`'s own instance buffer, and a draw of `count` of them. A
+// pass writes all its records before its first draw: a software renderer takes every buffer
+// write as a possible texture change and records the whole fragment state again (tens of KB)
+// at the next draw, so a write before each draw gave every draw a state record of its own.
+void WriteInstances(Mesh& mesh, const Matrix4x4* instances, const float* data, int count);
+void DrawWritten(Mesh& mesh, int count);
 // A triangle covering the screen, uv 0..1 over it.
 Mesh& FullScreenTriangle();
 

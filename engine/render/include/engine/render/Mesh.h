@@ -47,6 +47,8 @@ public:
     // the array was just made in this context.
     bool Bind();
     uint64_t version() const { return _version; }
+    // Its instance records as the renderer last wrote them; its vertex array reads them there.
+    gpu::Buffer& instanceBuffer() { return _instances; }
 
 private:
     Bounds _bounds;
@@ -55,6 +57,7 @@ private:
     uint64_t _uploaded = 0;
     gpu::VertexArray _vao;
     gpu::Buffer _vbo{gpu::BufferKind::Vertex}, _ibo{gpu::BufferKind::Index};
+    gpu::Buffer _instances{gpu::BufferKind::Vertex};
     std::vector<float> _interleaved;
 };
 
