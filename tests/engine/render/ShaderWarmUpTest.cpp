@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/core/GameObject.h"
 #include "engine/gpu/WarmUp.h"
 #include "engine/platform/GLContext.h"
@@ -93,11 +95,14 @@ FirstFrame Render(bool warmUp, bool shared, bool& available) {
 // again: the first frame is the same picture with or without it. (The frame without comes first:
 // a second runtime's first frame in one process is not always the first one's.)
 TEST(ShaderWarmUp, FirstFrameIsTheSamePictureWithAndWithout) {
+    // Without the driver's own cache every draw builds its shaders, so the warm-up never finds
+    // them cached and always draws every state ahead on the shared contexts.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     bool available = false;
     const FirstFrame off = Render(false, true, available);
     if (!available) GTEST_SKIP() << "offscreen GL not available";
     const FirstFrame on = Render(true, true, available);
-    EXPECT_GT(on.warmed, 3);  // shadow, lit, unlit, sky, sprite, lines
+    EXPECT_GT(on.warmed, 3);  // shadow, lit, unlit, sky, sprite, lines: all drawn ahead
     EXPECT_EQ(off.warmed, 0);
     ASSERT_EQ(on.image.rgba.size(), off.image.rgba.size());
     size_t differing = 0;

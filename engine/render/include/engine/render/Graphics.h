@@ -66,9 +66,11 @@ public:
 
     // Shader warm-up (on by default): the first frame in a context is rehearsed without drawing
     // and each distinct draw state drawn once ahead on contexts sharing this one's objects, in
-    // parallel, where the platform can make them. Pictures are the same either way.
+    // parallel, where the platform can make them and the driver has shaders to build. Pictures
+    // are the same either way.
     static void SetShaderWarmUp(bool on);
-    // States drawn ahead at this runtime's last warm-up (0: it did not run).
+    // States drawn ahead at this runtime's last warm-up (0: it did not run; 1: the first one
+    // showed the driver had what it needed cached, so the rest were left).
     static int warmedStates();
     // True while the frame's render is being rehearsed: what a render hook takes from a frame's
     // queue is left for the real render.
