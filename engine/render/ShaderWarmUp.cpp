@@ -60,7 +60,7 @@ void WarmUpShaders() {
         gpu::StateReplay probe;
         const auto start = std::chrono::steady_clock::now();
         const bool drawn = probe.Draw(states[0]);
-        built = !drawn || std::chrono::steady_clock::now() - start > PROBE_BUILDS;
+        built = !drawn || w.evenIfCached || std::chrono::steady_clock::now() - start > PROBE_BUILDS;
         w.states = 1;
     }
     if (built && states.size() > 1) {
@@ -84,7 +84,11 @@ const bool g_registered = [] {
 }();
 }  // namespace
 
-void Graphics::SetShaderWarmUp(bool on) { RenderContext::Get().warmUp.enabled = on; }
+void Graphics::SetShaderWarmUp(bool on, bool evenIfCached) {
+    auto& w = RenderContext::Get().warmUp;
+    w.enabled = on;
+    w.evenIfCached = evenIfCached;
+}
 int Graphics::warmedStates() { return RenderContext::Get().warmUp.states; }
 bool Graphics::rehearsing() {
     auto* ctx = RenderContext::Find();

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "engine/core/GameObject.h"
 #include "engine/gpu/WarmUp.h"
 #include "engine/platform/GLContext.h"
@@ -77,7 +75,7 @@ FirstFrame Render(bool warmUp, bool shared, bool& available) {
     o.width = W;
     o.height = H;
     auto runtime = std::make_unique<Runtime>(o);
-    Graphics::SetShaderWarmUp(warmUp);
+    Graphics::SetShaderWarmUp(warmUp, true);
     BuildScene();
     auto instanced = std::make_shared<Material>("Lit");
     QueueFrameDraws(*instanced);
@@ -92,12 +90,8 @@ FirstFrame Render(bool warmUp, bool shared, bool& available) {
 
 // The rehearsal draws nothing and takes nothing the real frame needs (queued draws, debug lines,
 // the shadow map it did not draw), and what the warm-up changed in the context's state is sent
-// again: the first frame is the same picture with or without it. (The frame without comes first:
-// a second runtime's first frame in one process is not always the first one's.)
+// again: the first frame is the same picture with or without it.
 TEST(ShaderWarmUp, FirstFrameIsTheSamePictureWithAndWithout) {
-    // Without the driver's own cache every draw builds its shaders, so the warm-up never finds
-    // them cached and always draws every state ahead on the shared contexts.
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     bool available = false;
     const FirstFrame off = Render(false, true, available);
     if (!available) GTEST_SKIP() << "offscreen GL not available";
@@ -110,10 +104,14 @@ TEST(ShaderWarmUp, FirstFrameIsTheSamePictureWithAndWithout) {
     EXPECT_EQ(differing, 0u);
 }
 
-// Without contexts that share objects (the browser build) there is no rehearsal at all.
+// Without contexts that share objects (the browser build) there is no rehearsal at all. The frame
+// is also the first one again: a context made after another one starts with none of its state
+// (its polygon offset was once taken as already sent, and its shadows lost their bias).
 TEST(ShaderWarmUp, NeverRunsWithoutSharedContexts) {
     bool available = false;
-    const FirstFrame alone = Render(true, false, available);
+    const FirstFrame off = Render(false, true, available);
     if (!available) GTEST_SKIP() << "offscreen GL not available";
+    const FirstFrame alone = Render(true, false, available);
     EXPECT_EQ(alone.warmed, 0);
+    EXPECT_EQ(alone.image.rgba, off.image.rgba);
 }

@@ -68,7 +68,9 @@ public:
     // and each distinct draw state drawn once ahead on contexts sharing this one's objects, in
     // parallel, where the platform can make them and the driver has shaders to build. Pictures
     // are the same either way.
-    static void SetShaderWarmUp(bool on);
+    // `evenIfCached` skips the probe that leaves the rest when the driver has the first state's
+    // shaders cached (tests, to have every state drawn ahead).
+    static void SetShaderWarmUp(bool on, bool evenIfCached = false);
     // States drawn ahead at this runtime's last warm-up (0: it did not run; 1: the first one
     // showed the driver had what it needed cached, so the rest were left).
     static int warmedStates();
