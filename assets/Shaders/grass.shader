@@ -20,6 +20,7 @@ _Stack = 0 0.3 0 8
 _CutMask = white
 _Blades = black
 _BladeScale = 0.125
+_BladeTop = 1
 
 [Common]
 #ifdef VERTEX
@@ -44,6 +45,7 @@ uniform vec4 _Params;
 uniform vec4 _MaskRect;
 uniform vec4 _Stack;  // xyz: the top shell's offset (local), w: levels drawn
 uniform float _BladeScale;
+uniform float _BladeTop;   // the tallest blade surface in _Blades
 uniform mat4 _WorldToLocal;
 uniform sampler2D _CutMask;
 uniform sampler2D _Blades;
@@ -96,28 +98,38 @@ void main() {
     int levels = int(_Stack.w);
     float dh = 1.0 / max(_Stack.w - 1.0, 1.0);
     float bladeScale = _Params.x * _BladeScale;
+    // The ray over the mask's 0..1 square: m0 + ms * h.
+    vec2 m0 = (v_Local - _MaskRect.xy) * _MaskRect.zw;
+    vec2 ms = v_Step * _MaskRect.zw;
     // The cut mask once, half way up: it changes over many blades, not from shell to shell.
-    float mask = textureLod(_CutMask, (v_Local + v_Step * 0.5 - _MaskRect.xy) * _MaskRect.zw, 0.0).a;
+    float mask = textureLod(_CutMask, m0 + ms * 0.5, 0.0).a;
     float standing = mix(_Params.z, 1.0, mask);
-    float h = 0.0;
+    // Only the shells the ray crosses inside the mesh's extent, and none higher than the tallest
+    // blade here can reach: a shell is covered where the blade surface stands above it (as far
+    // as a shell's soft rim reached half coverage), which no blade does above `reach`.
+    vec2 d = mix(vec2(1e-6), ms, greaterThan(abs(ms), vec2(1e-6)));
+    vec2 ta = -m0 / d, tb = (1.0 - m0) / d;
+    vec2 lo = min(ta, tb), hi = max(ta, tb);
+    float enter = max(lo.x, lo.y), leave = min(hi.x, hi.y);
+    float eps = 0.25 / n;
+    float reach = _BladeTop * standing - eps;
+    int kTop = min(levels - 1, int(floor(min(reach, leave) / dh + 1e-3)));
+    int kBottom = max(0, int(ceil(enter / dh - 1e-3)));
+    float h = -1.0;
     vec2 blade = vec2(0.0);
-    // Top shell first; a shell is covered where the blade surface stands above it (as far as a
-    // shell's soft rim reached half coverage) and the ray is inside the mesh's extent there. The
-    // base is covered wherever it is.
-    for (int k = levels - 1; k >= 0; --k) {
+    // Top shell first; the base is covered wherever it is.
+    for (int k = kTop; k >= kBottom; --k) {
         float hk = float(k) * dh;
         vec2 p = v_Local + v_Step * hk;
-        vec2 m = (p - _MaskRect.xy) * _MaskRect.zw;
-        bool inside = m.x >= 0.0 && m.y >= 0.0 && m.x <= 1.0 && m.y <= 1.0;
         vec2 b = textureLod(_Blades, (p + v_Sway * (hk * hk)) * bladeScale, 0.0).rg;
-        if (k == 0 || (inside && b.r * standing - hk >= 0.25 / n)) {
-            // Past the base's edge with no shell over it: nothing of this stack is here.
-            if (!inside) discard;
+        if (k == 0 || b.r * standing - hk >= eps) {
             h = hk;
             blade = b;
             break;
         }
     }
+    // Past the base's edge with no shell over it: nothing of this stack is here.
+    if (h < 0.0) discard;
     vec2 depth = mix(v_Depth.xy, v_Depth.zw, h);
     gl_FragDepth = (depth.x / depth.y) * 0.5 + 0.5;
     // Shaded by the height of the blade's surface, not of the shell: neighbouring patches drawn
