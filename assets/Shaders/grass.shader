@@ -30,7 +30,8 @@ _BladeTop = 1
 #endif
 VARYING vec2 v_Local;     // the base point, local x/z
 VARYING vec2 v_Step;      // how far the ray moves over the shells' own x/z from the base to the top
-VARYING vec2 v_Sway;      // wind at the top shell
+VARYING vec2 v_Sway;      // wind at the top shell, over the blade texture
+VARYING vec4 v_Tex;       // v_Local and v_Step over the blade texture
 VARYING vec4 v_Depth;     // clip z, w at the base and at the top shell
 VARYING vec3 v_Shadow0;
 VARYING vec3 v_Shadow1;
@@ -81,6 +82,9 @@ void main() {
     vec4 topClip = hf_MatrixVP * topWorld;
     gl_Position = hf_MatrixVP * wp;
     v_Depth = vec4(gl_Position.zw, topClip.zw);
+    float bladeScale = _Params.x * _BladeScale;
+    v_Tex = vec4(v_Local, v_Step) * bladeScale;
+    v_Sway *= bladeScale;
     v_Shadow0 = hf_ShadowCoord(wp.xyz, vec3(0.0, 1.0, 0.0));
     v_Shadow1 = hf_ShadowCoord(topWorld.xyz, vec3(0.0, 1.0, 0.0));
     // Mown grass: short stalks and ground in a lighter, drier green, like fresh stripes.
@@ -97,7 +101,6 @@ void main() {
     float n = _Params.w;
     int levels = int(_Stack.w);
     float dh = 1.0 / max(_Stack.w - 1.0, 1.0);
-    float bladeScale = _Params.x * _BladeScale;
     // The ray over the mask's 0..1 square: m0 + ms * h.
     vec2 m0 = (v_Local - _MaskRect.xy) * _MaskRect.zw;
     vec2 ms = v_Step * _MaskRect.zw;
@@ -120,8 +123,7 @@ void main() {
     // Top shell first; the base is covered wherever it is.
     for (int k = kTop; k >= kBottom; --k) {
         float hk = float(k) * dh;
-        vec2 p = v_Local + v_Step * hk;
-        vec2 b = textureLod(_Blades, (p + v_Sway * (hk * hk)) * bladeScale, 0.0).rg;
+        vec2 b = textureLod(_Blades, v_Tex.xy + v_Tex.zw * hk + v_Sway * (hk * hk), 0.0).rg;
         if (k == 0 || b.r * standing - hk >= eps) {
             h = hk;
             blade = b;
