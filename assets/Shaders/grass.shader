@@ -97,6 +97,8 @@ void main() {
 }
 [Fragment]
 out vec4 o_Color;
+// The blade field where the ray stands at height h (0 base .. 1 top shell).
+vec2 BladeAt(float h) { return textureLod(_Blades, v_Tex.xy + v_Tex.zw * h + v_Sway * (h * h), 0.0).rg; }
 void main() {
     float n = _Params.w;
     int levels = int(_Stack.w);
@@ -116,19 +118,20 @@ void main() {
     float enter = max(lo.x, lo.y), leave = min(hi.x, hi.y);
     float eps = 0.25 / n;
     float reach = _BladeTop * standing - eps;
-    int kTop = min(levels - 1, int(floor(min(reach, leave) / dh + 1e-3)));
+    int kTop = min(levels - 1, int(floor(min(max(reach, 0.0), leave) / dh + 1e-3)));
     int kBottom = max(0, int(ceil(enter / dh - 1e-3)));
     float h = -1.0;
     vec2 blade = vec2(0.0);
-    // Top shell first; the base is covered wherever it is.
-    for (int k = kTop; k >= kBottom; --k) {
-        float hk = float(k) * dh;
-        vec2 b = textureLod(_Blades, v_Tex.xy + v_Tex.zw * hk + v_Sway * (hk * hk), 0.0).rg;
-        if (k == 0 || b.r * standing - hk >= eps) {
-            h = hk;
-            blade = b;
-            break;
-        }
+    // Top shell first, three shells a trip: their fetches do not wait on each other and the
+    // loop's bookkeeping is paid a third as often. The base is covered wherever it is.
+    for (int k = kTop; k >= kBottom; k -= 3) {
+        vec3 hs = (float(k) - vec3(0.0, 1.0, 2.0)) * dh;
+        vec2 b0 = BladeAt(hs.x), b1 = BladeAt(hs.y), b2 = BladeAt(hs.z);
+        if (k == 0 || b0.r * standing - hs.x >= eps) { h = hs.x; blade = b0; break; }
+        if (k - 1 < kBottom) break;
+        if (k == 1 || b1.r * standing - hs.y >= eps) { h = hs.y; blade = b1; break; }
+        if (k - 2 < kBottom) break;
+        if (k == 2 || b2.r * standing - hs.z >= eps) { h = hs.z; blade = b2; break; }
     }
     // Past the base's edge with no shell over it: nothing of this stack is here.
     if (h < 0.0) discard;
