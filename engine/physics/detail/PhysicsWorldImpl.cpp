@@ -151,12 +151,12 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
     for (ColliderProxy* cp : _colliders) {
         RemoveStandalone(*cp);
         cp->collider->_proxy = nullptr;
-        delete cp;
+        FreeProxy(cp);
     }
     for (BodyProxy* bp : _bodies) {
         RemoveBodyFromWorld(*bp);
         bp->rb->_proxy = nullptr;
-        delete bp;
+        FreeProxy(bp);
     }
 }
 
@@ -164,7 +164,7 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
 
 void PhysicsWorldImpl::AddCollider(Collider* c) {
     if (c->_proxy) return;
-    auto* cp = new ColliderProxy();
+    ColliderProxy* cp = _colliderProxies.New();
     cp->collider = c;
     cp->id = c->GetInstanceID();
     cp->shapeType = ShapeTypeOf(c);
@@ -199,14 +199,23 @@ uint32_t PhysicsWorldImpl::WatchTransform(Transform* t, ColliderProxy* cp) {
         _watches[idx].transform = t;
         t->WatchMoves(&_moved, idx);
     }
-    _watches[idx].colliders.push_back(cp);
+    MoveWatch& w = _watches[idx];
+    if (!w.first)
+        w.first = cp;
+    else
+        w.more.push_back(cp);
     return idx;
 }
 
 void PhysicsWorldImpl::Unwatch(ColliderProxy& cp) {
     MoveWatch& w = _watches[cp.watch];
-    std::erase(w.colliders, &cp);
-    if (!w.colliders.empty()) return;
+    if (w.first == &cp) {
+        w.first = w.more.empty() ? nullptr : w.more.back();
+        if (!w.more.empty()) w.more.pop_back();
+    } else {
+        std::erase(w.more, &cp);
+    }
+    if (w.first) return;
     // A transform being destroyed reads empty here and needs no word.
     if (Transform* t = w.transform.get()) t->WatchMoves(nullptr, 0);
     w.transform.reset();
@@ -232,7 +241,7 @@ void PhysicsWorldImpl::RemoveCollider(Collider* c, bool silent) {
     if (lastMarked) Mark(*last);
     _colliders.pop_back();
     c->_proxy = nullptr;
-    delete cp;
+    FreeProxy(cp);
     // Pairs end now, while both colliders still exist for the callbacks.
     for (size_t i = 0; i < _pairs.size(); ++i) {
         TriggerPair& p = _pairs[i];
@@ -247,7 +256,7 @@ void PhysicsWorldImpl::RemoveCollider(Collider* c, bool silent) {
 
 void PhysicsWorldImpl::AddBody(Rigidbody* rb) {
     if (rb->_proxy) return;
-    auto* bp = new BodyProxy();
+    BodyProxy* bp = _bodyProxies.New();
     bp->rb = rb;
     bp->transform = rb->transform();
     bp->tag = _nextBodyTag++;
@@ -279,7 +288,7 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody* rb) {
     last->slot = bp->slot;
     _bodies.pop_back();
     rb->_proxy = nullptr;
-    delete bp;
+    FreeProxy(bp);
     if (auto it = _bodyObjects.find(rb->gameObject()); it != _bodyObjects.end()) {
         std::erase(it->second, rb);
         if (it->second.empty()) _bodyObjects.erase(it);
@@ -408,7 +417,7 @@ std::shared_ptr<btCollisionShape> PhysicsWorldImpl::ShapeFor(const WorldShape& w
 
 void PhysicsWorldImpl::AddStandalone(ColliderProxy& cp) {
     if (!cp.object) {
-        cp.object = std::make_unique<btCollisionObject>();
+        cp.object = _objects.New();
         cp.object->setUserPointer(static_cast<PhysObject*>(&cp));
     }
     btCollisionObject& o = *cp.object;
@@ -431,8 +440,18 @@ void PhysicsWorldImpl::AddStandalone(ColliderProxy& cp) {
     cp.inWorld = true;
 }
 
+void PhysicsWorldImpl::FreeProxy(ColliderProxy* cp) {
+    _objects.Delete(cp->object);
+    _colliderProxies.Delete(cp);
+}
+
+void PhysicsWorldImpl::FreeProxy(BodyProxy* bp) {
+    _rigidBodies.Delete(bp->body);
+    _bodyProxies.Delete(bp);
+}
+
 void PhysicsWorldImpl::RemoveStandalone(ColliderProxy& cp) {
-    if (cp.inWorld && cp.object) _world->removeCollisionObject(cp.object.get());
+    if (cp.inWorld && cp.object) _world->removeCollisionObject(cp.object);
     cp.inWorld = false;
 }
 
@@ -500,7 +519,7 @@ void PhysicsWorldImpl::RebuildCompound(BodyProxy& bp) {
     if (!bp.body) {
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, bp.compound.get());
         info.m_friction = FRICTION;
-        bp.body = std::make_unique<btRigidBody>(info);
+        bp.body = _rigidBodies.New(info);
         bp.body->setUserPointer(static_cast<PhysObject*>(&bp));
     }
     TagBody(bp);
@@ -524,6 +543,7 @@ void PhysicsWorldImpl::ApplyMassProps(BodyProxy& bp) {
     Rigidbody* rb = bp.rb;
     btRigidBody& b = *bp.body;
     TagBody(bp);
+    bp.kinematic = rb->isKinematic();
     int flags = b.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
     if (rb->isKinematic()) {
         b.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -567,12 +587,12 @@ void PhysicsWorldImpl::AddBodyToWorld(BodyProxy& bp) {
     bp.body->setInterpolationWorldTransform(pose);
     bp.stamp = bp.rb->transform()->changeStamp();
     bp.teleport = false;
-    _world->addRigidBody(bp.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    _world->addRigidBody(bp.body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     bp.inWorld = true;
 }
 
 void PhysicsWorldImpl::RemoveBodyFromWorld(BodyProxy& bp) {
-    if (bp.inWorld) _world->removeRigidBody(bp.body.get());
+    if (bp.inWorld) _world->removeRigidBody(bp.body);
     bp.inWorld = false;
 }
 
@@ -602,7 +622,8 @@ void PhysicsWorldImpl::Sync() {
     for (uint32_t w : _moved) {
         MoveWatch& mw = _watches[w];
         if (Transform* t = mw.transform.get()) t->TakeMove();
-        for (ColliderProxy* cp : mw.colliders) Mark(*cp);
+        if (mw.first) Mark(*mw.first);
+        for (ColliderProxy* cp : mw.more) Mark(*cp);
     }
     _moved.clear();
     if (reattach) {
@@ -620,18 +641,17 @@ void PhysicsWorldImpl::Sync() {
 }
 
 void PhysicsWorldImpl::SyncCollider(ColliderProxy& cp, bool reattach) {
-    uint64_t stamp = cp.transform->changeStamp();
-    if (stamp == cp.stamp && !cp.stale && !reattach) return;
-    cp.stamp = stamp;
-    // A move that kept the scale, of a collider whose settings and body are as they were, needs
-    // only the new pose in Bullet; its query shape is worked out when a query reaches it.
-    if (!cp.stale && !reattach && cp.foundEpoch == _epoch && cp.shape) {
+    // Only moved or stale colliders come here (or all of them, to reattach). A move that kept the
+    // scale, of a collider whose settings and body are as they were, needs only the new pose in
+    // Bullet; its query shape is worked out when a query reaches it. (A full read always leaves
+    // a shape.)
+    if (!cp.stale && !reattach && cp.foundEpoch == _epoch) {
         const Vector3 scale = cp.transform->lossyScale();
         if (Bits(scale.x) == Bits(cp.scale.x) && Bits(scale.y) == Bits(cp.scale.y) && Bits(scale.z) == Bits(cp.scale.z)) {
             cp.worldStale = true;
             if (cp.inWorld) {
                 cp.object->setWorldTransform(btTransform(Bt(cp.transform->rotation()), Bt(cp.transform->TransformPoint(cp.local.center))));
-                _world->updateSingleAabb(cp.object.get());
+                _world->updateSingleAabb(cp.object);
             } else if (cp.body && cp.childIndex >= 0 && !cp.body->compoundDirty) {
                 CheckPoseInBody(cp);
             }
@@ -667,7 +687,7 @@ void PhysicsWorldImpl::SyncCollider(ColliderProxy& cp, bool reattach) {
         Attach(cp, bp);
     } else if (cp.inWorld) {
         cp.object->setWorldTransform(btTransform(Bt(cp.world.rotation), Bt(cp.world.center)));
-        _world->updateSingleAabb(cp.object.get());
+        _world->updateSingleAabb(cp.object);
     } else if (cp.body && cp.childIndex >= 0 && !cp.body->compoundDirty) {
         CheckPoseInBody(cp);
     }
@@ -701,8 +721,8 @@ void PhysicsWorldImpl::SyncBodies() {
         bp.body->setWorldTransform(pose);
         // Kinematic bodies keep their last step's pose as the start of this one, so Bullet
         // derives the velocity that pushes dynamic bodies; a dynamic body moved by hand jumps.
-        if (!bp.rb->isKinematic()) bp.body->setInterpolationWorldTransform(pose);
-        if (bp.inWorld) _world->updateSingleAabb(bp.body.get());
+        if (!bp.kinematic) bp.body->setInterpolationWorldTransform(pose);
+        if (bp.inWorld) _world->updateSingleAabb(bp.body);
     }
 }
 
@@ -716,7 +736,7 @@ void PhysicsWorldImpl::Step(float dt) {
         _unwantedSeen = false;
     }
     for (BodyProxy* bp : _bodies) {
-        if (bp->rb->isKinematic() || !bp->inWorld) continue;
+        if (!bp->inWorld || bp->kinematic) continue;
         const btTransform& tr = bp->body->getWorldTransform();
         Quaternion q = Hf(tr.getRotation());
         Transform* t = bp->rb->transform();
