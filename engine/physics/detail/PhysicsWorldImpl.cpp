@@ -619,13 +619,14 @@ void PhysicsWorldImpl::Sync() {
     _epoch = Transform::hierarchyEpoch();
     // Only colliders whose transform changed since the last sync (or that are stale) can need
     // work; they are taken in slot order, as a walk over all of them would.
-    for (uint32_t w : _moved) {
-        MoveWatch& mw = _watches[w];
-        if (Transform* t = mw.transform.get()) t->TakeMove();
+    // (An entry may outlive its transform: a freed or reused watch only marks colliders that
+    // are then synced where they already are.)
+    for (uint32_t w : _moved.entries) {
+        const MoveWatch& mw = _watches[w];
         if (mw.first) Mark(*mw.first);
         for (ColliderProxy* cp : mw.more) Mark(*cp);
     }
-    _moved.clear();
+    _moved.NextRound();
     if (reattach) {
         std::fill(_marked.begin(), _marked.end(), 0);
         for (ColliderProxy* cp : _colliders) SyncCollider(*cp, true);
@@ -856,7 +857,7 @@ void PhysicsWorldImpl::Deliver(Collider* self, Collider* other, bool enter) {
     else
         if (Rigidbody* rb = FindBodyFor(self); rb && rb->gameObject() != targets[0]) targets[1] = rb->gameObject();
     for (GameObject* go : targets) {
-        if (!go || go->IsDestroying()) continue;
+        if (!go || go->IsDestroying() || !go->HasTriggerCallbacks()) continue;
         const auto& comps = go->components();
         for (size_t i = 0; i < comps.size(); ++i) {
             Component* c = comps[i].get();

@@ -221,7 +221,7 @@ private:
     };
     std::vector<MoveWatch> _watches;
     std::vector<uint32_t> _freeWatches;
-    std::vector<uint32_t> _moved;
+    MoveList _moved;
     std::vector<BodyProxy*> _bodies;
     // Objects carrying a body, so finding a collider's body needs no type checks on the way up.
     std::unordered_map<const GameObject*, std::vector<Rigidbody*>> _bodyObjects;
