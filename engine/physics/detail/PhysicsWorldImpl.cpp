@@ -78,6 +78,10 @@ public:
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
         return _nearWanted || _w->WantPair(a, b);
     }
+    // For one step. While no rule may have changed, every cached pair is still wanted and
+    // Bullet's own near callback serves (its needsCollision asks the rules as ever).
+    void BeginStep(bool recheck) { setNearCallback(recheck ? &NearCallback : &btCollisionDispatcher::defaultNearCallback); }
+    void EndStep() { setNearCallback(&NearCallback); }
 
 private:
     // A pair that stopped being wanted (layer or kinematic change) forgets its contacts, so no
@@ -730,7 +734,10 @@ void PhysicsWorldImpl::SyncBodies() {
 void PhysicsWorldImpl::Step(float dt) {
     Sync();
     if (dt > 0) {
+        auto& dispatcher = static_cast<Dispatcher&>(*_dispatcher);
+        dispatcher.BeginStep(RecheckPairs());
         _world->stepSimulation(dt, 0);
+        dispatcher.EndStep();
         // Once a step has asked every pair and found all wanted, the cache holds only pairs
         // the filter let in under today's rules.
         _recheckPairs = _unwantedSeen;
