@@ -657,7 +657,9 @@ void PhysicsWorldImpl::SyncCollider(ColliderProxy& cp, bool reattach) {
             if (cp.inWorld) {
                 cp.object->setWorldTransform(btTransform(Bt(cp.transform->rotation()), Bt(cp.transform->TransformPoint(cp.local.center))));
                 _world->updateSingleAabb(cp.object);
-            } else if (cp.body && cp.childIndex >= 0 && !cp.body->compoundDirty) {
+            } else if (cp.body && cp.childIndex >= 0 && !cp.body->compoundDirty && cp.transform != cp.body->transform) {
+                // (A solid on the body's own transform keeps its pose in the body while its
+                // scale holds, as it just did.)
                 CheckPoseInBody(cp);
             }
             return;
