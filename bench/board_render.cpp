@@ -7,7 +7,9 @@
 //   BM_BoardLongRun/<level>                          peak RSS after 100 and after 1200 frames, and
 //                                                    the most the allocator had handed out at a
 //                                                    frame's end by then (live heap, all threads)
-//   BM_FirstFrame/<level>                            context, scene and first frame, empty shader cache
+//   BM_FirstFrame/<level>/<cached>/<driver_cache>    launch to the first finished frame of a start in a
+//                                                    process of its own (no program binaries or
+//                                                    binaries cached; driver cache off or empty)
 //
 // HF_BENCH_MSAA and HF_BENCH_SHADOW pick the sample count and the shadow map's size (default:
 // the headless capture's, CAPTURE_RENDER, 1 and 1024 like PHONE_RENDER);
@@ -27,6 +29,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -204,52 +208,107 @@ void BM_BoardLongRun(benchmark::State& state) {
 }
 BENCHMARK(BM_BoardLongRun)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// range(1) 0: an empty data folder each time (nothing cached); 1: the program binaries a first
-// run left in the data folder. MESA_SHADER_CACHE_DISABLE=true keeps the driver's own cache out.
+// A start in a process of its own, as a player's first launch: `bench_board_render
+// --first-frame-child <level> <data dir>` starts the board, renders one frame and prints when it
+// was finished (steady clock) and the CPU it took (main thread, whole process).
+int FirstFrameChild(int level, const std::string& dataDir) {
+    const double mainStart = Wall();
+    Board b;
+    if (!b.Start(level, 540, 960, dataDir)) return 1;
+    if (const char* w = std::getenv("HF_BENCH_WARMUP")) Graphics::SetShaderWarmUp(std::atoi(w) != 0);
+    b.Frame();
+    b.Finish();
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    const double mainCpu = static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    std::printf("%.9f %.9f %.9f %.9f\n", Wall(), mainStart, mainCpu, ProcessCpu());
+    std::fflush(stdout);
+    std::_Exit(0);  // tearing down is not part of a start
+}
+
+struct ChildStart {
+    double launchToFrame = 0, mainToFrame = 0, mainCpu = 0, processCpu = 0;
+};
+
+// Runs one start in a new process with `env` added; false when it failed.
+bool RunFirstFrameChild(int level, const std::string& dataDir, const std::vector<std::pair<std::string, std::string>>& env,
+                        ChildStart& out) {
+    std::string cmd;
+    for (const auto& [k, v] : env) cmd += (v.empty() ? "env -u " + k : k + "=" + v) + " ";
+    cmd = "env " + cmd + fmt::format("/proc/{}/exe --first-frame-child {} '{}'", getpid(), level, dataDir);
+    const double t0 = Wall();
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return false;
+    double done = 0, mainStart = 0, mainCpu = 0, cpu = 0;
+    const int n = std::fscanf(p, "%lf %lf %lf %lf", &done, &mainStart, &mainCpu, &cpu);
+    const int status = pclose(p);
+    if (n != 4 || status != 0) return false;
+    out = {done - t0, done - mainStart, mainCpu, cpu};
+    return true;
+}
+
+// Time to the first finished frame of a start in a fresh process (exec, loading, context, scene
+// and the frame), the way a player's launch goes. range(1) 0: an empty data folder each time (no
+// program binaries cached); 1: the binaries a first run left in the data folder. range(2) 0: the
+// driver's shader cache off (MESA_SHADER_CACHE_DISABLE); 1: on but empty (a fresh folder each
+// time), as on a player's first launch. HF_BENCH_WARMUP=0 turns the renderer's warm-up off.
 void BM_FirstFrame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     const bool warm = state.range(1) != 0;
+    const bool driverCache = state.range(2) != 0;
     const auto root = std::filesystem::temp_directory_path() / fmt::format("hf-bench-first-{}", getpid());
-    auto startOnce = [&](const std::string& dir) {
-        Board b;
-        if (!b.Start(level, 540, 960, dir)) return false;
-        b.Frame();
-        b.Finish();
-        return true;
+    auto envFor = [&](const std::filesystem::path& driverDir) {
+        std::vector<std::pair<std::string, std::string>> env;
+        if (driverCache) {
+            env.emplace_back("MESA_SHADER_CACHE_DISABLE", "");
+            env.emplace_back("MESA_SHADER_CACHE_DIR", driverDir.string());
+        } else {
+            env.emplace_back("MESA_SHADER_CACHE_DISABLE", "true");
+        }
+        return env;
     };
     int run = 0;
+    ChildStart r;
     if (warm) {
         std::filesystem::create_directories(root / "warm");
-        startOnce((root / "warm").string());
+        RunFirstFrameChild(level, (root / "warm").string(), envFor(root / "driver-fill"), r);
     }
+    double mainToFrame = 0, mainCpu = 0, processCpu = 0;
     for (auto _ : state) {
-        std::string dir = warm ? (root / "warm").string() : (root / fmt::format("cold-{}", run++)).string();
+        const auto each = root / fmt::format("run-{}", run++);
+        const std::string dir = warm ? (root / "warm").string() : (each / "data").string();
+        std::filesystem::create_directories(each / "driver");
         std::filesystem::create_directories(dir);
-        // Timed up to the end of the first frame; tearing down is not part of a start.
-        bool ok = false;
-        {
-            Board b;
-            ok = b.Start(level, 540, 960, dir);
-            if (ok) {
-                b.Frame();
-                b.Finish();
-            }
-            state.PauseTiming();
-        }
-        if (!ok) {
-            state.SkipWithError("offscreen GL or the level is not available");
+        if (!RunFirstFrameChild(level, dir, envFor(each / "driver"), r)) {
+            state.SkipWithError("the start in a child process failed (offscreen GL or the level is not available)");
             break;
         }
-        if (!warm) std::filesystem::remove_all(dir);
-        state.ResumeTiming();
+        state.SetIterationTime(r.launchToFrame);
+        mainToFrame += r.mainToFrame;
+        mainCpu += r.mainCpu;
+        processCpu += r.processCpu;
+        std::filesystem::remove_all(each);
     }
+    const double n = std::max<double>(1, static_cast<double>(state.iterations()));
+    state.counters["main_to_frame_ms"] = mainToFrame / n * 1e3;
+    state.counters["main_cpu_ms"] = mainCpu / n * 1e3;
+    state.counters["process_cpu_ms"] = processCpu / n * 1e3;
     std::filesystem::remove_all(root);
 }
 BENCHMARK(BM_FirstFrame)
-    ->ArgNames({"level", "cached"})
-    ->ArgsProduct({{20, 1}, {0, 1}})
+    ->ArgNames({"level", "cached", "driver_cache"})
+    ->ArgsProduct({{20, 1}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
+    ->UseManualTime()
     ->Iterations(5);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--first-frame-child") return FirstFrameChild(std::atoi(argv[2]), argv[3]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

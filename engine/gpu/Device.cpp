@@ -1,6 +1,7 @@
 #include "engine/gpu/Device.h"
 
 #include "GL.h"
+#include "engine/gpu/WarmUp.h"
 
 namespace engine::gpu {
 
@@ -49,36 +50,11 @@ void Forget() {
     g_context.program = 0;
     g_context.viewport[0] = -1;
 }
-}  // namespace
 
-void Attach() {
-    ++g_context.generation;
-    g_context.active = true;
-    Forget();
-    GLint fbo = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
-    g_context.framebuffer = static_cast<unsigned>(fbo);
-    // Front faces wind clockwise everywhere in the engine; nothing changes it afterwards.
-    glFrontFace(GL_CW);
-}
-
-void Detach() {
-    ++g_context.generation;
-    g_context.active = false;
-    Forget();
-}
-
-bool active() { return g_context.active; }
-unsigned generation() { return g_context.active ? g_context.generation : 0; }
-void SetScreenFramebuffer(unsigned framebuffer) { g_context.screen = framebuffer; }
-unsigned screenFramebuffer() { return g_context.screen; }
-void SetScreenReader(std::function<unsigned()> reader) { g_context.reader = std::move(reader); }
-unsigned ScreenReadFramebuffer() { return g_context.reader ? g_context.reader() : g_context.screen; }
-
-void Apply(const RenderState& s) {
-    if (!g_context.active) return;
-    RenderState& c = g_context.state;
-    const bool all = !g_context.known;
+// Sends what differs from `c` (everything without it) for the context current on this thread.
+void Send(const RenderState& s, const RenderState* known, float* sentOffset) {
+    const bool all = !known;
+    const RenderState& c = known ? *known : s;
     if (all || s.blend != c.blend) {
         if (all || (s.blend == BlendMode::Off) != (c.blend == BlendMode::Off)) Enable(GL_BLEND, s.blend != BlendMode::Off);
         SendBlend(s.blend);
@@ -92,18 +68,49 @@ void Apply(const RenderState& s) {
     if (all || s.depthWrite != c.depthWrite) glDepthMask(s.depthWrite ? GL_TRUE : GL_FALSE);
     if (all || s.alphaToCoverage != c.alphaToCoverage) Enable(GL_SAMPLE_ALPHA_TO_COVERAGE, s.alphaToCoverage);
     if (all || s.polygonOffset != c.polygonOffset) Enable(GL_POLYGON_OFFSET_FILL, s.polygonOffset);
-    float* sent = g_context.offset;
-    if (s.polygonOffset && (all || s.offsetFactor != sent[0] || s.offsetUnits != sent[1])) {
+    if (s.polygonOffset && (all || s.offsetFactor != sentOffset[0] || s.offsetUnits != sentOffset[1])) {
         glPolygonOffset(s.offsetFactor, s.offsetUnits);
-        sent[0] = s.offsetFactor;
-        sent[1] = s.offsetUnits;
+        sentOffset[0] = s.offsetFactor;
+        sentOffset[1] = s.offsetUnits;
     }
     if (all) {
         // Set once per context: the engine never changes these.
         glDisable(GL_SCISSOR_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
-    c = s;
+}
+}  // namespace
+
+void Attach() {
+    ++g_context.generation;
+    internal::ResetSharedContextRunner();
+    g_context.active = true;
+    Forget();
+    GLint fbo = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
+    g_context.framebuffer = static_cast<unsigned>(fbo);
+    // Front faces wind clockwise everywhere in the engine; nothing changes it afterwards.
+    glFrontFace(GL_CW);
+}
+
+void Detach() {
+    ++g_context.generation;
+    internal::ResetSharedContextRunner();
+    g_context.active = false;
+    Forget();
+}
+
+bool active() { return g_context.active; }
+unsigned generation() { return g_context.active ? g_context.generation : 0; }
+void SetScreenFramebuffer(unsigned framebuffer) { g_context.screen = framebuffer; }
+unsigned screenFramebuffer() { return g_context.screen; }
+void SetScreenReader(std::function<unsigned()> reader) { g_context.reader = std::move(reader); }
+unsigned ScreenReadFramebuffer() { return g_context.reader ? g_context.reader() : g_context.screen; }
+
+void Apply(const RenderState& s) {
+    if (!g_context.active) return;
+    Send(s, g_context.known ? &g_context.state : nullptr, g_context.offset);
+    g_context.state = s;
     g_context.known = true;
 }
 
@@ -132,7 +139,7 @@ int Samples() {
 }
 
 void Clear(bool color, const float rgba[4], bool depth, float depthValue) {
-    if (!g_context.active || (!color && !depth)) return;
+    if (!g_context.active || (!color && !depth) || recording()) return;
     GLbitfield bits = 0;
     if (color) {
         glClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
@@ -161,10 +168,12 @@ void BindTexture(int unit, unsigned texture) {
 }
 
 void DrawIndexed(int indexCount, size_t firstIndex) {
+    if (recording()) return internal::RecordDraw(false, indexCount, firstIndex);
     glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, reinterpret_cast<const void*>(firstIndex * sizeof(uint32_t)));
 }
 
 void DrawIndexedInstanced(int indexCount, int instances) {
+    if (recording()) return internal::RecordDraw(true, indexCount, 0);
     glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, instances);
 }
 
@@ -181,6 +190,14 @@ void Finish() {
     if (g_context.active) glFinish();
 }
 
+void ForgetState() {
+    if (!g_context.active) return;
+    Forget();
+    glBindFramebuffer(GL_FRAMEBUFFER, g_context.framebuffer);
+    glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
 const char* DriverName() { return reinterpret_cast<const char*>(glGetString(GL_RENDERER)); }
 const char* DriverVersion() { return reinterpret_cast<const char*>(glGetString(GL_VERSION)); }
 
@@ -193,6 +210,12 @@ void UseProgram(unsigned program) {
 void ProgramDeleted(unsigned program) {
     if (program == g_context.program) g_context.program = 0;
 }
+void SendState(const RenderState& state) {
+    float offset[2] = {0, 0};
+    Send(state, nullptr, offset);
+    glFrontFace(GL_CW);
+}
+bool StateKnown() { return g_context.active && g_context.known; }
 }  // namespace internal
 
 }  // namespace engine::gpu

@@ -2,7 +2,14 @@
 #include <EGL/eglext.h>
 #include <GLES3/gl3.h>
 
+#include <sched.h>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
 #include "engine/core/Log.h"
+#include "engine/gpu/WarmUp.h"
 #include "FrameFences.h"
 #include "engine/platform/GLContext.h"
 #include "engine/render/Graphics.h"
@@ -10,6 +17,14 @@
 namespace engine {
 
 namespace {
+
+// Cores this process may run on besides the calling thread's.
+int SpareCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : static_cast<int>(std::thread::hardware_concurrency());
+    return std::max(cores - 1, 0);
+}
 
 EGLDisplay Display(std::string* error) {
     // One display for the process; contexts come and go on it.
@@ -35,6 +50,7 @@ class OffscreenContext final : public GLContext {
 public:
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
+    EGLConfig config = nullptr;
     int w = 0, h = 0, samples = 1;
     GLuint fbo = 0, colorRb = 0, depthRb = 0, resolveFbo = 0, resolveRb = 0;
     FrameFences fences;
@@ -82,7 +98,27 @@ public:
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         Graphics::AttachContext(fbo, w, h);
         Graphics::SetScreenReadback([this] { return Resolve(); });
+        gpu::SetSharedContextRunner([this](int n, const std::function<void(int)>& job) { RunShared(n, job); }, SpareCores());
         return true;
+    }
+
+    // job(0..n-1) on threads of their own, each with a context sharing this one's objects
+    // (a thread whose context cannot be made does nothing), job(n) here.
+    void RunShared(int n, const std::function<void(int)>& job) {
+        std::vector<std::thread> threads;
+        threads.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            threads.emplace_back([this, i, &job] {
+                const EGLint attribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+                EGLContext shared = eglCreateContext(display, config, context, attribs);
+                if (shared == EGL_NO_CONTEXT) return;
+                if (eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, shared)) job(i);
+                eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+                eglDestroyContext(display, shared);
+                eglReleaseThread();
+            });
+        job(n);
+        for (auto& t : threads) t.join();
     }
 
     GLuint Resolve() {
@@ -131,6 +167,7 @@ std::unique_ptr<GLContext> CreateOffscreenContext(const OffscreenContextDef& def
     auto c = std::make_unique<OffscreenContext>();
     c->display = display;
     c->context = ctx;
+    c->config = count > 0 ? config : EGL_NO_CONFIG_KHR;
     c->w = std::max(1, def.width);
     c->h = std::max(1, def.height);
     c->samples = def.msaa;

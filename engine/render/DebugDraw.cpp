@@ -89,7 +89,7 @@ void Render() {
             }
         }
     }
-    s->lines.clear();
+    if (!Graphics::rehearsing()) s->lines.clear();
 }
 
 const bool g_registered = [] {

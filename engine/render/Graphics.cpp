@@ -269,7 +269,7 @@ void DrawBound(Mesh& mesh, const Matrix4x4& matrix, const Matrix4x4* instances, 
     if (!gpu::active() || !ctx.bound.compiled || mesh.indices.empty()) return;
     Shader::Compiled& c = *ctx.bound.compiled;
     c.program.Use();
-    mesh.Bind();
+    const bool freshArray = mesh.Bind();
     const int n = static_cast<int>(mesh.indices.size());
     // A single draw is an instanced draw of one: the same program and vertex layout as a batch,
     // so the driver builds one shader variant for both (on a software renderer each variant is
@@ -288,11 +288,13 @@ void DrawBound(Mesh& mesh, const Matrix4x4& matrix, const Matrix4x4* instances, 
         for (int k = 0; k < 4; ++k) o[16 + k] = data ? data[i * 4 + k] : 0.0f;
     }
     ctx.instances.Upload(scratch.data(), scratch.size() * sizeof(float), true);
+    // Described once per vertex array and left on: a driver may lay out a vertex array whose
+    // attributes change between draws differently from a settled one, and build a second
+    // shader variant for the same program.
     constexpr int STRIDE = FLOATS * sizeof(float);
-    gpu::VertexArray::Describe(ctx.instances, STRIDE, {{8, 4, 0}, {9, 4, 16}, {10, 4, 32}, {11, 4, 48}, {12, 4, 64}}, 1);
+    if (freshArray) gpu::VertexArray::Describe(ctx.instances, STRIDE, {{8, 4, 0}, {9, 4, 16}, {10, 4, 32}, {11, 4, 48}, {12, 4, 64}}, 1);
     gpu::DrawIndexedInstanced(n, count);
     ++ctx.drawCalls;
-    gpu::VertexArray::Disable(8, 5);
 }
 
 Mesh& FullScreenTriangle() {

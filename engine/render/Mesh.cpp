@@ -187,8 +187,9 @@ void Mesh::RecalculateBounds() {
     _bounds = {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
 }
 
-void Mesh::Bind() {
-    if (_vao.Bind()) {
+bool Mesh::Bind() {
+    const bool fresh = _vao.Bind();
+    if (fresh) {
         // Made in this context: describe the layout and upload everything.
         _vbo.Bind();
         _ibo.Bind();
@@ -214,6 +215,7 @@ void Mesh::Bind() {
         _ibo.Upload(indices.data(), indices.size() * sizeof(uint32_t), _dynamic);
         _uploaded = _version;
     }
+    return fresh;
 }
 
 }  // namespace engine

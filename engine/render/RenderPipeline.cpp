@@ -417,7 +417,8 @@ void RenderFrame() {
                     ImageEffect* effect;
                     RenderTexture *src, *dst;
                 } call{s.effects[i], src, dst};
-                Runtime::Guard("OnRenderImage", [&call] { call.effect->OnRenderImage(call.src, call.dst); });
+                // A rehearsal does not call game code; the effect's own draws are built at the real one.
+                if (!Graphics::rehearsing()) Runtime::Guard("OnRenderImage", [&call] { call.effect->OnRenderImage(call.src, call.dst); });
                 RenderTexture::ReleaseTemporary(src);
                 src = dst;
             }
@@ -425,6 +426,7 @@ void RenderFrame() {
         RenderTexture::SetActive(nullptr);
         Graphics::SetViewProjection(Matrix4x4::identity(), Matrix4x4::identity());
     }
+    if (Graphics::rehearsing()) return;
     gs.queued.clear();
     gs.queuedMatrices.clear();
     gs.queuedData.clear();

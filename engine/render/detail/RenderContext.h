@@ -79,6 +79,12 @@ public:
     std::vector<float> instanceScratch;
     gpu::Texture depthDummy;
     int drawCalls = 0;
+
+    struct WarmUp {
+        bool enabled = true, rehearsing = false;
+        unsigned generation = 0;  // the context it last ran in
+        int states = 0;
+    } warmUp;
 };
 
 }  // namespace engine::detail

@@ -79,6 +79,8 @@ public:
     // fixed step. Returns an id for RemoveHook.
     int AddHook(FramePhase phase, std::function<void()> fn, int order = 0);
     void RemoveHook(int id);
+    // Runs a phase's hooks out of turn (from another phase's hook: a rehearsal of the frame's render).
+    void RunPhase(FramePhase p) { RunHooks(p); }
 
     // Lazily created services: the per-runtime state of each module (its context), made fresh
     // for every runtime and destroyed with it in reverse order of creation.

@@ -24,6 +24,7 @@ struct RenderState {
     bool alphaToCoverage = false;
     bool polygonOffset = false;  // fill offset by (offsetFactor, offsetUnits)
     float offsetFactor = 0, offsetUnits = 0;
+    bool operator==(const RenderState&) const = default;
 };
 
 // ---- the current context (platform side) ----

@@ -63,6 +63,16 @@ public:
     // Draw calls since the last BeginFrameStats (the render phase resets it each frame).
     static int drawCalls();
     static void BeginFrameStats();
+
+    // Shader warm-up (on by default): the first frame in a context is rehearsed without drawing
+    // and each distinct draw state drawn once ahead on contexts sharing this one's objects, in
+    // parallel, where the platform can make them. Pictures are the same either way.
+    static void SetShaderWarmUp(bool on);
+    // States drawn ahead at this runtime's last warm-up (0: it did not run).
+    static int warmedStates();
+    // True while the frame's render is being rehearsed: what a render hook takes from a frame's
+    // queue is left for the real render.
+    static bool rehearsing();
 };
 
 }  // namespace engine

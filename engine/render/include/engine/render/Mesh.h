@@ -43,8 +43,9 @@ public:
     void SetDynamic(bool dynamic) { _dynamic = dynamic; }
     int vertexCount() const { return static_cast<int>(positions.size()); }
 
-    // GPU side, used by the renderer: binds the vertex array (uploading if changed).
-    void Bind();
+    // GPU side, used by the renderer: binds the vertex array (uploading if changed); true when
+    // the array was just made in this context.
+    bool Bind();
     uint64_t version() const { return _version; }
 
 private:

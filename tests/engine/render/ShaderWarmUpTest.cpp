@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/gpu/WarmUp.h"
+#include "engine/platform/GLContext.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DebugDraw.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "tests/support/RuntimeFixture.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int W = 120, H = 200;
+
+// A scene with what a first frame holds: shadows, lit and unlit opaque meshes, a sky, a
+// transparent sprite, instanced draws queued for the frame and debug lines.
+void BuildScene() {
+    auto* camGo = GameObject::Create("Main Camera");
+    camGo->SetTag("MainCamera");
+    camGo->transform()->SetPosition({0, 4, -7});
+    camGo->transform()->LookAt({0, 0, 0});
+    camGo->AddComponent<Camera>()->SetClearFlags(CameraClearFlags::Skybox);
+    auto* sun = GameObject::Create("Sun");
+    sun->transform()->SetEulerAngles({50, -30, 0});
+    sun->AddComponent<Light>()->SetShadows(LightShadows::Soft);
+    auto lit = std::make_shared<Material>("Lit");
+    lit->SetColor(Color::Hex(0xe8533f));
+    auto* ground = GameObject::Create("Ground");
+    ground->transform()->SetLocalScale({8, 0.2f, 8});
+    MeshRenderer::Attach(ground, Mesh::Primitive(PrimitiveType::Cube), std::make_shared<Material>("Lit"));
+    for (float x : {-1.5f, 1.5f}) {
+        auto* cube = GameObject::Create("Cube");
+        cube->transform()->SetPosition({x, 0.8f, 0});
+        MeshRenderer::Attach(cube, Mesh::Primitive(PrimitiveType::Cube), lit);
+    }
+    auto unlit = std::make_shared<Material>("Unlit");
+    unlit->SetColor(Color::Hex(0x3f8ae8));
+    auto* post = GameObject::Create("Post");
+    post->transform()->SetPosition({0, 1, 2});
+    MeshRenderer::Attach(post, Mesh::Primitive(PrimitiveType::Cube), unlit);
+    auto* sprite = GameObject::Create("Sprite")->AddComponent<SpriteRenderer>();
+    sprite->transform()->SetPosition({0, 1.5f, -2});
+    sprite->SetColor(Color(1, 1, 1, 0.5f));
+}
+
+// What only the frame being drawn queues.
+void QueueFrameDraws(Material& instanced) {
+    Matrix4x4 m[3];
+    for (int i = 0; i < 3; ++i) m[i] = Matrix4x4::TRS({-2.0f + 2.0f * i, 2.5f, 1}, Quaternion::identity(), {0.4f, 0.4f, 0.4f});
+    Graphics::DrawMeshInstanced(Mesh::Primitive(PrimitiveType::Cube).get(), &instanced, m, 3);
+    DebugDraw::Line({-3, 0.5f, -1}, {3, 0.5f, -1}, Color(1, 1, 0));
+}
+
+struct FirstFrame {
+    PixelImage image;
+    int warmed = 0;
+};
+
+// The first frame of a fresh context and runtime; `shared` false takes the shared contexts away,
+// as on a platform that cannot make them.
+FirstFrame Render(bool warmUp, bool shared, bool& available) {
+    std::string error;
+    auto context = CreateOffscreenContext({.width = W, .height = H, .msaa = 4}, &error);
+    available = context != nullptr;
+    if (!context) return {};
+    if (!shared) gpu::SetSharedContextRunner(nullptr, 0);
+    auto o = hftest::HeadlessOptions();
+    o.render = true;
+    o.width = W;
+    o.height = H;
+    auto runtime = std::make_unique<Runtime>(o);
+    Graphics::SetShaderWarmUp(warmUp);
+    BuildScene();
+    auto instanced = std::make_shared<Material>("Lit");
+    QueueFrameDraws(*instanced);
+    runtime->Step();
+    FirstFrame f{Graphics::ReadPixels(nullptr), Graphics::warmedStates()};
+    runtime.reset();
+    context.reset();
+    return f;
+}
+
+}  // namespace
+
+// The rehearsal draws nothing and takes nothing the real frame needs (queued draws, debug lines,
+// the shadow map it did not draw), and what the warm-up changed in the context's state is sent
+// again: the first frame is the same picture with or without it. (The frame without comes first:
+// a second runtime's first frame in one process is not always the first one's.)
+TEST(ShaderWarmUp, FirstFrameIsTheSamePictureWithAndWithout) {
+    bool available = false;
+    const FirstFrame off = Render(false, true, available);
+    if (!available) GTEST_SKIP() << "offscreen GL not available";
+    const FirstFrame on = Render(true, true, available);
+    EXPECT_GT(on.warmed, 3);  // shadow, lit, unlit, sky, sprite, lines
+    EXPECT_EQ(off.warmed, 0);
+    ASSERT_EQ(on.image.rgba.size(), off.image.rgba.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < on.image.rgba.size(); ++i) differing += on.image.rgba[i] != off.image.rgba[i];
+    EXPECT_EQ(differing, 0u);
+}
+
+// Without contexts that share objects (the browser build) there is no rehearsal at all.
+TEST(ShaderWarmUp, NeverRunsWithoutSharedContexts) {
+    bool available = false;
+    const FirstFrame alone = Render(true, false, available);
+    if (!available) GTEST_SKIP() << "offscreen GL not available";
+    EXPECT_EQ(alone.warmed, 0);
+}
