@@ -20,6 +20,7 @@ _Stack = 0 0.3 0 8
 _CutMask = white
 _Blades = black
 _BladeScale = 0.125
+_BladeTop = 1
 
 [Common]
 #ifdef VERTEX
@@ -29,7 +30,8 @@ _BladeScale = 0.125
 #endif
 VARYING vec2 v_Local;     // the base point, local x/z
 VARYING vec2 v_Step;      // how far the ray moves over the shells' own x/z from the base to the top
-VARYING vec2 v_Sway;      // wind at the top shell
+VARYING vec2 v_Sway;      // wind at the top shell, over the blade texture
+VARYING vec4 v_Tex;       // v_Local and v_Step over the blade texture
 VARYING vec4 v_Depth;     // clip z, w at the base and at the top shell
 VARYING vec3 v_Shadow0;
 VARYING vec3 v_Shadow1;
@@ -44,6 +46,7 @@ uniform vec4 _Params;
 uniform vec4 _MaskRect;
 uniform vec4 _Stack;  // xyz: the top shell's offset (local), w: levels drawn
 uniform float _BladeScale;
+uniform float _BladeTop;   // the tallest blade surface in _Blades
 uniform mat4 _WorldToLocal;
 uniform sampler2D _CutMask;
 uniform sampler2D _Blades;
@@ -79,6 +82,9 @@ void main() {
     vec4 topClip = hf_MatrixVP * topWorld;
     gl_Position = hf_MatrixVP * wp;
     v_Depth = vec4(gl_Position.zw, topClip.zw);
+    float bladeScale = _Params.x * _BladeScale;
+    v_Tex = vec4(v_Local, v_Step) * bladeScale;
+    v_Sway *= bladeScale;
     v_Shadow0 = hf_ShadowCoord(wp.xyz, vec3(0.0, 1.0, 0.0));
     v_Shadow1 = hf_ShadowCoord(topWorld.xyz, vec3(0.0, 1.0, 0.0));
     // Mown grass: short stalks and ground in a lighter, drier green, like fresh stripes.
@@ -91,33 +97,44 @@ void main() {
 }
 [Fragment]
 out vec4 o_Color;
+// The blade field where the ray stands at height h (0 base .. 1 top shell).
+vec2 BladeAt(float h) { return textureLod(_Blades, v_Tex.xy + v_Tex.zw * h + v_Sway * (h * h), 0.0).rg; }
 void main() {
     float n = _Params.w;
     int levels = int(_Stack.w);
     float dh = 1.0 / max(_Stack.w - 1.0, 1.0);
-    float bladeScale = _Params.x * _BladeScale;
+    // The ray over the mask's 0..1 square: m0 + ms * h.
+    vec2 m0 = (v_Local - _MaskRect.xy) * _MaskRect.zw;
+    vec2 ms = v_Step * _MaskRect.zw;
     // The cut mask once, half way up: it changes over many blades, not from shell to shell.
-    float mask = textureLod(_CutMask, (v_Local + v_Step * 0.5 - _MaskRect.xy) * _MaskRect.zw, 0.0).a;
+    float mask = textureLod(_CutMask, m0 + ms * 0.5, 0.0).a;
     float standing = mix(_Params.z, 1.0, mask);
-    float h = 0.0;
+    // Only the shells the ray crosses inside the mesh's extent, and none higher than the tallest
+    // blade here can reach: a shell is covered where the blade surface stands above it (as far
+    // as a shell's soft rim reached half coverage), which no blade does above `reach`.
+    vec2 d = mix(vec2(1e-6), ms, greaterThan(abs(ms), vec2(1e-6)));
+    vec2 ta = -m0 / d, tb = (1.0 - m0) / d;
+    vec2 lo = min(ta, tb), hi = max(ta, tb);
+    float enter = max(lo.x, lo.y), leave = min(hi.x, hi.y);
+    float eps = 0.25 / n;
+    float reach = _BladeTop * standing - eps;
+    int kTop = min(levels - 1, int(floor(min(max(reach, 0.0), leave) / dh + 1e-3)));
+    int kBottom = max(0, int(ceil(enter / dh - 1e-3)));
+    float h = -1.0;
     vec2 blade = vec2(0.0);
-    // Top shell first; a shell is covered where the blade surface stands above it (as far as a
-    // shell's soft rim reached half coverage) and the ray is inside the mesh's extent there. The
-    // base is covered wherever it is.
-    for (int k = levels - 1; k >= 0; --k) {
-        float hk = float(k) * dh;
-        vec2 p = v_Local + v_Step * hk;
-        vec2 m = (p - _MaskRect.xy) * _MaskRect.zw;
-        bool inside = m.x >= 0.0 && m.y >= 0.0 && m.x <= 1.0 && m.y <= 1.0;
-        vec2 b = textureLod(_Blades, (p + v_Sway * (hk * hk)) * bladeScale, 0.0).rg;
-        if (k == 0 || (inside && b.r * standing - hk >= 0.25 / n)) {
-            // Past the base's edge with no shell over it: nothing of this stack is here.
-            if (!inside) discard;
-            h = hk;
-            blade = b;
-            break;
-        }
+    // Top shell first, three shells a trip: their fetches do not wait on each other and the
+    // loop's bookkeeping is paid a third as often. The base is covered wherever it is.
+    for (int k = kTop; k >= kBottom; k -= 3) {
+        vec3 hs = (float(k) - vec3(0.0, 1.0, 2.0)) * dh;
+        vec2 b0 = BladeAt(hs.x), b1 = BladeAt(hs.y), b2 = BladeAt(hs.z);
+        if (k == 0 || b0.r * standing - hs.x >= eps) { h = hs.x; blade = b0; break; }
+        if (k - 1 < kBottom) break;
+        if (k == 1 || b1.r * standing - hs.y >= eps) { h = hs.y; blade = b1; break; }
+        if (k - 2 < kBottom) break;
+        if (k == 2 || b2.r * standing - hs.z >= eps) { h = hs.z; blade = b2; break; }
     }
+    // Past the base's edge with no shell over it: nothing of this stack is here.
+    if (h < 0.0) discard;
     vec2 depth = mix(v_Depth.xy, v_Depth.zw, h);
     gl_FragDepth = (depth.x / depth.y) * 0.5 + 0.5;
     // Shaded by the height of the blade's surface, not of the shell: neighbouring patches drawn

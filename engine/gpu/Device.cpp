@@ -1,6 +1,8 @@
 #include "engine/gpu/Device.h"
 
 #include "GL.h"
+
+#include <limits>
 #include "engine/gpu/WarmUp.h"
 
 namespace engine::gpu {
@@ -49,6 +51,9 @@ void Forget() {
     g_context.known = false;
     g_context.program = 0;
     g_context.viewport[0] = -1;
+    // Not known either: a new context starts at (0, 0), whatever the last one was sent, and an
+    // offset first turned on after the first Apply would otherwise be taken as sent already.
+    g_context.offset[0] = g_context.offset[1] = std::numeric_limits<float>::quiet_NaN();
 }
 
 // Sends what differs from `c` (everything without it) for the context current on this thread.

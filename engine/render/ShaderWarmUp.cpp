@@ -3,6 +3,7 @@
 // small target on shared contexts in parallel (and a share on this thread), and then the render
 // phase runs for real. See engine/gpu/WarmUp.h.
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <map>
 
@@ -15,6 +16,9 @@ namespace engine {
 
 namespace {
 using detail::RenderContext;
+
+// A draw that takes longer made the driver build code (a cached variant loads in well under it).
+constexpr std::chrono::milliseconds PROBE_BUILDS{15};
 
 // Shares of states, one program to one share (a program is then drawn on one thread at a time),
 // largest program first onto the share with the fewest states.
@@ -46,15 +50,28 @@ void WarmUpShaders() {
     const std::vector<gpu::DrawState> states = gpu::EndRecording();
     // The rehearsal took the shadow casters for what the map holds; it drew nothing.
     ctx.pipeline.shadowCache.valid = false;
-    w.states = static_cast<int>(states.size());
+    w.states = 0;
     if (states.empty()) return;
 
-    const auto shares = Shares(states, gpu::spareCores() + 1);
-    const int workers = static_cast<int>(shares.size()) - 1;
-    run(workers, [&](int i) {
-        gpu::StateReplay replay;
-        for (size_t k : shares[static_cast<size_t>(i)]) replay.Draw(states[k]);
-    });
+    // The first state drawn here tells whether the driver has to build anything: where it finds
+    // what it needs cached (a later launch), the rest is not worth other threads and contexts.
+    bool built = true;
+    {
+        gpu::StateReplay probe;
+        const auto start = std::chrono::steady_clock::now();
+        const bool drawn = probe.Draw(states[0]);
+        built = !drawn || w.evenIfCached || std::chrono::steady_clock::now() - start > PROBE_BUILDS;
+        w.states = 1;
+    }
+    if (built && states.size() > 1) {
+        const auto shares = Shares({states.begin() + 1, states.end()}, gpu::spareCores() + 1);
+        const int workers = static_cast<int>(shares.size()) - 1;
+        run(workers, [&](int i) {
+            gpu::StateReplay replay;
+            for (size_t k : shares[static_cast<size_t>(i)]) replay.Draw(states[k + 1]);
+        });
+        w.states = static_cast<int>(states.size());
+    }
     gpu::ForgetState();
 }
 
@@ -67,7 +84,11 @@ const bool g_registered = [] {
 }();
 }  // namespace
 
-void Graphics::SetShaderWarmUp(bool on) { RenderContext::Get().warmUp.enabled = on; }
+void Graphics::SetShaderWarmUp(bool on, bool evenIfCached) {
+    auto& w = RenderContext::Get().warmUp;
+    w.enabled = on;
+    w.evenIfCached = evenIfCached;
+}
 int Graphics::warmedStates() { return RenderContext::Get().warmUp.states; }
 bool Graphics::rehearsing() {
     auto* ctx = RenderContext::Find();

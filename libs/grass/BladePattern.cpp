@@ -26,6 +26,7 @@ const std::shared_ptr<engine::Texture2D>& BladePattern::texture() {
     tex->SetWrapMode(engine::WrapMode::Repeat);
     tex->SetFilterMode(engine::FilterMode::Bilinear);
     auto& px = tex->pixels();
+    uint8_t tallest = 0;
     for (int ty = 0; ty < N; ++ty)
         for (int tx = 0; tx < N; ++tx) {
             float px_ = (static_cast<float>(tx) + 0.5f) / TEXELS_PER_CELL, py = (static_cast<float>(ty) + 0.5f) / TEXELS_PER_CELL;
@@ -50,13 +51,20 @@ const std::shared_ptr<engine::Texture2D>& BladePattern::texture() {
                 }
             uint8_t* p = &px[(static_cast<size_t>(ty) * N + tx) * 4];
             p[0] = static_cast<uint8_t>(std::lround(std::clamp(best, 0.0f, 1.0f) * 255));
+            tallest = std::max(tallest, p[0]);
             p[1] = static_cast<uint8_t>(std::lround(tint * 255));
             p[2] = 0;
             p[3] = 255;
         }
     tex->Apply();
     _texture = tex;
+    _tallest = static_cast<float>(tallest) / 255.0f;
     return _texture;
+}
+
+float BladePattern::tallest() {
+    texture();
+    return _tallest;
 }
 
 }  // namespace grass

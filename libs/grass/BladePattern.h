@@ -16,9 +16,12 @@ public:
     static constexpr int CELLS = 8;
     static constexpr int TEXELS_PER_CELL = 8;
     const std::shared_ptr<engine::Texture2D>& texture();
+    // The tallest blade surface in the texture (r), 0..1: no shell above it is ever covered.
+    float tallest();
 
 private:
     std::shared_ptr<engine::Texture2D> _texture;
+    float _tallest = 1;
 };
 
 }  // namespace grass

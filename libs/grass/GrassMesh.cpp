@@ -205,7 +205,9 @@ void GrassMesh::Draw() {
     _material->SetVector("_Params", {_density, _windStrength, _cutHeight, static_cast<float>(_shells)});
     _material->SetVector("_MaskRect", {_maskMin.x, _maskMin.y, 1.0f / _maskSize.x, 1.0f / _maskSize.y});
     _material->SetTexture("_CutMask", _maskTexture);
-    _material->SetTexture("_Blades", engine::Runtime::Get().Service<BladePattern>().texture());
+    BladePattern& blades = engine::Runtime::Get().Service<BladePattern>();
+    _material->SetTexture("_Blades", blades.texture());
+    _material->SetFloat("_BladeTop", blades.tallest());
     _material->SetFloat("_BladeScale", 1.0f / BladePattern::CELLS);
     // One draw of the base: the shader steps through the shells (see grass.shader).
     static const int WORLD_TO_LOCAL = engine::Shader::PropertyToID("_WorldToLocal");

@@ -81,7 +81,7 @@ public:
     int drawCalls = 0;
 
     struct WarmUp {
-        bool enabled = true, rehearsing = false;
+        bool enabled = true, evenIfCached = false, rehearsing = false;
         unsigned generation = 0;  // the context it last ran in
         int states = 0;
     } warmUp;

@@ -75,7 +75,7 @@ FirstFrame Render(bool warmUp, bool shared, bool& available) {
     o.width = W;
     o.height = H;
     auto runtime = std::make_unique<Runtime>(o);
-    Graphics::SetShaderWarmUp(warmUp);
+    Graphics::SetShaderWarmUp(warmUp, true);
     BuildScene();
     auto instanced = std::make_shared<Material>("Lit");
     QueueFrameDraws(*instanced);
@@ -90,14 +90,13 @@ FirstFrame Render(bool warmUp, bool shared, bool& available) {
 
 // The rehearsal draws nothing and takes nothing the real frame needs (queued draws, debug lines,
 // the shadow map it did not draw), and what the warm-up changed in the context's state is sent
-// again: the first frame is the same picture with or without it. (The frame without comes first:
-// a second runtime's first frame in one process is not always the first one's.)
+// again: the first frame is the same picture with or without it.
 TEST(ShaderWarmUp, FirstFrameIsTheSamePictureWithAndWithout) {
     bool available = false;
     const FirstFrame off = Render(false, true, available);
     if (!available) GTEST_SKIP() << "offscreen GL not available";
     const FirstFrame on = Render(true, true, available);
-    EXPECT_GT(on.warmed, 3);  // shadow, lit, unlit, sky, sprite, lines
+    EXPECT_GT(on.warmed, 3);  // shadow, lit, unlit, sky, sprite, lines: all drawn ahead
     EXPECT_EQ(off.warmed, 0);
     ASSERT_EQ(on.image.rgba.size(), off.image.rgba.size());
     size_t differing = 0;
@@ -105,10 +104,14 @@ TEST(ShaderWarmUp, FirstFrameIsTheSamePictureWithAndWithout) {
     EXPECT_EQ(differing, 0u);
 }
 
-// Without contexts that share objects (the browser build) there is no rehearsal at all.
+// Without contexts that share objects (the browser build) there is no rehearsal at all. The frame
+// is also the first one again: a context made after another one starts with none of its state
+// (its polygon offset was once taken as already sent, and its shadows lost their bias).
 TEST(ShaderWarmUp, NeverRunsWithoutSharedContexts) {
     bool available = false;
-    const FirstFrame alone = Render(true, false, available);
+    const FirstFrame off = Render(false, true, available);
     if (!available) GTEST_SKIP() << "offscreen GL not available";
+    const FirstFrame alone = Render(true, false, available);
     EXPECT_EQ(alone.warmed, 0);
+    EXPECT_EQ(alone.image.rgba, off.image.rgba);
 }

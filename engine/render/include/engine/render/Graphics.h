@@ -66,9 +66,13 @@ public:
 
     // Shader warm-up (on by default): the first frame in a context is rehearsed without drawing
     // and each distinct draw state drawn once ahead on contexts sharing this one's objects, in
-    // parallel, where the platform can make them. Pictures are the same either way.
-    static void SetShaderWarmUp(bool on);
-    // States drawn ahead at this runtime's last warm-up (0: it did not run).
+    // parallel, where the platform can make them and the driver has shaders to build. Pictures
+    // are the same either way.
+    // `evenIfCached` skips the probe that leaves the rest when the driver has the first state's
+    // shaders cached (tests, to have every state drawn ahead).
+    static void SetShaderWarmUp(bool on, bool evenIfCached = false);
+    // States drawn ahead at this runtime's last warm-up (0: it did not run; 1: the first one
+    // showed the driver had what it needed cached, so the rest were left).
     static int warmedStates();
     // True while the frame's render is being rehearsed: what a render hook takes from a frame's
     // queue is left for the real render.
