@@ -53,6 +53,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
     raw->_gameObject = this;
     raw->typeRecord();
     _components.push_back(std::move(c));
+    _triggerCallbacks = -1;
     BumpLookupGeneration(*raw);
     detail::RuntimeInternals::Register(Runtime::Get(), raw);
     if (auto& batches = Batches(); batches.depth > 0)
@@ -60,6 +61,12 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
     else if (_activeInHierarchy)
         Activate(raw);
     return raw;
+}
+
+int8_t GameObject::FindTriggerCallbacks() const {
+    for (auto& c : _components)
+        if (c->typeRecord().triggerCallbacks) return 1;
+    return 0;
 }
 
 GameObject::Batch::Batch() { ++Batches().depth; }

@@ -206,8 +206,9 @@ void Runtime::FlushDestroyed() {
                 if (c->_awoken) Guard("OnDestroy", [c] { c->OnDestroy(); });
                 c->MarkDead();
                 Unregister(c);
-                auto& list = c->gameObject()->_components;
-                std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+                GameObject* go = c->gameObject();
+                std::erase_if(go->_components, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+                go->_triggerCallbacks = -1;
             }
         }
     }

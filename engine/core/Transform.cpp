@@ -122,9 +122,9 @@ void Transform::ReserveChildren(int count) {
 void Transform::MarkDirty() {
     _dirty = true;
     ++_stamp;
-    if (_moves && !_moveQueued) {
-        _moveQueued = true;
-        _moves->push_back(_moveIndex);
+    if (_moves && _movesRound != _moves->round) {
+        _movesRound = _moves->round;
+        _moves->entries.push_back(_moveIndex);
     }
     for (Transform* c : _children) c->MarkDirty();
 }
@@ -167,8 +167,10 @@ void Transform::SetRotation(Quaternion q) {
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
-    SetPosition(p);
-    SetRotation(q);
+    // Both from the parent as it stands, then one walk down the children.
+    _localPosition = _parent ? _parent->InverseTransformPoint(p) : p;
+    _localRotation = _parent ? (Quaternion::Inverse(_parent->rotation()) * q).normalized() : q.normalized();
+    MarkDirty();
 }
 
 void Transform::LookAt(Vector3 target, Vector3 up) {

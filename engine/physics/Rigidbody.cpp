@@ -55,7 +55,7 @@ void Rigidbody::SetUseGravity(bool on) {
 namespace {
 btRigidBody* Live(const Rigidbody* rb, const detail::BodyProxy* p) {
     (void)rb;
-    return p && p->body && p->inWorld ? p->body.get() : nullptr;
+    return p && p->body && p->inWorld ? p->body : nullptr;
 }
 }  // namespace
 

@@ -78,6 +78,10 @@ public:
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
         return _nearWanted || _w->WantPair(a, b);
     }
+    // For one step. While no rule may have changed, every cached pair is still wanted and
+    // Bullet's own near callback serves (its needsCollision asks the rules as ever).
+    void BeginStep(bool recheck) { setNearCallback(recheck ? &NearCallback : &btCollisionDispatcher::defaultNearCallback); }
+    void EndStep() { setNearCallback(&NearCallback); }
 
 private:
     // A pair that stopped being wanted (layer or kinematic change) forgets its contacts, so no
@@ -151,12 +155,12 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
     for (ColliderProxy* cp : _colliders) {
         RemoveStandalone(*cp);
         cp->collider->_proxy = nullptr;
-        delete cp;
+        FreeProxy(cp);
     }
     for (BodyProxy* bp : _bodies) {
         RemoveBodyFromWorld(*bp);
         bp->rb->_proxy = nullptr;
-        delete bp;
+        FreeProxy(bp);
     }
 }
 
@@ -164,7 +168,7 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
 
 void PhysicsWorldImpl::AddCollider(Collider* c) {
     if (c->_proxy) return;
-    auto* cp = new ColliderProxy();
+    ColliderProxy* cp = _colliderProxies.New();
     cp->collider = c;
     cp->id = c->GetInstanceID();
     cp->shapeType = ShapeTypeOf(c);
@@ -199,14 +203,23 @@ uint32_t PhysicsWorldImpl::WatchTransform(Transform* t, ColliderProxy* cp) {
         _watches[idx].transform = t;
         t->WatchMoves(&_moved, idx);
     }
-    _watches[idx].colliders.push_back(cp);
+    MoveWatch& w = _watches[idx];
+    if (!w.first)
+        w.first = cp;
+    else
+        w.more.push_back(cp);
     return idx;
 }
 
 void PhysicsWorldImpl::Unwatch(ColliderProxy& cp) {
     MoveWatch& w = _watches[cp.watch];
-    std::erase(w.colliders, &cp);
-    if (!w.colliders.empty()) return;
+    if (w.first == &cp) {
+        w.first = w.more.empty() ? nullptr : w.more.back();
+        if (!w.more.empty()) w.more.pop_back();
+    } else {
+        std::erase(w.more, &cp);
+    }
+    if (w.first) return;
     // A transform being destroyed reads empty here and needs no word.
     if (Transform* t = w.transform.get()) t->WatchMoves(nullptr, 0);
     w.transform.reset();
@@ -232,7 +245,7 @@ void PhysicsWorldImpl::RemoveCollider(Collider* c, bool silent) {
     if (lastMarked) Mark(*last);
     _colliders.pop_back();
     c->_proxy = nullptr;
-    delete cp;
+    FreeProxy(cp);
     // Pairs end now, while both colliders still exist for the callbacks.
     for (size_t i = 0; i < _pairs.size(); ++i) {
         TriggerPair& p = _pairs[i];
@@ -247,7 +260,7 @@ void PhysicsWorldImpl::RemoveCollider(Collider* c, bool silent) {
 
 void PhysicsWorldImpl::AddBody(Rigidbody* rb) {
     if (rb->_proxy) return;
-    auto* bp = new BodyProxy();
+    BodyProxy* bp = _bodyProxies.New();
     bp->rb = rb;
     bp->transform = rb->transform();
     bp->tag = _nextBodyTag++;
@@ -279,7 +292,7 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody* rb) {
     last->slot = bp->slot;
     _bodies.pop_back();
     rb->_proxy = nullptr;
-    delete bp;
+    FreeProxy(bp);
     if (auto it = _bodyObjects.find(rb->gameObject()); it != _bodyObjects.end()) {
         std::erase(it->second, rb);
         if (it->second.empty()) _bodyObjects.erase(it);
@@ -408,7 +421,7 @@ std::shared_ptr<btCollisionShape> PhysicsWorldImpl::ShapeFor(const WorldShape& w
 
 void PhysicsWorldImpl::AddStandalone(ColliderProxy& cp) {
     if (!cp.object) {
-        cp.object = std::make_unique<btCollisionObject>();
+        cp.object = _objects.New();
         cp.object->setUserPointer(static_cast<PhysObject*>(&cp));
     }
     btCollisionObject& o = *cp.object;
@@ -431,8 +444,18 @@ void PhysicsWorldImpl::AddStandalone(ColliderProxy& cp) {
     cp.inWorld = true;
 }
 
+void PhysicsWorldImpl::FreeProxy(ColliderProxy* cp) {
+    _objects.Delete(cp->object);
+    _colliderProxies.Delete(cp);
+}
+
+void PhysicsWorldImpl::FreeProxy(BodyProxy* bp) {
+    _rigidBodies.Delete(bp->body);
+    _bodyProxies.Delete(bp);
+}
+
 void PhysicsWorldImpl::RemoveStandalone(ColliderProxy& cp) {
-    if (cp.inWorld && cp.object) _world->removeCollisionObject(cp.object.get());
+    if (cp.inWorld && cp.object) _world->removeCollisionObject(cp.object);
     cp.inWorld = false;
 }
 
@@ -500,7 +523,7 @@ void PhysicsWorldImpl::RebuildCompound(BodyProxy& bp) {
     if (!bp.body) {
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, bp.compound.get());
         info.m_friction = FRICTION;
-        bp.body = std::make_unique<btRigidBody>(info);
+        bp.body = _rigidBodies.New(info);
         bp.body->setUserPointer(static_cast<PhysObject*>(&bp));
     }
     TagBody(bp);
@@ -524,6 +547,7 @@ void PhysicsWorldImpl::ApplyMassProps(BodyProxy& bp) {
     Rigidbody* rb = bp.rb;
     btRigidBody& b = *bp.body;
     TagBody(bp);
+    bp.kinematic = rb->isKinematic();
     int flags = b.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
     if (rb->isKinematic()) {
         b.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -567,12 +591,12 @@ void PhysicsWorldImpl::AddBodyToWorld(BodyProxy& bp) {
     bp.body->setInterpolationWorldTransform(pose);
     bp.stamp = bp.rb->transform()->changeStamp();
     bp.teleport = false;
-    _world->addRigidBody(bp.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    _world->addRigidBody(bp.body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     bp.inWorld = true;
 }
 
 void PhysicsWorldImpl::RemoveBodyFromWorld(BodyProxy& bp) {
-    if (bp.inWorld) _world->removeRigidBody(bp.body.get());
+    if (bp.inWorld) _world->removeRigidBody(bp.body);
     bp.inWorld = false;
 }
 
@@ -599,12 +623,14 @@ void PhysicsWorldImpl::Sync() {
     _epoch = Transform::hierarchyEpoch();
     // Only colliders whose transform changed since the last sync (or that are stale) can need
     // work; they are taken in slot order, as a walk over all of them would.
-    for (uint32_t w : _moved) {
-        MoveWatch& mw = _watches[w];
-        if (Transform* t = mw.transform.get()) t->TakeMove();
-        for (ColliderProxy* cp : mw.colliders) Mark(*cp);
+    // (An entry may outlive its transform: a freed or reused watch only marks colliders that
+    // are then synced where they already are.)
+    for (uint32_t w : _moved.entries) {
+        const MoveWatch& mw = _watches[w];
+        if (mw.first) Mark(*mw.first);
+        for (ColliderProxy* cp : mw.more) Mark(*cp);
     }
-    _moved.clear();
+    _moved.NextRound();
     if (reattach) {
         std::fill(_marked.begin(), _marked.end(), 0);
         for (ColliderProxy* cp : _colliders) SyncCollider(*cp, true);
@@ -620,19 +646,20 @@ void PhysicsWorldImpl::Sync() {
 }
 
 void PhysicsWorldImpl::SyncCollider(ColliderProxy& cp, bool reattach) {
-    uint64_t stamp = cp.transform->changeStamp();
-    if (stamp == cp.stamp && !cp.stale && !reattach) return;
-    cp.stamp = stamp;
-    // A move that kept the scale, of a collider whose settings and body are as they were, needs
-    // only the new pose in Bullet; its query shape is worked out when a query reaches it.
-    if (!cp.stale && !reattach && cp.foundEpoch == _epoch && cp.shape) {
+    // Only moved or stale colliders come here (or all of them, to reattach). A move that kept the
+    // scale, of a collider whose settings and body are as they were, needs only the new pose in
+    // Bullet; its query shape is worked out when a query reaches it. (A full read always leaves
+    // a shape.)
+    if (!cp.stale && !reattach && cp.foundEpoch == _epoch) {
         const Vector3 scale = cp.transform->lossyScale();
         if (Bits(scale.x) == Bits(cp.scale.x) && Bits(scale.y) == Bits(cp.scale.y) && Bits(scale.z) == Bits(cp.scale.z)) {
             cp.worldStale = true;
             if (cp.inWorld) {
                 cp.object->setWorldTransform(btTransform(Bt(cp.transform->rotation()), Bt(cp.transform->TransformPoint(cp.local.center))));
-                _world->updateSingleAabb(cp.object.get());
-            } else if (cp.body && cp.childIndex >= 0 && !cp.body->compoundDirty) {
+                _world->updateSingleAabb(cp.object);
+            } else if (cp.body && cp.childIndex >= 0 && !cp.body->compoundDirty && cp.transform != cp.body->transform) {
+                // (A solid on the body's own transform keeps its pose in the body while its
+                // scale holds, as it just did.)
                 CheckPoseInBody(cp);
             }
             return;
@@ -667,7 +694,7 @@ void PhysicsWorldImpl::SyncCollider(ColliderProxy& cp, bool reattach) {
         Attach(cp, bp);
     } else if (cp.inWorld) {
         cp.object->setWorldTransform(btTransform(Bt(cp.world.rotation), Bt(cp.world.center)));
-        _world->updateSingleAabb(cp.object.get());
+        _world->updateSingleAabb(cp.object);
     } else if (cp.body && cp.childIndex >= 0 && !cp.body->compoundDirty) {
         CheckPoseInBody(cp);
     }
@@ -701,22 +728,25 @@ void PhysicsWorldImpl::SyncBodies() {
         bp.body->setWorldTransform(pose);
         // Kinematic bodies keep their last step's pose as the start of this one, so Bullet
         // derives the velocity that pushes dynamic bodies; a dynamic body moved by hand jumps.
-        if (!bp.rb->isKinematic()) bp.body->setInterpolationWorldTransform(pose);
-        if (bp.inWorld) _world->updateSingleAabb(bp.body.get());
+        if (!bp.kinematic) bp.body->setInterpolationWorldTransform(pose);
+        if (bp.inWorld) _world->updateSingleAabb(bp.body);
     }
 }
 
 void PhysicsWorldImpl::Step(float dt) {
     Sync();
     if (dt > 0) {
+        auto& dispatcher = static_cast<Dispatcher&>(*_dispatcher);
+        dispatcher.BeginStep(RecheckPairs());
         _world->stepSimulation(dt, 0);
+        dispatcher.EndStep();
         // Once a step has asked every pair and found all wanted, the cache holds only pairs
         // the filter let in under today's rules.
         _recheckPairs = _unwantedSeen;
         _unwantedSeen = false;
     }
     for (BodyProxy* bp : _bodies) {
-        if (bp->rb->isKinematic() || !bp->inWorld) continue;
+        if (!bp->inWorld || bp->kinematic) continue;
         const btTransform& tr = bp->body->getWorldTransform();
         Quaternion q = Hf(tr.getRotation());
         Transform* t = bp->rb->transform();
@@ -836,7 +866,7 @@ void PhysicsWorldImpl::Deliver(Collider* self, Collider* other, bool enter) {
     else
         if (Rigidbody* rb = FindBodyFor(self); rb && rb->gameObject() != targets[0]) targets[1] = rb->gameObject();
     for (GameObject* go : targets) {
-        if (!go || go->IsDestroying()) continue;
+        if (!go || go->IsDestroying() || !go->HasTriggerCallbacks()) continue;
         const auto& comps = go->components();
         for (size_t i = 0; i < comps.size(); ++i) {
             Component* c = comps[i].get();

@@ -17,6 +17,7 @@
 #include "engine/physics/Layers.h"
 #include "engine/physics/RaycastHit.h"
 #include "detail/Shapes.h"
+#include "detail/Slab.h"
 
 namespace engine {
 class Collider;
@@ -37,13 +38,15 @@ inline constexpr int TAG_TRIGGER = 1, TAG_BODY = 2, TAG_NO_SOLIDS = 4, TAG_DYNAM
 
 // What a Bullet collision object's user pointer names.
 struct PhysObject {
-    enum class Kind { Collider, Body } kind;
+    enum class Kind : uint8_t { Collider, Body } kind;
     explicit PhysObject(Kind k) : kind(k) {}
 };
 
-struct ColliderProxy : PhysObject {
+// Proxies come from the world's slabs in creation order, a mover's colliders side by side. Each
+// starts a cache line: the first holds what every move's sync reads and writes, the second the
+// rest of a move's path (a body's solid checks its pose within the body there).
+struct alignas(64) ColliderProxy : PhysObject {
     ColliderProxy() : PhysObject(Kind::Collider) {}
-    // What a sync of a moved collider reads and writes comes first, so a move touches few lines.
     bool stale = true;                  // re-read everything at the next sync (also after edits)
     bool trigger = false;               // as built
     bool inWorld = false;
@@ -51,41 +54,44 @@ struct ColliderProxy : PhysObject {
     int childIndex = -1;                // in the body's compound
     uint32_t slot = 0;
     const Transform* transform = nullptr;
-    uint64_t stamp = 0;
     uint64_t foundEpoch = 0;
-    BodyProxy* foundBody = nullptr;     // FindBodyFor's answer while the hierarchy and bodies stay
-    BodyProxy* body = nullptr;          // the body it belongs to (solid child or following trigger)
-    std::unique_ptr<btCollisionObject> object;  // own object: static colliders and all triggers
+    btCollisionObject* object = nullptr;  // own object (static colliders, triggers), from the world's slab
     Vector3 scale;                      // the transform's lossy scale at the last full read
-    LocalShape local;                   // the collider's settings at its last full read
+    LocalShape local;                   // the collider's settings at its last full read (centre first)
+
     Vector3 localPosition;              // compound children: pose relative to the body's transform
     Quaternion localRotation;
+    BodyProxy* body = nullptr;          // the body it belongs to (solid child or following trigger)
+
+    int id = 0;                         // the collider's instance id
+    uint32_t watch = 0;                 // its transform's entry in the world's move watches
+    BodyProxy* foundBody = nullptr;     // FindBodyFor's answer while the hierarchy and bodies stay
     int shapeType = -1;                 // the collider's class, read once (-1: none of ours)
     Vector3 shapeParams{-1, -1, -1};    // the scaled sizes `shape` was built with
-    WorldShape world;
     Collider* collider = nullptr;
-    int id = 0;                         // the collider's instance id
     std::shared_ptr<btCollisionShape> shape;  // shared with every collider of the same kind and sizes
     GameObject* carrier = nullptr;      // the body's object, told of triggers too, when not the collider's
-    uint32_t watch = 0;                 // its transform's entry in the world's move watches
     PhysicsWorldImpl* owner = nullptr;
+    WorldShape world;
 };
 
-struct BodyProxy : PhysObject {
+struct alignas(64) BodyProxy : PhysObject {
     BodyProxy() : PhysObject(Kind::Body) {}
-    Rigidbody* rb = nullptr;
+    // What each step reads first.
+    bool compoundDirty = true;
+    bool inWorld = false;
+    bool teleport = true;                // next pose read jumps (no kinematic velocity)
+    bool kinematic = false;              // rb's, as last applied to the Bullet body
+    int tag = 0;                         // names the body on Bullet objects (never 0, never reused)
     const Transform* transform = nullptr;  // rb's
-    std::unique_ptr<btRigidBody> body;
+    uint64_t stamp = 0;
+    btRigidBody* body = nullptr;         // from the world's slab
+    Vector3 com;                         // centre of mass in the body's frame
+    Rigidbody* rb = nullptr;
     std::unique_ptr<btCompoundShape> compound;
     std::vector<ColliderProxy*> solids;  // compound child order
     std::vector<ColliderProxy*> triggers;
-    bool compoundDirty = true;
-    bool inWorld = false;
-    uint64_t stamp = 0;
-    bool teleport = true;                // next pose read jumps (no kinematic velocity)
-    Vector3 com;                         // centre of mass in the body's frame
     size_t slot = 0;
-    int tag = 0;                         // names the body on Bullet objects (never 0, never reused)
 };
 
 struct TriggerPair {
@@ -162,6 +168,8 @@ private:
     bool LayersIgnoredFor(const btCollisionObject* a, const btCollisionObject* b) const;
     Rigidbody* FindBodyFor(Collider* c) const;
     void Detach(ColliderProxy& cp);
+    void FreeProxy(ColliderProxy* cp);
+    void FreeProxy(BodyProxy* bp);
     void Attach(ColliderProxy& cp, BodyProxy* bp);
     void AddStandalone(ColliderProxy& cp);
     void RemoveStandalone(ColliderProxy& cp);
@@ -188,6 +196,12 @@ private:
     uint32_t WatchTransform(Transform* t, ColliderProxy* cp);
     void Unwatch(ColliderProxy& cp);
 
+    // Bullet walks every collision object several times a step; made from one slab in creation
+    // order (each starting a cache line), they lie side by side, as in a scene built at once.
+    Slab<btCollisionObject, 64> _objects;
+    Slab<btRigidBody, 64> _rigidBodies;
+    Slab<ColliderProxy> _colliderProxies;
+    Slab<BodyProxy> _bodyProxies;
     std::unique_ptr<btDefaultCollisionConfiguration> _config;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
     std::unique_ptr<btDbvtBroadphase> _broadphase;
@@ -199,13 +213,15 @@ private:
     // Colliders to look at in the next sync, one bit per slot (so they are taken in slot order):
     // stale ones, and those whose transform reported a change into _moved.
     std::vector<uint64_t> _marked;
+    // Most transforms carry one collider: it is kept in the entry, further ones beside it.
     struct MoveWatch {
         Ref<Transform> transform;
-        std::vector<ColliderProxy*> colliders;
+        ColliderProxy* first = nullptr;
+        std::vector<ColliderProxy*> more;
     };
     std::vector<MoveWatch> _watches;
     std::vector<uint32_t> _freeWatches;
-    std::vector<uint32_t> _moved;
+    MoveList _moved;
     std::vector<BodyProxy*> _bodies;
     // Objects carrying a body, so finding a collider's body needs no type checks on the way up.
     std::unordered_map<const GameObject*, std::vector<Rigidbody*>> _bodyObjects;

@@ -168,6 +168,47 @@ TEST_F(PhysicsTest, KinematicBodyMovedByItsTransformEntersAndExitsPiecesInTheRig
     }
 }
 
+namespace {
+// Attached only as a ready-made component, so its type is first met at run time.
+struct AttachedLog : Component {
+    std::vector<std::string>* sink = nullptr;
+    void OnTriggerExit(Collider* other) override { sink->push_back(gameObject()->name() + " exit " + other->gameObject()->name()); }
+};
+class PrivateLog : public Component {
+    void OnTriggerEnter(Collider*) override {}
+};
+static_assert(!detail::OverridesTriggerCallbacks<Component>());
+static_assert(!detail::OverridesTriggerCallbacks<BoxCollider>());
+static_assert(!detail::OverridesTriggerCallbacks<Rigidbody>());
+static_assert(detail::OverridesTriggerCallbacks<TriggerLog>());
+static_assert(detail::OverridesTriggerCallbacks<AttachedLog>());
+static_assert(detail::OverridesTriggerCallbacks<PrivateLog>());  // not visible here: assumed
+}  // namespace
+
+// Objects without a trigger handler are skipped; one added later, by either path, is heard.
+TEST_F(PhysicsTest, TriggerHandlersAddedAfterAPairBeganHearItsEnd) {
+    auto* mover = GameObject::Create("mover");
+    mover->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    auto* detector = GameObject::Create("detector");
+    detector->transform()->SetParent(mover->transform(), false);
+    detector->AddComponent<SphereCollider>()->SetIsTrigger(true);
+    auto* piece = GameObject::Create("piece");
+    piece->transform()->SetPosition({5, 0, 0});
+    piece->AddComponent<BoxCollider>()->SetIsTrigger(true);
+    FixedStep();
+    mover->transform()->SetPosition({5, 0, 0});
+    FixedStep();  // the pair begins with no one to tell
+    ASSERT_EQ(PhysicsWorld::current().triggerPairCount(), 1u);
+
+    piece->AddComponent<TriggerLog>()->sink = &events;
+    auto log = std::make_unique<AttachedLog>();
+    log->sink = &events;
+    mover->Attach(std::move(log));
+    mover->transform()->SetPosition({0, 0, 0});
+    FixedStep();
+    EXPECT_EQ(TakeEvents(), (Strings{"mover exit piece", "piece exit detector"}));
+}
+
 // Like colliders share one Bullet shape, so a resize must reach only the one resized. A body
 // moved by its transform answers queries where it now is, turned as it now is.
 TEST_F(PhysicsTest, LikeCollidersResizeAloneAndMovedBodiesAreQueriedWhereTheyAre) {

@@ -35,6 +35,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        static_cast<Component*>(raw)->_type = &TypeIdOf<T>();  // its own type, known without RTTI
         Attach(std::move(c));
         return raw;
     }
@@ -83,6 +84,12 @@ public:
     T* GetComponentInParent() const;
 
     const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+    // Whether a component here may act on OnTriggerEnter / OnTriggerExit (false: calling them
+    // would do nothing). Worked out once per change of the component list.
+    bool HasTriggerCallbacks() const {
+        if (_triggerCallbacks < 0) _triggerCallbacks = FindTriggerCallbacks();
+        return _triggerCallbacks > 0;
+    }
 
     // Depth-first walk over this object and its descendants; `visit` returns false to stop.
     template <class F>
@@ -102,7 +109,9 @@ private:
     static void Activate(Component* c);    // Awake once, then OnEnable if enabled
     static void Deactivate(Component* c);  // OnDisable if OnEnable was delivered
     void DestroyNow();                     // callbacks for the subtree, then deletion
+    int8_t FindTriggerCallbacks() const;
     int _sceneIndex = -1;
+    mutable int8_t _triggerCallbacks = -1;  // HasTriggerCallbacks: -1 not known, 0 no, 1 yes
 
     std::string _name;
     std::string _tag = "Untagged";

@@ -8,7 +8,20 @@
 
 namespace engine {
 
-class Transform final : public Component {
+// A transform that observes moves (the physics scene) gathers them here: each watched transform's
+// first change in a round appends its index; the observer reads the entries and starts a new round.
+struct MoveList {
+    std::vector<uint32_t> entries;
+    uint64_t round = 1;
+    void NextRound() {
+        entries.clear();
+        ++round;
+    }
+};
+
+// Cache-line aligned so that a move's work touches a known set of lines: the links, stamp and
+// move watch share one, the local pose the next, the world matrix the one after.
+class alignas(64) Transform final : public Component {
 public:
     Transform() = default;
 
@@ -64,15 +77,14 @@ public:
     uint64_t changeStamp() const { return _stamp; }
 
     // One observer (the physics scene) may hear of changes instead of polling every transform:
-    // the first change after WatchMoves or TakeMove appends `index` to `list`. nullptr stops it.
-    void WatchMoves(std::vector<uint32_t>* list, uint32_t index) {
+    // the first change in each round of `list` appends `index` to it. nullptr stops it.
+    void WatchMoves(MoveList* list, uint32_t index) {
         _moves = list;
         _moveIndex = index;
-        _moveQueued = false;
+        _movesRound = 0;
     }
-    const std::vector<uint32_t>* movesList() const { return _moves; }
+    const MoveList* movesList() const { return _moves; }
     uint32_t movesIndex() const { return _moveIndex; }
-    void TakeMove() { _moveQueued = false; }
     // Grows whenever any transform in the process gains, loses or changes its parent.
     static uint64_t hierarchyEpoch();
 
@@ -82,17 +94,19 @@ private:
     void MarkDirty();
     void DetachFromParent();
 
+    // What a move writes first (MarkDirty down the tree).
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
-    Vector3 _localPosition{};
+    uint64_t _stamp = 0;
+    MoveList* _moves = nullptr;
+    uint64_t _movesRound = 0;  // the round of _moves this transform was last appended in
+    uint32_t _moveIndex = 0;
+    mutable bool _dirty = true;
+    // The local pose, then the world matrix, each on a line of its own.
+    alignas(64) Vector3 _localPosition{};
     Quaternion _localRotation{};
     Vector3 _localScale{1, 1, 1};
-    mutable Matrix4x4 _world;
-    mutable bool _dirty = true;
-    uint64_t _stamp = 0;
-    std::vector<uint32_t>* _moves = nullptr;
-    uint32_t _moveIndex = 0;
-    bool _moveQueued = false;
+    alignas(64) mutable Matrix4x4 _world;
 };
 
 }  // namespace engine

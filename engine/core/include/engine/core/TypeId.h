@@ -7,11 +7,13 @@
 // Scene lookups (GetComponent and friends) run on the main thread, like every other scene access;
 // the tables here are filled there too.
 #include <cstdint>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
 namespace engine {
 
+class Collider;
 class Component;
 
 namespace detail {
@@ -22,6 +24,9 @@ struct TypeRecord {
     bool (*isInstance)(const Component*) = nullptr;  // the dynamic test; set by TypeIdOf<T>
     uint64_t lookupGeneration = 0;               // see FindObject.h; only watched types move
     bool watched = false;                        // a lookup cache reads lookupGeneration
+    // False once it is known that the type overrides neither trigger callback, so the physics
+    // scene need not call them (types first met only at run time stay true).
+    bool triggerCallbacks = true;
     std::vector<int8_t> isA;                     // by target index: 0 not known yet, 1 yes, -1 no
 };
 
@@ -32,6 +37,20 @@ TypeRecord& InternType(const std::type_info& type, bool (*isInstance)(const Comp
 TypeRecord& TypeOfObject(const Component& c);
 // Answers and remembers whether records of `concrete` are `target`s (`sample` is one of them).
 bool FillIsA(TypeRecord& concrete, const TypeRecord& target, const Component& sample);
+
+// Whether T, or a class between it and Component, overrides OnTriggerEnter or OnTriggerExit. An
+// override this cannot see (private, overloaded, from a second base) counts as one.
+template <class T>
+constexpr bool OverridesTriggerCallbacks() {
+    if constexpr (requires {
+                      &T::OnTriggerEnter;
+                      &T::OnTriggerExit;
+                  })
+        return !std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider*)> ||
+               !std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider*)>;
+    else
+        return true;
+}
 
 template <class T>
 bool IsInstance(const Component* c) {
@@ -50,7 +69,11 @@ inline bool IsA(TypeRecord& own, const TypeRecord& target, const Component& c) {
 // The record of T. Each module keeps its own pointer to it; all of them point at one record.
 template <class T>
 detail::TypeRecord& TypeIdOf() {
-    static detail::TypeRecord& record = detail::InternType(typeid(T), &detail::IsInstance<T>);
+    static detail::TypeRecord& record = []() -> detail::TypeRecord& {
+        detail::TypeRecord& r = detail::InternType(typeid(T), &detail::IsInstance<T>);
+        if constexpr (!detail::OverridesTriggerCallbacks<T>()) r.triggerCallbacks = false;
+        return r;
+    }();
     return record;
 }
 
