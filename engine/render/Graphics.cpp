@@ -264,11 +264,12 @@ bool BindPass(Shader& shader, Material* material, int pass, PassUse use) {
     return true;
 }
 
+// Per instance: the object-to-world matrix (4 columns) and hf_InstanceData, 20 floats.
+constexpr size_t FLOATS = 20;
+
 void WriteInstances(Mesh& mesh, const Matrix4x4* instances, const float* data, int count) {
     auto& ctx = RenderContext::Get();
     if (!gpu::active()) return;
-    // Per instance: the object-to-world matrix (4 columns) and hf_InstanceData, 20 floats.
-    const size_t FLOATS = 20;
     auto& scratch = ctx.instanceScratch;
     scratch.resize(static_cast<size_t>(count) * FLOATS);
     for (int i = 0; i < count; ++i) {
@@ -287,7 +288,7 @@ void DrawWritten(Mesh& mesh, int count) {
     // Described once per vertex array and left on: a driver may lay out a vertex array whose
     // attributes change between draws differently from a settled one, and build a second
     // shader variant for the same program.
-    constexpr int STRIDE = 20 * sizeof(float);
+    constexpr int STRIDE = FLOATS * sizeof(float);
     if (freshArray) gpu::VertexArray::Describe(mesh.instanceBuffer(), STRIDE, {{8, 4, 0}, {9, 4, 16}, {10, 4, 32}, {11, 4, 48}, {12, 4, 64}}, 1);
     gpu::DrawIndexedInstanced(static_cast<int>(mesh.indices.size()), count);
     ++ctx.drawCalls;

@@ -100,7 +100,9 @@ void DrawRun(PipelineState& s, const std::vector<int>& order, size_t start, size
     Material* values = shadowPass ? first.material : mat;
     const Matrix4x4* matrices = nullptr;
     const float* data = nullptr;
-    const int n = RunRecords(s, order, start, end, matrices, data);
+    // Records already in place need only their count.
+    const int n = written ? (first.instances ? first.instanceCount : static_cast<int>(end - start))
+                          : RunRecords(s, order, start, end, matrices, data);
     for (int p = 0; p < shader->passCount(); ++p) {
         if (!shadowPass && shader->pass(p).name == "ShadowCaster") continue;
         if (!BindPass(*shader, values, p, shadowPass ? PassUse::Shadow : PassUse::Draw)) continue;
