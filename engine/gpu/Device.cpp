@@ -97,7 +97,7 @@ void Send(const RenderState& s, const RenderState* known, float* sentOffset) {
 
 void Attach() {
     ++g_context.generation;
-    internal::ResetSharedContextRunner();
+    internal::ResetWarmUp();
     g_context.active = true;
     g_context.inPass = false;
     Forget();
@@ -110,7 +110,7 @@ void Attach() {
 
 void Detach() {
     ++g_context.generation;
-    internal::ResetSharedContextRunner();
+    internal::ResetWarmUp();
     g_context.active = false;
     g_context.pacer = nullptr;
     g_context.inPass = false;
@@ -195,13 +195,13 @@ void BindTexture(int unit, unsigned texture) {
 }
 
 void DrawIndexed(int indexCount, size_t firstIndex) {
-    if (recording()) return internal::RecordDraw(false, indexCount, firstIndex);
+    if (recording()) return internal::RecordDraw(false, indexCount);
     StartPass();
     glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, reinterpret_cast<const void*>(firstIndex * sizeof(uint32_t)));
 }
 
 void DrawIndexedInstanced(int indexCount, int instances) {
-    if (recording()) return internal::RecordDraw(true, indexCount, 0);
+    if (recording()) return internal::RecordDraw(true, indexCount);
     StartPass();
     glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, instances);
 }

@@ -14,8 +14,12 @@ void ProgramDeleted(unsigned program);
 void SendState(const RenderState& state);
 // The state as last applied to the attached context; false when it is not known.
 bool StateKnown();
-// Warm-up recording: a draw that is recorded instead of sent; the shared-context runner goes
-// with the context.
-void RecordDraw(bool instanced, int indexCount, size_t firstIndex);
-void ResetSharedContextRunner();
+// Warm-up recording: a draw that is recorded instead of sent. What the warm-up knows of a context
+// (its shared-context threads, the textures made in it) goes with the context.
+void RecordDraw(bool instanced, int indexCount);
+void ResetWarmUp();
+// The textures' storage as the layer made it (GLES 3.0 cannot ask a texture for its size).
+void TextureImage(unsigned texture, int level, unsigned internalFormat, int width, int height);
+void TextureMipmaps(unsigned texture);
+void TextureDeleted(unsigned texture);
 }  // namespace engine::gpu::internal

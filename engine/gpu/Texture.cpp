@@ -34,7 +34,10 @@ GLint FilterOf(Filter f) {
 Texture::~Texture() { Release(); }
 
 void Texture::Release() {
-    if (live()) glDeleteTextures(1, &_name);
+    if (live()) {
+        glDeleteTextures(1, &_name);
+        internal::TextureDeleted(_name);
+    }
     _name = 0;
 }
 
@@ -56,6 +59,7 @@ void Texture::Image(PixelFormat format, int width, int height, const void* pixel
     Format f = Of(format);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, level, f.internal, width, height, 0, f.format, f.type, pixels);
+    internal::TextureImage(_name, level, static_cast<unsigned>(f.internal), width, height);
 }
 
 void Texture::SubImage(PixelFormat format, int width, int height, const void* pixels) {
@@ -70,6 +74,7 @@ void Texture::GenerateMipmaps() {
     if (!active()) return;
     Bind();
     glGenerateMipmap(GL_TEXTURE_2D);
+    internal::TextureMipmaps(_name);
 }
 
 void Texture::SetSampler(Filter min, Filter mag, Wrap wrap) {

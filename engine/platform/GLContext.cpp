@@ -99,27 +99,24 @@ public:
         Graphics::AttachContext(fbo, w, h);
         fences.Attach();
         Graphics::SetScreenReadback([this] { return Resolve(); });
-        gpu::SetSharedContextRunner([this](int n, const std::function<void(int)>& job) { RunShared(n, job); }, SpareCores());
+        gpu::SetSharedContextStarter([this](std::function<void(bool)> job) { return StartShared(std::move(job)); }, SpareCores());
         return true;
     }
 
-    // job(0..n-1) on threads of their own, each with a context sharing this one's objects
-    // (a thread whose context cannot be made does nothing), job(n) here.
-    void RunShared(int n, const std::function<void(int)>& job) {
-        std::vector<std::thread> threads;
-        threads.reserve(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i)
-            threads.emplace_back([this, i, &job] {
-                const EGLint attribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
-                EGLContext shared = eglCreateContext(display, config, context, attribs);
-                if (shared == EGL_NO_CONTEXT) return;
-                if (eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, shared)) job(i);
+    // job on a thread of its own with a context sharing this one's objects current
+    // (job(false) when it cannot be made).
+    std::thread StartShared(std::function<void(bool)> job) {
+        return std::thread([display = display, config = config, context = context, job = std::move(job)] {
+            const EGLint attribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+            EGLContext shared = eglCreateContext(display, config, context, attribs);
+            const bool current = shared != EGL_NO_CONTEXT && eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, shared);
+            job(current);
+            if (shared != EGL_NO_CONTEXT) {
                 eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
                 eglDestroyContext(display, shared);
-                eglReleaseThread();
-            });
-        job(n);
-        for (auto& t : threads) t.join();
+            }
+            eglReleaseThread();
+        });
     }
 
     GLuint Resolve() {

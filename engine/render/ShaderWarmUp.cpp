@@ -1,11 +1,15 @@
 // The first frame in a context, rehearsed: the render phase runs once with the GPU layer
-// recording instead of drawing, then every distinct draw state it asked for is drawn once into a
-// small target on shared contexts in parallel (and a share on this thread), and then the render
-// phase runs for real. See engine/gpu/WarmUp.h.
+// recording instead of drawing, and every distinct draw state it asks for is drawn once into a
+// small target on shared contexts, in parallel, from the moment it is recorded; when the
+// rehearsal is done this thread helps, then draws on its own context what the others built (the
+// driver keeps part of each build per context), and then the render phase runs for real. See
+// engine/gpu/WarmUp.h.
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <limits>
-#include <map>
+#include <mutex>
 
 #include "engine/core/Runtime.h"
 #include "engine/gpu/WarmUp.h"
@@ -16,62 +20,190 @@ namespace engine {
 
 namespace {
 using detail::RenderContext;
+using Clock = std::chrono::steady_clock;
 
 // A draw that takes longer made the driver build code (a cached variant loads in well under it).
 constexpr std::chrono::milliseconds PROBE_BUILDS{15};
 
-// Shares of states, one program to one share (a program is then drawn on one thread at a time),
-// largest program first onto the share with the fewest states.
-std::vector<std::vector<size_t>> Shares(const std::vector<gpu::DrawState>& states, int count) {
-    std::map<unsigned, std::vector<size_t>> byProgram;
-    for (size_t i = 0; i < states.size(); ++i) byProgram[states[i].program].push_back(i);
-    std::vector<std::vector<size_t>> groups;
-    for (auto& [program, list] : byProgram) groups.push_back(std::move(list));
-    std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
-    std::vector<std::vector<size_t>> shares(static_cast<size_t>(std::max(1, std::min<int>(count, static_cast<int>(groups.size())))));
-    for (auto& g : groups) {
-        auto least = std::min_element(shares.begin(), shares.end(), [](const auto& a, const auto& b) { return a.size() < b.size(); });
-        least->insert(least->end(), g.begin(), g.end());
+// The states of one warm-up, by program (a program is drawn on one thread at a time, and the
+// thread that started on a program keeps it while it has states: the variants it built in its
+// context serve the next ones). The first state drawn tells whether the driver has to build
+// anything: where it finds what it needs cached (a later launch), the rest is not worth the
+// other threads' time, and they stop.
+class Replays {
+public:
+    // `expected`: how many programs the frame is likely to draw with; their threads are started
+    // now, so they have their contexts by the time the rehearsal records their first states.
+    Replays(const gpu::SharedContextStarter& start, int spare, bool evenIfCached, size_t expected)
+        : _start(start), _spare(spare), _evenIfCached(evenIfCached), _expected(expected) {
+        std::lock_guard lock(_mutex);
+        StartWorkers();
     }
-    return shares;
-}
+
+    ~Replays() {
+        {
+            std::lock_guard lock(_mutex);
+            _closed = true;
+            _changed.notify_all();
+        }
+        for (auto& t : _threads) t.join();
+    }
+
+    // From the rehearsal, on this thread: a state first met.
+    void Add(const gpu::DrawState& s) {
+        std::lock_guard lock(_mutex);
+        if (_probe == Probe::Cached) return;
+        auto it = std::find_if(_programs.begin(), _programs.end(), [&](const Program& p) { return p.name == s.program; });
+        if (it == _programs.end()) it = _programs.insert(_programs.end(), Program{s.program});
+        it->states.push_back(s);
+        it->onMain.push_back(false);
+        StartWorkers();
+        _changed.notify_all();
+    }
+
+    // After the rehearsal, on this thread: draws what no one has taken, then again here what the
+    // others drew, and waits for them. Returns how many states were drawn ahead.
+    int Finish() {
+        std::unique_lock lock(_mutex);
+        _closed = true;
+        _changed.notify_all();
+        {
+            gpu::StateReplay here;
+            for (;;) {
+                if (_probe == Probe::Cached) break;
+                StartWorkers();
+                if (Program* p = Pending(true)) {
+                    Draw(*p, here, lock, true);
+                    continue;
+                }
+                if (Program* p = DrawnElsewhere()) {
+                    p->busy = true;
+                    for (size_t i = 0; i < p->states.size(); ++i) {
+                        if (p->onMain[i]) continue;
+                        p->onMain[i] = true;
+                        const gpu::DrawState s = p->states[i];
+                        lock.unlock();
+                        here.Draw(s);
+                        lock.lock();
+                    }
+                    p->busy = false;
+                    continue;
+                }
+                if (std::all_of(_programs.begin(), _programs.end(), [](const Program& p) { return p.done(); })) break;
+                _changed.wait(lock);
+            }
+            lock.unlock();
+        }
+        lock.lock();
+        return _drawn;
+    }
+
+private:
+    enum class Probe { Pending, Builds, Cached };
+    struct Program {
+        unsigned name = 0;
+        std::vector<gpu::DrawState> states;
+        std::vector<bool> onMain;  // drawn on the attached context too
+        size_t next = 0;           // the first state no thread has taken
+        bool busy = false;
+        bool done() const { return !busy && next == states.size() && std::all_of(onMain.begin(), onMain.end(), [](bool b) { return b; }); }
+    };
+
+    // One thread per program, up to the spare cores, as programs come (a thread takes a while to
+    // make its context; where the first draw shows the driver has it all cached they stop).
+    void StartWorkers() {
+        if (!_start || _probe == Probe::Cached) return;
+        const size_t want = std::min(static_cast<size_t>(_spare), std::max(_expected, _programs.size()));
+        while (_threads.size() < want) _threads.push_back(_start([this](bool ok) { Work(ok); }));
+    }
+
+    // A program with states no thread has taken: the first recorded for the other threads, the
+    // last for this one (a state it draws itself needs no second draw here).
+    Program* Pending(bool last) {
+        auto free = [](const Program& p) { return !p.busy && p.next < p.states.size(); };
+        if (last) {
+            auto it = std::find_if(_programs.rbegin(), _programs.rend(), free);
+            return it == _programs.rend() ? nullptr : &*it;
+        }
+        auto it = std::find_if(_programs.begin(), _programs.end(), free);
+        return it == _programs.end() ? nullptr : &*it;
+    }
+
+    // A program the other threads have drawn all of, with states not yet drawn here.
+    Program* DrawnElsewhere() {
+        for (auto& p : _programs)
+            if (!p.busy && p.next == p.states.size() && !p.done()) return &p;
+        return nullptr;
+    }
+
+    // Draws p's states while it has any; the lock is held on entry and on return.
+    void Draw(Program& p, gpu::StateReplay& replay, std::unique_lock<std::mutex>& lock, bool onMain) {
+        p.busy = true;
+        while (p.next < p.states.size() && _probe != Probe::Cached) {
+            const size_t i = p.next++;
+            if (onMain) p.onMain[i] = true;
+            const gpu::DrawState s = p.states[i];
+            lock.unlock();
+            const auto start = Clock::now();
+            const bool drawn = replay.Draw(s);
+            const auto took = Clock::now() - start;
+            lock.lock();
+            ++_drawn;
+            if (_probe == Probe::Pending) {
+                _probe = !drawn || _evenIfCached || took > PROBE_BUILDS ? Probe::Builds : Probe::Cached;
+                StartWorkers();
+            }
+        }
+        p.busy = false;
+        _changed.notify_all();
+    }
+
+    void Work(bool ok) {
+        std::unique_lock lock(_mutex);
+        if (!ok) return;
+        gpu::StateReplay replay;
+        for (;;) {
+            if (_probe == Probe::Cached) break;
+            if (Program* p = Pending(false)) {
+                Draw(*p, replay, lock, false);
+                continue;
+            }
+            if (_closed) break;
+            _changed.wait(lock);
+        }
+        lock.unlock();
+    }
+
+    const gpu::SharedContextStarter& _start;
+    const int _spare;
+    const bool _evenIfCached;
+    const size_t _expected;
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    std::deque<Program> _programs;  // in the order first recorded; references stay valid
+    std::vector<std::thread> _threads;
+    Probe _probe = Probe::Pending;
+    bool _closed = false;
+    int _drawn = 0;
+};
 
 void WarmUpShaders() {
     auto& ctx = RenderContext::Get();
     auto& w = ctx.warmUp;
-    const gpu::SharedContextRunner& run = gpu::sharedContextRunner();
-    if (!w.enabled || !run || !gpu::active() || w.generation == gpu::generation()) return;
+    const gpu::SharedContextStarter& start = gpu::sharedContextStarter();
+    if (!w.enabled || !start || !gpu::active() || w.generation == gpu::generation()) return;
     w.generation = gpu::generation();
 
-    gpu::BeginRecording();
+    // A shader loaded so far is a program the frame draws with, more or less (the UI has its own).
+    Replays replays(start, gpu::spareCores(), w.evenIfCached, ctx.shaders.size() + 1);
+    gpu::BeginRecording([&replays](const gpu::DrawState& s) { replays.Add(s); });
     w.rehearsing = true;
     Runtime::Get().RunPhase(FramePhase::Render);
     w.rehearsing = false;
-    const std::vector<gpu::DrawState> states = gpu::EndRecording();
+    gpu::EndRecording();
     // The rehearsal took the shadow casters for what the map holds; it drew nothing.
     ctx.pipeline.shadowCache.valid = false;
-    w.states = 0;
-    if (states.empty()) return;
-
-    // The first state drawn here tells whether the driver has to build anything: where it finds
-    // what it needs cached (a later launch), the rest is not worth other threads and contexts.
-    bool built = true;
-    {
-        gpu::StateReplay probe;
-        const auto start = std::chrono::steady_clock::now();
-        const bool drawn = probe.Draw(states[0]);
-        built = !drawn || w.evenIfCached || std::chrono::steady_clock::now() - start > PROBE_BUILDS;
-        w.states = 1;
-    }
-    if (built && states.size() > 1) {
-        const auto shares = Shares({states.begin() + 1, states.end()}, gpu::spareCores() + 1);
-        const int workers = static_cast<int>(shares.size()) - 1;
-        run(workers, [&](int i) {
-            gpu::StateReplay replay;
-            for (size_t k : shares[static_cast<size_t>(i)]) replay.Draw(states[k + 1]);
-        });
-        w.states = static_cast<int>(states.size());
-    }
+    w.states = replays.Finish();
     gpu::ForgetState();
 }
 

@@ -69,7 +69,7 @@ FirstFrame Render(bool warmUp, bool shared, bool& available) {
     auto context = CreateOffscreenContext({.width = W, .height = H, .msaa = 4}, &error);
     available = context != nullptr;
     if (!context) return {};
-    if (!shared) gpu::SetSharedContextRunner(nullptr, 0);
+    if (!shared) gpu::SetSharedContextStarter(nullptr, 0);
     auto o = hftest::HeadlessOptions();
     o.render = true;
     o.width = W;

@@ -1,24 +1,29 @@
 #pragma once
 // Shader warm-up. A software driver builds machine code for each combination of program and
 // draw state at the first draw that uses it, tens of milliseconds each. Here a frame's draws are
-// first recorded without drawing (their states kept once each), then each state is drawn once
+// first recorded without drawing (their states kept once each), and each state is drawn once
 // into a small target of the same formats on contexts that share objects with the attached one,
-// in parallel; a driver that caches what it built across contexts has it ready for the real
-// frame. A state that does not match exactly only costs its build at the real draw, as before.
+// in parallel and while the recording goes on; a driver that caches what it built across
+// contexts has it ready for the real frame. A state that does not match exactly only costs its
+// build at the real draw, as before.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/gpu/Device.h"
 
 namespace engine::gpu {
 
-// What a draw asks of the driver beyond its data: names of shared objects, layouts and formats.
+// What a draw asks of the driver beyond its data: the program, and the layouts and formats of
+// everything else. The driver's variants depend on those, not on which buffers and textures, so
+// a replay draws from stand-ins of its own and shares nothing with the recorded draw but the
+// program (the rehearsal can go on changing its objects while states are replayed).
 struct DrawState {
     struct Attribute {
-        unsigned buffer = 0;
+        unsigned buffer = 0;  // which of the draw's buffers: 1, 2, ... in the order first read
         int components = 0;
         unsigned type = 0;
         bool normalized = false, integer = false;
@@ -26,6 +31,15 @@ struct DrawState {
         size_t offset = 0;
         unsigned divisor = 0;
         bool operator==(const Attribute&) const = default;
+    };
+    // A 2D texture: sized format (0: none), size, mip levels and sampling parameters.
+    struct Texture {
+        unsigned format = 0;
+        int width = 0, height = 0, levels = 0;
+        int minFilter = 0, magFilter = 0, wrapS = 0, wrapT = 0, compareMode = 0, compareFunc = 0;
+        int swizzle[4] = {};
+        int baseLevel = 0, maxLevel = 0;
+        bool operator==(const Texture&) const = default;
     };
     // A framebuffer attachment: none (kind 0), a renderbuffer or a texture, of a sized format.
     struct Attachment {
@@ -37,18 +51,17 @@ struct DrawState {
     RenderState state;
     uint32_t enabled = 0;  // bit per attribute location read from an array
     Attribute attributes[ATTRIBUTES];
-    unsigned indexBuffer = 0;
-    unsigned textures[UNITS] = {};  // 2D texture per unit
+    Texture textures[UNITS];  // per unit
     Attachment color, depth;
     int samples = 0;
     bool instanced = false;
-    size_t firstIndex = 0;
     bool operator==(const DrawState&) const = default;
 };
 
-// While recording, draws and clears are not sent; each draw's state is kept (once).
-void BeginRecording();
-std::vector<DrawState> EndRecording();
+// While recording, draws and clears are not sent; each distinct draw state is handed to `sink`
+// (on this thread) as it is first met. EndRecording gives how many there were.
+void BeginRecording(std::function<void(const DrawState&)> sink);
+int EndRecording();
 bool recording();
 
 // Draws states into small targets on the context current on this thread (one that shares
@@ -59,7 +72,7 @@ public:
     ~StateReplay();
     StateReplay(const StateReplay&) = delete;
     StateReplay& operator=(const StateReplay&) = delete;
-    // False when an object is gone or the target cannot be made (left to the real draw).
+    // False when the program is gone or the target cannot be made (left to the real draw).
     bool Draw(const DrawState& s);
 
 private:
@@ -70,14 +83,14 @@ private:
 // After replaying on the attached context: send everything again on the next use.
 void ForgetState();
 
-// Contexts that share objects with the attached one, on threads of their own. The platform sets
-// it where it can make them (attaching or detaching a context clears it): `run(n, job)` calls
-// job(0..n-1), each on its own thread with such a context current, and job(n) on the calling
-// thread, and returns when all have finished; `spareCores` is how many threads besides the
-// caller's can run at once.
-using SharedContextRunner = std::function<void(int, const std::function<void(int)>&)>;
-void SetSharedContextRunner(SharedContextRunner run, int spareCores);
-const SharedContextRunner& sharedContextRunner();
+// Threads with contexts that share objects with the attached one. The platform sets it where it
+// can make them (attaching or detaching a context clears it): `start(job)` runs job on a thread
+// of its own with such a context current (job(false) and no context when none can be made) and
+// returns the thread to join; `spareCores` is how many threads besides the caller's can run at
+// once.
+using SharedContextStarter = std::function<std::thread(std::function<void(bool)>)>;
+void SetSharedContextStarter(SharedContextStarter start, int spareCores);
+const SharedContextStarter& sharedContextStarter();
 int spareCores();
 
 }  // namespace engine::gpu
