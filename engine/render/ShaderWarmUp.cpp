@@ -24,6 +24,9 @@ using Clock = std::chrono::steady_clock;
 
 // A draw that takes longer made the driver build code (a cached variant loads in well under it).
 constexpr std::chrono::milliseconds PROBE_BUILDS{15};
+// Drawing again here what another thread built takes this long at most (the driver's code that
+// is kept per context, and loading the rest from its cache).
+constexpr std::chrono::milliseconds CATCH_UP_BUILDS{30};
 
 // The states of one warm-up, by program (a program is drawn on one thread at a time, and the
 // thread that started on a program keeps it while it has states: the variants it built in its
@@ -52,7 +55,7 @@ public:
     // From the rehearsal, on this thread: a state first met.
     void Add(const gpu::DrawState& s) {
         std::lock_guard lock(_mutex);
-        if (_probe == Probe::Cached) return;
+        if (_probe == Probe::Stop) return;
         auto it = std::find_if(_programs.begin(), _programs.end(), [&](const Program& p) { return p.name == s.program; });
         if (it == _programs.end()) it = _programs.insert(_programs.end(), Program{s.program});
         it->states.push_back(s);
@@ -70,7 +73,7 @@ public:
         {
             gpu::StateReplay here;
             for (;;) {
-                if (_probe == Probe::Cached) break;
+                if (_probe == Probe::Stop) break;
                 StartWorkers();
                 if (Program* p = Pending(true)) {
                     Draw(*p, here, lock, true);
@@ -78,15 +81,21 @@ public:
                 }
                 if (Program* p = DrawnElsewhere()) {
                     p->busy = true;
-                    for (size_t i = 0; i < p->states.size(); ++i) {
+                    for (size_t i = 0; i < p->states.size() && _probe != Probe::Stop; ++i) {
                         if (p->onMain[i]) continue;
                         p->onMain[i] = true;
                         const gpu::DrawState s = p->states[i];
                         lock.unlock();
+                        const auto start = Clock::now();
                         here.Draw(s);
+                        const auto took = Clock::now() - start;
                         lock.lock();
+                        // What another thread built costs a build here again the first time: the
+                        // driver's cache is off, and the real frame builds it all as it would have.
+                        if (!_caughtUp++ && !_evenIfCached && took > CATCH_UP_BUILDS) _probe = Probe::Stop;
                     }
                     p->busy = false;
+                    _changed.notify_all();
                     continue;
                 }
                 if (std::all_of(_programs.begin(), _programs.end(), [](const Program& p) { return p.done(); })) break;
@@ -99,7 +108,9 @@ public:
     }
 
 private:
-    enum class Probe { Pending, Builds, Cached };
+    // Stop: nothing more to gain (the driver had it all cached, or keeps nothing built in one
+    // context for another).
+    enum class Probe { Pending, Builds, Stop };
     struct Program {
         unsigned name = 0;
         std::vector<gpu::DrawState> states;
@@ -112,7 +123,7 @@ private:
     // One thread per program, up to the spare cores, as programs come (a thread takes a while to
     // make its context; where the first draw shows the driver has it all cached they stop).
     void StartWorkers() {
-        if (!_start || _probe == Probe::Cached) return;
+        if (!_start || _probe == Probe::Stop) return;
         const size_t want = std::min(static_cast<size_t>(_spare), std::max(_expected, _programs.size()));
         while (_threads.size() < want) _threads.push_back(_start([this](bool ok) { Work(ok); }));
     }
@@ -139,7 +150,7 @@ private:
     // Draws p's states while it has any; the lock is held on entry and on return.
     void Draw(Program& p, gpu::StateReplay& replay, std::unique_lock<std::mutex>& lock, bool onMain) {
         p.busy = true;
-        while (p.next < p.states.size() && _probe != Probe::Cached) {
+        while (p.next < p.states.size() && _probe != Probe::Stop) {
             const size_t i = p.next++;
             if (onMain) p.onMain[i] = true;
             const gpu::DrawState s = p.states[i];
@@ -150,7 +161,7 @@ private:
             lock.lock();
             ++_drawn;
             if (_probe == Probe::Pending) {
-                _probe = !drawn || _evenIfCached || took > PROBE_BUILDS ? Probe::Builds : Probe::Cached;
+                _probe = !drawn || _evenIfCached || took > PROBE_BUILDS ? Probe::Builds : Probe::Stop;
                 StartWorkers();
             }
         }
@@ -163,7 +174,7 @@ private:
         if (!ok) return;
         gpu::StateReplay replay;
         for (;;) {
-            if (_probe == Probe::Cached) break;
+            if (_probe == Probe::Stop) break;
             if (Program* p = Pending(false)) {
                 Draw(*p, replay, lock, false);
                 continue;
@@ -184,7 +195,7 @@ private:
     std::vector<std::thread> _threads;
     Probe _probe = Probe::Pending;
     bool _closed = false;
-    int _drawn = 0;
+    int _drawn = 0, _caughtUp = 0;
 };
 
 void WarmUpShaders() {

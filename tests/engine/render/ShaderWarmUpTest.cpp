@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "engine/core/GameObject.h"
 #include "engine/gpu/WarmUp.h"
 #include "engine/platform/GLContext.h"
@@ -62,14 +64,19 @@ struct FirstFrame {
     int warmed = 0;
 };
 
-// The first frame of a fresh context and runtime; `shared` false takes the shared contexts away,
-// as on a platform that cannot make them.
-FirstFrame Render(bool warmUp, bool shared, bool& available) {
+// What the platform offers for the warm-up's threads.
+enum class Threads { Shared, None, WithoutContexts };
+
+// The first frame of a fresh context and runtime; Threads::None takes the shared contexts away, as
+// on a platform that cannot make them, and WithoutContexts starts threads that cannot make theirs.
+FirstFrame Render(bool warmUp, Threads threads, bool& available) {
     std::string error;
     auto context = CreateOffscreenContext({.width = W, .height = H, .msaa = 4}, &error);
     available = context != nullptr;
     if (!context) return {};
-    if (!shared) gpu::SetSharedContextStarter(nullptr, 0);
+    if (threads == Threads::None) gpu::SetSharedContextStarter(nullptr, 0);
+    if (threads == Threads::WithoutContexts)
+        gpu::SetSharedContextStarter([](std::function<void(bool)> job) { return std::thread([job] { job(false); }); }, 4);
     auto o = hftest::HeadlessOptions();
     o.render = true;
     o.width = W;
@@ -93,9 +100,9 @@ FirstFrame Render(bool warmUp, bool shared, bool& available) {
 // again: the first frame is the same picture with or without it.
 TEST(ShaderWarmUp, FirstFrameIsTheSamePictureWithAndWithout) {
     bool available = false;
-    const FirstFrame off = Render(false, true, available);
+    const FirstFrame off = Render(false, Threads::Shared, available);
     if (!available) GTEST_SKIP() << "offscreen GL not available";
-    const FirstFrame on = Render(true, true, available);
+    const FirstFrame on = Render(true, Threads::Shared, available);
     EXPECT_GT(on.warmed, 3);  // shadow, lit, unlit, sky, sprite, lines: all drawn ahead
     EXPECT_EQ(off.warmed, 0);
     ASSERT_EQ(on.image.rgba.size(), off.image.rgba.size());
@@ -109,9 +116,20 @@ TEST(ShaderWarmUp, FirstFrameIsTheSamePictureWithAndWithout) {
 // (its polygon offset was once taken as already sent, and its shadows lost their bias).
 TEST(ShaderWarmUp, NeverRunsWithoutSharedContexts) {
     bool available = false;
-    const FirstFrame off = Render(false, true, available);
+    const FirstFrame off = Render(false, Threads::Shared, available);
     if (!available) GTEST_SKIP() << "offscreen GL not available";
-    const FirstFrame alone = Render(true, false, available);
+    const FirstFrame alone = Render(true, Threads::None, available);
     EXPECT_EQ(alone.warmed, 0);
     EXPECT_EQ(alone.image.rgba, off.image.rgba);
+}
+
+// Threads that get no context of their own take no states: this thread draws them all ahead and
+// the frame comes out the same (a state left waiting for them would hang the start).
+TEST(ShaderWarmUp, ThreadsWithoutContextsLeaveTheStatesToThisOne) {
+    bool available = false;
+    const FirstFrame off = Render(false, Threads::Shared, available);
+    if (!available) GTEST_SKIP() << "offscreen GL not available";
+    const FirstFrame here = Render(true, Threads::WithoutContexts, available);
+    EXPECT_GT(here.warmed, 3);
+    EXPECT_EQ(here.image.rgba, off.image.rgba);
 }
