@@ -36,7 +36,7 @@ constexpr std::chrono::milliseconds CATCH_UP_BUILDS{30};
 class Replays {
 public:
     // `expected`: how many programs the frame is likely to draw with; their threads are started
-    // now, so they have their contexts by the time the rehearsal records their first states.
+    // from now on, so they have their contexts by the time the rehearsal records their states.
     Replays(const gpu::SharedContextStarter& start, int spare, bool evenIfCached, size_t expected)
         : _start(start), _spare(spare), _evenIfCached(evenIfCached), _expected(expected) {
         std::lock_guard lock(_mutex);
@@ -44,12 +44,15 @@ public:
     }
 
     ~Replays() {
-        {
-            std::lock_guard lock(_mutex);
-            _closed = true;
-            _changed.notify_all();
+        std::unique_lock lock(_mutex);
+        _closed = _joining = true;
+        _changed.notify_all();
+        for (size_t i = 0; i < _threads.size(); ++i) {
+            std::thread t = std::move(_threads[i]);
+            lock.unlock();
+            t.join();
+            lock.lock();
         }
-        for (auto& t : _threads) t.join();
     }
 
     // From the rehearsal, on this thread: a state first met.
@@ -120,12 +123,16 @@ private:
         bool done() const { return !busy && next == states.size() && std::all_of(onMain.begin(), onMain.end(), [](bool b) { return b; }); }
     };
 
-    // One thread per program, up to the spare cores, as programs come (a thread takes a while to
-    // make its context; where the first draw shows the driver has it all cached they stop).
+    // One thread per program, up to the spare cores. They are started one after the other, each
+    // once the last has its context (the driver makes contexts one at a time anyway), so when
+    // the first draw shows the driver has it all cached, at most one is still on its way.
     void StartWorkers() {
-        if (!_start || _probe == Probe::Stop) return;
+        if (!_start || _joining || _probe == Probe::Stop || _starting || _noContexts) return;
+        if (_closed && !Pending(false)) return;
         const size_t want = std::min(static_cast<size_t>(_spare), std::max(_expected, _programs.size()));
-        while (_threads.size() < want) _threads.push_back(_start([this](bool ok) { Work(ok); }));
+        if (_threads.size() >= want) return;
+        _starting = true;
+        _threads.push_back(_start([this](bool ok) { Work(ok); }));
     }
 
     // A program with states no thread has taken: the first recorded for the other threads, the
@@ -171,7 +178,10 @@ private:
 
     void Work(bool ok) {
         std::unique_lock lock(_mutex);
+        _starting = false;
+        _noContexts = !ok;
         if (!ok) return;
+        StartWorkers();
         gpu::StateReplay replay;
         for (;;) {
             if (_probe == Probe::Stop) break;
@@ -194,7 +204,7 @@ private:
     std::deque<Program> _programs;  // in the order first recorded; references stay valid
     std::vector<std::thread> _threads;
     Probe _probe = Probe::Pending;
-    bool _closed = false;
+    bool _closed = false, _joining = false, _starting = false, _noContexts = false;
     int _drawn = 0, _caughtUp = 0;
 };
 
