@@ -411,4 +411,25 @@ Shader::Found Shader::FindProgram(unsigned program) {
     return {};
 }
 
+namespace detail {
+std::vector<gpu::DrawState> VariantStates(const std::vector<gpu::DrawState>& states) {
+    std::vector<gpu::DrawState> out;
+    auto known = [&](unsigned program) {
+        auto same = [program](const gpu::DrawState& s) { return s.program == program; };
+        return std::any_of(states.begin(), states.end(), same) || std::any_of(out.begin(), out.end(), same);
+    };
+    for (const gpu::DrawState& s : states) {
+        const Shader::Found f = Shader::FindProgram(s.program);
+        if (!f.shader) continue;
+        for (uint32_t v : f.shader->Siblings(f.pass, f.variant)) {
+            const unsigned program = f.shader->Program(f.pass, v);
+            if (program == 0 || known(program)) continue;
+            out.push_back(s);
+            out.back().program = program;
+        }
+    }
+    return out;
+}
+}  // namespace detail
+
 }  // namespace engine
