@@ -257,8 +257,11 @@ void RenderShadows(PipelineState& s, const Camera& cam, Light& light, float aspe
 // True when no caster in `r` may shadow any of items[order[start..end)].
 bool Unshadowed(const ShadowReach& r, const std::vector<DrawItem>& items, const std::vector<int>& order, size_t start, size_t end) {
     if (!r.shadows) return true;
-    for (size_t i = start; i < end; ++i)
-        if (r.Reaches(items[static_cast<size_t>(order[i])].bounds)) return false;
+    for (size_t i = start; i < end; ++i) {
+        const DrawItem& it = items[static_cast<size_t>(order[i])];
+        // A caster's box always lies towards the light from itself.
+        if (it.castShadows || r.Reaches(it.bounds)) return false;
+    }
     return true;
 }
 
