@@ -91,10 +91,10 @@ void BeginRecording(std::function<void(const DrawState&)> sink) {
     g_sink = std::move(sink);
 }
 
-int EndRecording() {
+std::vector<DrawState> EndRecording() {
     g_recording = false;
     g_sink = nullptr;
-    return static_cast<int>(std::exchange(g_recorded, {}).size());
+    return std::exchange(g_recorded, {});
 }
 
 bool recording() { return g_recording; }

@@ -37,8 +37,9 @@ class Replays {
 public:
     // `expected`: how many programs the frame is likely to draw with; their threads are started
     // from now on, so they have their contexts by the time the rehearsal records their states.
-    Replays(const gpu::SharedContextStarter& start, int spare, bool evenIfCached, size_t expected)
-        : _start(start), _spare(spare), _evenIfCached(evenIfCached), _expected(expected) {
+    // `decide`: the first draws may show there is nothing to gain, and stop it.
+    Replays(const gpu::SharedContextStarter& start, int spare, bool decide, size_t expected)
+        : _start(start), _spare(spare), _decide(decide), _expected(expected) {
         std::lock_guard lock(_mutex);
         StartWorkers();
     }
@@ -95,7 +96,7 @@ public:
                         lock.lock();
                         // What another thread built costs a build here again the first time: the
                         // driver's cache is off, and the real frame builds it all as it would have.
-                        if (!_caughtUp++ && !_evenIfCached && took > CATCH_UP_BUILDS) _probe = Probe::Stop;
+                        if (!_caughtUp++ && _decide && took > CATCH_UP_BUILDS) _probe = Probe::Stop;
                     }
                     p->busy = false;
                     _changed.notify_all();
@@ -108,6 +109,11 @@ public:
         }
         lock.lock();
         return _drawn;
+    }
+
+    bool stopped() {
+        std::lock_guard lock(_mutex);
+        return _probe == Probe::Stop;
     }
 
 private:
@@ -168,7 +174,7 @@ private:
             lock.lock();
             ++_drawn;
             if (_probe == Probe::Pending) {
-                _probe = !drawn || _evenIfCached || took > PROBE_BUILDS ? Probe::Builds : Probe::Stop;
+                _probe = !drawn || !_decide || took > PROBE_BUILDS ? Probe::Builds : Probe::Stop;
                 StartWorkers();
             }
         }
@@ -197,7 +203,7 @@ private:
 
     const gpu::SharedContextStarter& _start;
     const int _spare;
-    const bool _evenIfCached;
+    const bool _decide;
     const size_t _expected;
     std::mutex _mutex;
     std::condition_variable _changed;
@@ -208,23 +214,46 @@ private:
     int _drawn = 0, _caughtUp = 0;
 };
 
+// How many programs `states` draw with.
+size_t Programs(const std::vector<gpu::DrawState>& states) {
+    std::vector<unsigned> seen;
+    for (const auto& s : states)
+        if (std::find(seen.begin(), seen.end(), s.program) == seen.end()) seen.push_back(s.program);
+    return seen.size();
+}
+
 void WarmUpShaders() {
     auto& ctx = RenderContext::Get();
     auto& w = ctx.warmUp;
     const gpu::SharedContextStarter& start = gpu::sharedContextStarter();
-    if (!w.enabled || !start || !gpu::active() || w.generation == gpu::generation()) return;
+    if (!w.enabled || !start || !gpu::active()) return;
+    if (w.generation == gpu::generation()) {
+        // The frame after the first: the variants its draws may switch to mid-play (kept off the
+        // first frame, whose start they would delay).
+        if (w.variants.empty()) return;
+        const std::vector<gpu::DrawState> variants = detail::VariantStates(w.variants);
+        w.variants.clear();
+        if (!variants.empty()) {
+            Replays replays(start, gpu::spareCores(), false, Programs(variants));
+            for (const gpu::DrawState& s : variants) replays.Add(s);
+            w.states += replays.Finish();
+        }
+        gpu::ForgetState();
+        return;
+    }
     w.generation = gpu::generation();
 
     // A shader loaded so far is a program the frame draws with, more or less (the UI has its own).
-    Replays replays(start, gpu::spareCores(), w.evenIfCached, ctx.shaders.size() + 1);
+    Replays replays(start, gpu::spareCores(), !w.evenIfCached, ctx.shaders.size() + 1);
     gpu::BeginRecording([&replays](const gpu::DrawState& s) { replays.Add(s); });
     w.rehearsing = true;
     Runtime::Get().RunPhase(FramePhase::Render);
     w.rehearsing = false;
-    gpu::EndRecording();
+    std::vector<gpu::DrawState> states = gpu::EndRecording();
     // The rehearsal took the shadow casters for what the map holds; it drew nothing.
     ctx.pipeline.shadowCache.valid = false;
     w.states = replays.Finish();
+    if (!replays.stopped()) w.variants = std::move(states);
     gpu::ForgetState();
 }
 

@@ -59,9 +59,9 @@ struct DrawState {
 };
 
 // While recording, draws and clears are not sent; each distinct draw state is handed to `sink`
-// (on this thread) as it is first met. EndRecording gives how many there were.
+// (on this thread) as it is first met. EndRecording gives them all.
 void BeginRecording(std::function<void(const DrawState&)> sink);
-int EndRecording();
+std::vector<DrawState> EndRecording();
 bool recording();
 
 // Draws states into small targets on the context current on this thread (one that shares
