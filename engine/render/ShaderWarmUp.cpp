@@ -27,6 +27,9 @@ constexpr std::chrono::milliseconds PROBE_BUILDS{15};
 // Drawing again here what another thread built takes this long at most (the driver's code that
 // is kept per context, and loading the rest from its cache).
 constexpr std::chrono::milliseconds CATCH_UP_BUILDS{30};
+// What another thread built reaches the driver's disk cache a little after its draw (the cache
+// writes on a thread of its own): drawn again here no sooner than this.
+constexpr std::chrono::milliseconds SETTLE{10};
 
 // The states of one warm-up, by program (a program is drawn on one thread at a time, and the
 // thread that started on a program keeps it while it has states: the variants it built in its
@@ -83,7 +86,8 @@ public:
                     Draw(*p, here, lock, true);
                     continue;
                 }
-                if (Program* p = DrawnElsewhere()) {
+                Clock::time_point settles;
+                if (Program* p = DrawnElsewhere(settles)) {
                     p->busy = true;
                     for (size_t i = 0; i < p->states.size() && _probe != Probe::Stop; ++i) {
                         if (p->onMain[i]) continue;
@@ -103,7 +107,8 @@ public:
                     continue;
                 }
                 if (std::all_of(_programs.begin(), _programs.end(), [](const Program& p) { return p.done(); })) break;
-                _changed.wait(lock);
+                if (settles == Clock::time_point::max()) _changed.wait(lock);
+                else _changed.wait_until(lock, settles);
             }
             lock.unlock();
         }
@@ -126,6 +131,7 @@ private:
         std::vector<bool> onMain;  // drawn on the attached context too
         size_t next = 0;           // the first state no thread has taken
         bool busy = false;
+        Clock::time_point finished;  // when a thread last stopped drawing it
         bool done() const { return !busy && next == states.size() && std::all_of(onMain.begin(), onMain.end(), [](bool b) { return b; }); }
     };
 
@@ -153,11 +159,14 @@ private:
         return it == _programs.end() ? nullptr : &*it;
     }
 
-    // A program the other threads have drawn all of, with states not yet drawn here.
-    Program* DrawnElsewhere() {
+    // A program the other threads have drawn all of, with states not yet drawn here, that they
+    // finished with at least SETTLE ago (the earliest); else when the next one will be.
+    Program* DrawnElsewhere(Clock::time_point& settles) {
+        Program* best = nullptr;
         for (auto& p : _programs)
-            if (!p.busy && p.next == p.states.size() && !p.done()) return &p;
-        return nullptr;
+            if (!p.busy && p.next == p.states.size() && !p.done() && (!best || p.finished < best->finished)) best = &p;
+        settles = best ? best->finished + SETTLE : Clock::time_point::max();
+        return best && Clock::now() >= settles ? best : nullptr;
     }
 
     // Draws p's states while it has any; the lock is held on entry and on return.
@@ -179,6 +188,7 @@ private:
             }
         }
         p.busy = false;
+        p.finished = Clock::now();
         _changed.notify_all();
     }
 
