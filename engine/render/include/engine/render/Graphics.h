@@ -75,9 +75,9 @@ public:
     // `evenIfCached` skips the probe that leaves the rest when the driver has the first state's
     // shaders cached (tests, to have every state drawn ahead).
     static void SetShaderWarmUp(bool on, bool evenIfCached = false);
-    // States drawn ahead at this runtime's last warm-up (0: it did not run; 1: the first one
-    // showed the driver had what it needed cached, so the rest were left), and from the frame
-    // after it on, the variants of those draws' programs drawn then too.
+    // States drawn ahead at this runtime's last warm-up (0: it did not run; one or a few: the
+    // first showed the driver had what it needed cached, so the rest were left), and from the
+    // frame after it on, the variants of those draws' programs drawn then too.
     static int warmedStates();
     // True while the frame's render is being rehearsed: what a render hook takes from a frame's
     // queue is left for the real render.
