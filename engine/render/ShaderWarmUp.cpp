@@ -235,6 +235,7 @@ size_t Programs(const std::vector<gpu::DrawState>& states) {
 void WarmUpShaders() {
     auto& ctx = RenderContext::Get();
     auto& w = ctx.warmUp;
+    w.stopped.reset();
     const gpu::SharedContextStarter& start = gpu::sharedContextStarter();
     if (!w.enabled || !start || !gpu::active()) return;
     if (w.generation == gpu::generation()) {
@@ -254,16 +255,17 @@ void WarmUpShaders() {
     w.generation = gpu::generation();
 
     // A shader loaded so far is a program the frame draws with, more or less (the UI has its own).
-    Replays replays(start, gpu::spareCores(), !w.evenIfCached, ctx.shaders.size() + 1);
-    gpu::BeginRecording([&replays](const gpu::DrawState& s) { replays.Add(s); });
+    auto replays = std::make_shared<Replays>(start, gpu::spareCores(), !w.evenIfCached, ctx.shaders.size() + 1);
+    gpu::BeginRecording([&replays](const gpu::DrawState& s) { replays->Add(s); });
     w.rehearsing = true;
     Runtime::Get().RunPhase(FramePhase::Render);
     w.rehearsing = false;
     std::vector<gpu::DrawState> states = gpu::EndRecording();
     // The rehearsal took the shadow casters for what the map holds; it drew nothing.
     ctx.pipeline.shadowCache.valid = false;
-    w.states = replays.Finish();
-    if (!replays.stopped()) w.variants = std::move(states);
+    w.states = replays->Finish();
+    if (replays->stopped()) w.stopped = std::move(replays);
+    else w.variants = std::move(states);
     gpu::ForgetState();
 }
 

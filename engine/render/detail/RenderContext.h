@@ -87,6 +87,9 @@ public:
         // The first frame's draws, whose variants they may switch to later (a shadow reaching
         // them, a first cut) are built at the next frame: see VariantStates.
         std::vector<gpu::DrawState> variants;
+        // A warm-up that stopped early, whose threads may still be making their contexts: let
+        // go (joined) at the next frame rather than waited for before the first.
+        std::shared_ptr<void> stopped;
     } warmUp;
 };
 
