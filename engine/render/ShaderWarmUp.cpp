@@ -22,11 +22,10 @@ namespace {
 using detail::RenderContext;
 using Clock = std::chrono::steady_clock;
 
-// A draw that takes longer made the driver build code (a cached variant loads in well under it).
-constexpr std::chrono::milliseconds PROBE_BUILDS{15};
-// Drawing again here what another thread built takes this long at most (the driver's code that
-// is kept per context, and loading the rest from its cache).
-constexpr std::chrono::milliseconds CATCH_UP_BUILDS{30};
+// A draw that takes longer had the driver build shader code: the first draw of a state whose
+// variants are cached (loading them, and building the setup code the driver keeps per context)
+// takes 7-20 ms on a busy machine, building them 40-100 ms.
+constexpr std::chrono::milliseconds BUILDS{30};
 // What another thread built reaches the driver's disk cache a little after its draw (the cache
 // writes on a thread of its own): drawn again here no sooner than this.
 constexpr std::chrono::milliseconds SETTLE{10};
@@ -100,7 +99,7 @@ public:
                         lock.lock();
                         // What another thread built costs a build here again the first time: the
                         // driver's cache is off, and the real frame builds it all as it would have.
-                        if (!_caughtUp++ && _decide && took > CATCH_UP_BUILDS) _probe = Probe::Stop;
+                        if (!_caughtUp++ && _decide && took > BUILDS) _probe = Probe::Stop;
                     }
                     p->busy = false;
                     _changed.notify_all();
@@ -183,7 +182,7 @@ private:
             lock.lock();
             ++_drawn;
             if (_probe == Probe::Pending) {
-                _probe = !drawn || !_decide || took > PROBE_BUILDS ? Probe::Builds : Probe::Stop;
+                _probe = !drawn || !_decide || took > BUILDS ? Probe::Builds : Probe::Stop;
                 StartWorkers();
             }
         }
