@@ -81,12 +81,17 @@ public:
             for (;;) {
                 if (_probe == Probe::Stop) break;
                 StartWorkers();
-                if (Program* p = Pending(true)) {
-                    Draw(*p, here, lock, true);
-                    continue;
-                }
+                // The first program another thread finished is drawn again here as soon as it
+                // can be: that tells early whether their builds reach this context at all.
                 Clock::time_point settles;
-                if (Program* p = DrawnElsewhere(settles)) {
+                Program* elsewhere = DrawnElsewhere(settles);
+                if (!elsewhere || _caughtUp || !_decide) {
+                    if (Program* p = Pending(true)) {
+                        Draw(*p, here, lock, true);
+                        continue;
+                    }
+                }
+                if (Program* p = elsewhere) {
                     p->busy = true;
                     for (size_t i = 0; i < p->states.size() && _probe != Probe::Stop; ++i) {
                         if (p->onMain[i]) continue;
