@@ -38,13 +38,10 @@ constexpr std::chrono::milliseconds SETTLE{10};
 class Replays {
 public:
     // `expected`: how many programs the frame is likely to draw with; their threads are started
-    // from now on, so they have their contexts by the time the rehearsal records their states.
-    // `decide`: the first draws may show there is nothing to gain, and stop it.
+    // from the first state on, so they have their contexts by the time the rehearsal records
+    // their states. `decide`: the first draws may show there is nothing to gain, and stop it.
     Replays(const gpu::SharedContextStarter& start, int spare, bool decide, size_t expected)
-        : _start(start), _spare(spare), _decide(decide), _expected(expected) {
-        std::lock_guard lock(_mutex);
-        StartWorkers();
-    }
+        : _start(start), _spare(spare), _decide(decide), _expected(expected) {}
 
     ~Replays() {
         std::unique_lock lock(_mutex);
