@@ -11,6 +11,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
+#include "engine/render/Texture2D.h"
 #include "detail/RenderPipeline.h"
 #include "tests/support/OffscreenRender.h"
 
@@ -19,17 +20,23 @@ using hftest::NearColor;
 
 namespace {
 
-// Green, or red where the material enables TINT; it reads the shadow map, so it has unshadowed
-// variants too.
+// Green, or red where the material enables TINT, or its texture's colour where it has one; it
+// reads the shadow map, so it has unshadowed variants too.
 const char* TINTED = R"([Shader]
-keywords: TINT
+keywords: TINT TEXTURED(_MainTex)
+[Properties]
+_MainTex = white
+[Common]
+uniform sampler2D _MainTex;
 [Pass Forward]
 [Vertex]
 void main() { gl_Position = hf_MatrixVP * (hf_ObjectToWorld * vec4(a_Position, 1.0)); }
 [Fragment]
 out vec4 o_Color;
 void main() {
-#ifdef TINT
+#if defined(TEXTURED)
+    o_Color = texture(_MainTex, vec2(0.5)) * hf_ShadowAt(vec3(0.5));
+#elif defined(TINT)
     o_Color = vec4(1.0, 0.0, 0.0, 1.0) * hf_ShadowAt(vec3(0.5));
 #else
     o_Color = vec4(0.0, 1.0, 0.0, 1.0) * hf_ShadowAt(vec3(0.5));
@@ -69,8 +76,20 @@ TEST_F(ShaderVariants, KeywordsPickAProgramOfTheirOwn) {
     mat->DisableKeyword("TINT");
     EXPECT_TRUE(NearColor(centre(), Color(0, 1, 0)));
     EXPECT_NE(shader->Program(0, 0), shader->Program(0, shader->KeywordBit("TINT")));
+    // A texture of its own sets TEXTURED; the white default takes it away again.
+    auto blue = std::make_shared<Texture2D>(1, 1, TextureFormat::RGBA32, false);
+    blue->SetPixel(0, 0, Color(0, 0, 1));
+    blue->Apply();
+    mat->SetTexture("_MainTex", blue);
+    EXPECT_TRUE(NearColor(centre(), Color(0, 0, 1)));
+    mat->SetTexture("_MainTex", Texture2D::whiteTexture());
+    EXPECT_TRUE(NearColor(centre(), Color(0, 1, 0)));
 
     const uint32_t tint = shader->KeywordBit("TINT");
+    // The texture's keyword stays as given: it follows what the material was made with.
+    const uint32_t textured = shader->KeywordBit("TEXTURED");
+    EXPECT_EQ(shader->Siblings(0, textured).size(), 3u);
+    for (uint32_t v : shader->Siblings(0, textured)) EXPECT_TRUE(v & textured);
     struct Case {
         uint32_t from;
         std::vector<uint32_t> siblings;
