@@ -115,12 +115,13 @@ TEST_F(ShaderVariants, ShadowFallsOnSeparateDrawsBesideItsCaster) {
     caster->transform()->SetPosition({0, 1.5f, -3});
     caster->transform()->SetLocalScale({1, 3, 1});
     MeshRenderer::Attach(caster, Mesh::Primitive(PrimitiveType::Cube), std::make_shared<Material>("Lit"));
-    // Tiles in a row away from the light, each a draw of its own (a material each).
+    // Tiles in a row away from the light, each a draw of its own (a material each), casting none.
     for (int i = 0; i < 5; ++i) {
         auto* tile = GameObject::Create("Tile");
         tile->transform()->SetPosition({0, 0, -1.5f + 1.0f * static_cast<float>(i)});
         tile->transform()->SetLocalScale({0.3f, 1, 0.095f});
-        MeshRenderer::Attach(tile, Mesh::Primitive(PrimitiveType::Plane), std::make_shared<Material>("Ground"));
+        MeshRenderer::Attach(tile, Mesh::Primitive(PrimitiveType::Plane), std::make_shared<Material>("Ground"))
+            ->SetShadowCastingMode(ShadowCastingMode::Off);  // a caster is always reached by its own box
     }
     auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
     sun->transform()->SetEulerAngles({35, 0, 0});  // from -z, low: the shadow runs 4.3 long towards +z
@@ -129,6 +130,7 @@ TEST_F(ShaderVariants, ShadowFallsOnSeparateDrawsBesideItsCaster) {
         return img.GetPixel(static_cast<int>(s.x), static_cast<int>(s.y)).g;
     };
     PixelImage img = Frame();
+    img = Frame();  // a context's first frame draws every receiver with the lookup
     for (float z : {-1.5f, -0.5f, 0.5f}) EXPECT_LT(tileAt(img, z, 0), tileAt(img, z, 1.2f) - 0.05f) << "in the shadow at z " << z;
     const float shadowed = tileAt(img, 0.5f, 0);
     sun->SetShadows(LightShadows::None);
