@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -133,27 +134,44 @@ void Transform::SetLocalPosition(Vector3 p) { _localPosition = p; MarkDirty(); }
 void Transform::SetLocalRotation(Quaternion q) { _localRotation = q.normalized(); MarkDirty(); }
 void Transform::SetLocalScale(Vector3 s) { _localScale = s; MarkDirty(); }
 
-const Matrix4x4& Transform::localToWorldMatrix() const {
-    if (_dirty) {
-        Matrix4x4 local = Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
-        _world = _parent ? _parent->localToWorldMatrix() * local : local;
-        _dirty = false;
+namespace {
+uint32_t Bits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+// Position ±0, rotation (±0, ±0, ±0, 1), scale 1: TRS of it is the identity up to signs of zeros.
+bool IsIdentityPose(Vector3 p, Quaternion q, Vector3 s) {
+    constexpr uint32_t ONE = 0x3f800000u;
+    const uint32_t zeros = (Bits(p.x) | Bits(p.y) | Bits(p.z) | Bits(q.x) | Bits(q.y) | Bits(q.z)) & 0x7fffffffu;
+    return zeros == 0 && Bits(q.w) == ONE && Bits(s.x) == ONE && Bits(s.y) == ONE && Bits(s.z) == ONE;
+}
+
+// Whether no entry is infinite or NaN (an all-ones exponent carries into the top bit).
+bool AllFinite(const Matrix4x4& m) {
+    uint32_t carry = 0;
+    for (float v : m.m) carry |= (Bits(v) & 0x7f800000u) + 0x00800000u;
+    return (carry & 0x80000000u) == 0;
+}
+}  // namespace
+
+const Matrix4x4& Transform::UpdateWorld() const {
+    if (!_parent) {
+        _world = Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
+    } else {
+        const Matrix4x4& parent = _parent->localToWorldMatrix();
+        // A child at rest on its parent (a trigger, a marker) takes the parent's matrix as the full
+        // product would give it: times the identity, each finite entry stays as it is, except that
+        // -0 becomes +0 (the sum starts at +0). Entries that are not finite take the product.
+        if (IsIdentityPose(_localPosition, _localRotation, _localScale) && AllFinite(parent)) {
+            for (int i = 0; i < 16; ++i) _world.m[i] = parent.m[i] + 0.0f;
+        } else {
+            _world = parent * Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
+        }
     }
+    _dirty = false;
     return _world;
-}
-
-Vector3 Transform::position() const { return localToWorldMatrix().GetPosition(); }
-
-Quaternion Transform::rotation() const {
-    Quaternion q = _localRotation;
-    for (const Transform* p = _parent; p; p = p->_parent) q = p->_localRotation * q;
-    return q;
-}
-
-Vector3 Transform::lossyScale() const {
-    Vector3 s = _localScale;
-    for (const Transform* p = _parent; p; p = p->_parent) s = Vector3::Scale(p->_localScale, s);
-    return s;
 }
 
 void Transform::SetPosition(Vector3 p) {

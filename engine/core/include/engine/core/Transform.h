@@ -49,9 +49,19 @@ public:
     Vector3 localEulerAngles() const { return _localRotation.eulerAngles(); }
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
-    Vector3 position() const;
-    Quaternion rotation() const;
-    Vector3 lossyScale() const;
+    // Always inline: the physics sync reads these for every moved collider, and a call to a
+    // shared library's copy of them goes through its PLT.
+    [[gnu::always_inline]] Vector3 position() const { return localToWorldMatrix().GetPosition(); }
+    [[gnu::always_inline]] Quaternion rotation() const {
+        Quaternion q = _localRotation;
+        for (const Transform* p = _parent; p; p = p->_parent) q = p->_localRotation * q;
+        return q;
+    }
+    [[gnu::always_inline]] Vector3 lossyScale() const {
+        Vector3 s = _localScale;
+        for (const Transform* p = _parent; p; p = p->_parent) s = Vector3::Scale(p->_localScale, s);
+        return s;
+    }
     void SetPosition(Vector3 p);
     void SetRotation(Quaternion q);
     void SetPositionAndRotation(Vector3 p, Quaternion q);
@@ -62,9 +72,9 @@ public:
     Vector3 right() const { return rotation() * Vector3::right(); }
     Vector3 up() const { return rotation() * Vector3::up(); }
 
-    const Matrix4x4& localToWorldMatrix() const;
+    [[gnu::always_inline]] const Matrix4x4& localToWorldMatrix() const { return _dirty ? UpdateWorld() : _world; }
     Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
-    Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
+    [[gnu::always_inline]] Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
     Vector3 InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
     Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
     Vector3 InverseTransformDirection(Vector3 d) const { return Quaternion::Inverse(rotation()) * d; }
@@ -93,6 +103,7 @@ private:
     friend class Scene;
     void MarkDirty();
     void DetachFromParent();
+    const Matrix4x4& UpdateWorld() const;
 
     // What a move writes first (MarkDirty down the tree).
     Transform* _parent = nullptr;
