@@ -110,7 +110,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         auto safe = [](float a, float b) { return std::fabs(b) > 1e-8f ? a / b : a; };
         _localScale = {safe(ws.x, ps.x), safe(ws.y, ps.y), safe(ws.z, ps.z)};
     }
-    MarkDirty();
+    MarkDirty(true);
     go->UpdateActiveInHierarchy(parent ? parent->gameObject()->activeInHierarchy() : true);
 }
 
@@ -120,19 +120,20 @@ void Transform::ReserveChildren(int count) {
     gameObject()->_childObjects.reserve(static_cast<size_t>(count));
 }
 
-void Transform::MarkDirty() {
+void Transform::MarkDirty(bool turned) {
     _dirty = true;
     ++_stamp;
+    if (turned) ++_turnStamp;
     if (_moves && _movesRound != _moves->round) {
         _movesRound = _moves->round;
         _moves->entries.push_back(_moveIndex);
     }
-    for (Transform* c : _children) c->MarkDirty();
+    for (Transform* c : _children) c->MarkDirty(turned);
 }
 
-void Transform::SetLocalPosition(Vector3 p) { _localPosition = p; MarkDirty(); }
-void Transform::SetLocalRotation(Quaternion q) { _localRotation = q.normalized(); MarkDirty(); }
-void Transform::SetLocalScale(Vector3 s) { _localScale = s; MarkDirty(); }
+void Transform::SetLocalPosition(Vector3 p) { _localPosition = p; MarkDirty(false); }
+void Transform::SetLocalRotation(Quaternion q) { _localRotation = q.normalized(); MarkDirty(true); }
+void Transform::SetLocalScale(Vector3 s) { _localScale = s; MarkDirty(false); }
 
 namespace {
 uint32_t Bits(float f) {
@@ -154,6 +155,12 @@ bool AllFinite(const Matrix4x4& m) {
     for (float v : m.m) carry |= (Bits(v) & 0x7f800000u) + 0x00800000u;
     return (carry & 0x80000000u) == 0;
 }
+
+
+// Out of line, so the common cases below stay short.
+[[gnu::noinline]] Matrix4x4 ParentTimesLocal(const Matrix4x4& parent, Vector3 p, Quaternion q, Vector3 s) {
+    return parent * Matrix4x4::TRS(p, q, s);
+}
 }  // namespace
 
 const Matrix4x4& Transform::UpdateWorld() const {
@@ -167,7 +174,7 @@ const Matrix4x4& Transform::UpdateWorld() const {
         if (IsIdentityPose(_localPosition, _localRotation, _localScale) && AllFinite(parent)) {
             for (int i = 0; i < 16; ++i) _world.m[i] = parent.m[i] + 0.0f;
         } else {
-            _world = parent * Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
+            _world = ParentTimesLocal(parent, _localPosition, _localRotation, _localScale);
         }
     }
     _dirty = false;
@@ -176,19 +183,19 @@ const Matrix4x4& Transform::UpdateWorld() const {
 
 void Transform::SetPosition(Vector3 p) {
     _localPosition = _parent ? _parent->InverseTransformPoint(p) : p;
-    MarkDirty();
+    MarkDirty(false);
 }
 
 void Transform::SetRotation(Quaternion q) {
     _localRotation = _parent ? (Quaternion::Inverse(_parent->rotation()) * q).normalized() : q.normalized();
-    MarkDirty();
+    MarkDirty(true);
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
     // Both from the parent as it stands, then one walk down the children.
     _localPosition = _parent ? _parent->InverseTransformPoint(p) : p;
     _localRotation = _parent ? (Quaternion::Inverse(_parent->rotation()) * q).normalized() : q.normalized();
-    MarkDirty();
+    MarkDirty(true);
 }
 
 void Transform::LookAt(Vector3 target, Vector3 up) {

@@ -454,6 +454,7 @@ void PhysicsWorldImpl::AddStandalone(ColliderProxy& cp) {
     o.forceActivationState(ISLAND_SLEEPING);
     const WorldShape& w = ShapeNow(cp);
     o.setWorldTransform(btTransform(Bt(w.rotation), Bt(w.center)));
+    cp.basisKnown = false;
     _world->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     cp.inWorld = true;
 }
@@ -510,6 +511,11 @@ btTransform PhysicsWorldImpl::BodyPose(const BodyProxy& bp) const {
     return btTransform(Bt(q), Bt(t->position() + q * bp.com));
 }
 
+btTransform PhysicsWorldImpl::BodyPose(const BodyProxy& bp, const btMatrix3x3& basis) const {
+    const Transform* t = bp.transform;
+    return btTransform(basis, Bt(t->position() + t->rotation() * bp.com));
+}
+
 void PhysicsWorldImpl::RebuildCompound(BodyProxy& bp) {
     bool wasIn = bp.inWorld;
     RemoveBodyFromWorld(bp);
@@ -562,6 +568,7 @@ void PhysicsWorldImpl::ApplyMassProps(BodyProxy& bp) {
     btRigidBody& b = *bp.body;
     TagBody(bp);
     bp.kinematic = rb->isKinematic();
+    bp.basisKnown = false;
     int flags = b.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
     if (rb->isKinematic()) {
         b.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -603,6 +610,7 @@ void PhysicsWorldImpl::AddBodyToWorld(BodyProxy& bp) {
     btTransform pose = BodyPose(bp);
     bp.body->setWorldTransform(pose);
     bp.body->setInterpolationWorldTransform(pose);
+    bp.basisKnown = false;
     bp.stamp = bp.rb->transform()->changeStamp();
     bp.teleport = false;
     _world->addRigidBody(bp.body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
@@ -670,7 +678,17 @@ void PhysicsWorldImpl::SyncCollider(ColliderProxy& cp, bool reattach) {
         if (Bits(scale.x) == Bits(cp.scale.x) && Bits(scale.y) == Bits(cp.scale.y) && Bits(scale.z) == Bits(cp.scale.z)) {
             cp.worldStale = true;
             if (cp.inWorld) {
-                cp.object->setWorldTransform(btTransform(Bt(cp.transform->rotation()), Bt(cp.transform->TransformPoint(cp.local.center))));
+                const Transform* t = cp.transform;
+                const btVector3 at = Bt(t->TransformPoint(cp.local.center));
+                const auto turn = static_cast<uint32_t>(t->turnStamp());
+                // Not turned since: the basis built then is what building it again would give.
+                if (cp.basisKnown && turn == cp.turn) {
+                    cp.object->setWorldTransform(btTransform(cp.object->getWorldTransform().getBasis(), at));
+                } else {
+                    cp.object->setWorldTransform(btTransform(Bt(t->rotation()), at));
+                    cp.basisKnown = true;
+                    cp.turn = turn;
+                }
                 _world->updateSingleAabb(cp.object);
             } else if (cp.body && cp.childIndex >= 0 && !cp.body->compoundDirty && cp.transform != cp.body->transform) {
                 // (A solid on the body's own transform keeps its pose in the body while its
@@ -709,6 +727,7 @@ void PhysicsWorldImpl::SyncCollider(ColliderProxy& cp, bool reattach) {
         Attach(cp, bp);
     } else if (cp.inWorld) {
         cp.object->setWorldTransform(btTransform(Bt(cp.world.rotation), Bt(cp.world.center)));
+        cp.basisKnown = false;
         _world->updateSingleAabb(cp.object);
     } else if (cp.body && cp.childIndex >= 0 && !cp.body->compoundDirty) {
         CheckPoseInBody(cp);
@@ -739,7 +758,13 @@ void PhysicsWorldImpl::SyncBodies() {
         uint64_t stamp = bp.transform->changeStamp();
         if (stamp == bp.stamp) continue;
         bp.stamp = stamp;
-        btTransform pose = BodyPose(bp);
+        // Bullet never turns a kinematic body itself, so while its transform has not turned the
+        // basis built last time stands (the same floats as building it again).
+        const auto turn = static_cast<uint32_t>(bp.transform->turnStamp());
+        const bool sameBasis = bp.kinematic && bp.basisKnown && turn == bp.turn;
+        btTransform pose = sameBasis ? BodyPose(bp, bp.body->getWorldTransform().getBasis()) : BodyPose(bp);
+        bp.basisKnown = bp.kinematic;
+        bp.turn = turn;
         bp.body->setWorldTransform(pose);
         // Kinematic bodies keep their last step's pose as the start of this one, so Bullet
         // derives the velocity that pushes dynamic bodies; a dynamic body moved by hand jumps.
@@ -829,9 +854,10 @@ void PhysicsWorldImpl::CollectPairs() {
     // Read from the Bullet objects alone (flags and ids beside the user pointer); proxies are
     // looked at only for pairs that are new this step.
     _touching.clear();
-    int n = _dispatcher->getNumManifolds();
+    const int n = _dispatcher->getNumManifolds();
+    btPersistentManifold* const* manifolds = n > 0 ? _dispatcher->getInternalManifoldPointer() : nullptr;
     for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
+        const btPersistentManifold* m = manifolds[i];
         // The manifold's own points first: most pairs near each other do not touch.
         int idx0, idx1;
         if (!FirstPenetration(m, idx0, idx1)) continue;

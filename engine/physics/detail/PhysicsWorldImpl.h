@@ -51,7 +51,8 @@ struct alignas(64) ColliderProxy : PhysObject {
     bool trigger = false;               // as built
     bool inWorld = false;
     bool worldStale = false;            // `world` lags the last move (see PhysicsWorldImpl::ShapeNow)
-    int childIndex = -1;                // in the body's compound
+    bool basisKnown = false;            // `object`'s basis was built from the rotation at `turn`
+    uint32_t turn = 0;                  // the transform's turn stamp then (low bits: it grows by few a step)
     uint32_t slot = 0;
     const Transform* transform = nullptr;
     uint64_t foundEpoch = 0;
@@ -59,6 +60,7 @@ struct alignas(64) ColliderProxy : PhysObject {
     Vector3 scale;                      // the transform's lossy scale at the last full read
     LocalShape local;                   // the collider's settings at its last full read (centre first)
 
+    int childIndex = -1;                // in the body's compound
     Vector3 localPosition;              // compound children: pose relative to the body's transform
     Quaternion localRotation;
     BodyProxy* body = nullptr;          // the body it belongs to (solid child or following trigger)
@@ -82,7 +84,9 @@ struct alignas(64) BodyProxy : PhysObject {
     bool inWorld = false;
     bool teleport = true;                // next pose read jumps (no kinematic velocity)
     bool kinematic = false;              // rb's, as last applied to the Bullet body
+    bool basisKnown = false;             // a kinematic body's basis was built from the rotation at `turn`
     int tag = 0;                         // names the body on Bullet objects (never 0, never reused)
+    uint32_t turn = 0;
     const Transform* transform = nullptr;  // rb's
     uint64_t stamp = 0;
     btRigidBody* body = nullptr;         // from the world's slab
@@ -177,6 +181,8 @@ private:
     void ApplyMassProps(BodyProxy& bp);
     std::shared_ptr<btCollisionShape> ShapeFor(const WorldShape& w, Vector3 params);
     btTransform BodyPose(const BodyProxy& bp) const;
+    // The same with the basis already built from the transform's rotation.
+    btTransform BodyPose(const BodyProxy& bp, const btMatrix3x3& basis) const;
     void CollectPairs();
     static ColliderProxy* ColliderOf(const btCollisionObject* o, int childIndex);
     static int ColliderIdOf(const btCollisionObject* o, int childIndex);

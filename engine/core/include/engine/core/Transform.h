@@ -85,6 +85,9 @@ public:
     // Grows whenever this transform's world pose may have changed (own change or an ancestor's);
     // compare against a stored value to see whether to re-read the pose.
     uint64_t changeStamp() const { return _stamp; }
+    // Grows whenever this transform's world rotation may have changed (its own local rotation, an
+    // ancestor's, or its parent); a move or a resize leaves it. Never 0.
+    uint64_t turnStamp() const { return _turnStamp; }
 
     // One observer (the physics scene) may hear of changes instead of polling every transform:
     // the first change in each round of `list` appends `index` to it. nullptr stops it.
@@ -101,7 +104,8 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
-    void MarkDirty();
+    // `turned`: the world rotation may have changed too.
+    void MarkDirty(bool turned);
     void DetachFromParent();
     const Matrix4x4& UpdateWorld() const;
 
@@ -117,6 +121,7 @@ private:
     alignas(64) Vector3 _localPosition{};
     Quaternion _localRotation{};
     Vector3 _localScale{1, 1, 1};
+    uint64_t _turnStamp = 1;  // beside the local rotation: a sync that reads one reads the other
     alignas(64) mutable Matrix4x4 _world;
 };
 
