@@ -10,6 +10,8 @@
 [Shader]
 tags: RenderType=Grass
 queue: AlphaTest
+// WHOLE_MASK: every cell of the cut mask alike, _MaskValue instead of the texture.
+keywords: WHOLE_MASK
 
 [Properties]
 _BaseColor = 0.12 0.30 0.09 1
@@ -18,6 +20,7 @@ _Params = 40 1 0.12 24
 _MaskRect = -5 -5 0.1 0.1
 _Stack = 0 0.3 0 8
 _CutMask = white
+_MaskValue = 1
 _Blades = black
 _BladeScale = 0.125
 _BladeTop = 1
@@ -48,6 +51,7 @@ uniform vec4 _Stack;  // xyz: the top shell's offset (local), w: levels drawn
 uniform float _BladeScale;
 uniform float _BladeTop;   // the tallest blade surface in _Blades
 uniform mat4 _WorldToLocal;
+uniform float _MaskValue;
 uniform sampler2D _CutMask;
 uniform sampler2D _Blades;
 
@@ -107,7 +111,11 @@ void main() {
     vec2 m0 = (v_Local - _MaskRect.xy) * _MaskRect.zw;
     vec2 ms = v_Step * _MaskRect.zw;
     // The cut mask once, half way up: it changes over many blades, not from shell to shell.
+#ifdef WHOLE_MASK
+    float mask = _MaskValue;
+#else
     float mask = textureLod(_CutMask, m0 + ms * 0.5, 0.0).a;
+#endif
     float standing = mix(_Params.z, 1.0, mask);
     // Only the shells the ray crosses inside the mesh's extent, and none higher than the tallest
     // blade here can reach: a shell is covered where the blade surface stands above it (as far

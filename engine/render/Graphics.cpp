@@ -172,18 +172,18 @@ void Graphics::DrawMeshNow(Mesh& mesh, const Matrix4x4& matrix, Material& materi
 
 void Graphics::DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* material, int layer) {
     if (!mesh || !material) return;
-    RenderContext::Get().graphics.queued.push_back({mesh, material, matrix, layer, 0, 0, false});
+    RenderContext::Get().graphics.queued.push_back({mesh, material, matrix, layer, 0, 0, false, true, mesh->bounds()});
 }
 
 void Graphics::DrawMeshInstanced(Mesh* mesh, Material* material, const Matrix4x4* matrices, int count, int layer, const float* data4,
-                                 bool castShadows) {
+                                 bool castShadows, const Bounds* bounds) {
     if (!mesh || !material || count <= 0) return;
     auto& st = RenderContext::Get().graphics;
     size_t offset = st.queuedMatrices.size();
     st.queuedMatrices.insert(st.queuedMatrices.end(), matrices, matrices + count);
     if (data4) st.queuedData.insert(st.queuedData.end(), data4, data4 + static_cast<size_t>(count) * 4);
     else st.queuedData.insert(st.queuedData.end(), static_cast<size_t>(count) * 4, 0.0f);
-    st.queued.push_back({mesh, material, Matrix4x4::identity(), layer, offset, count, true, castShadows});
+    st.queued.push_back({mesh, material, Matrix4x4::identity(), layer, offset, count, true, castShadows, bounds ? *bounds : mesh->bounds()});
 }
 
 PixelImage Graphics::ReadPixels() { return ReadPixels(RenderTexture::active()); }
@@ -214,12 +214,15 @@ void Graphics::BeginFrameStats() { RenderContext::Get().drawCalls = 0; }
 
 namespace detail {
 
-bool BindPass(Shader& shader, Material* material, int pass, PassUse use) {
+bool BindPass(Shader& shader, Material* material, int pass, PassUse use, bool unshadowed) {
     if (!gpu::active() || pass < 0 || pass >= shader.passCount()) return false;
     auto& ctx = RenderContext::Get();
     const ShaderPass& p = shader.pass(pass);
     bool coverage = p.alphaToCoverage && gpu::Samples() > 1;
-    Shader::Compiled& c = shader.GetCompiled(pass, p.alphaToCoverage && !coverage);
+    uint32_t variant = material && material->shader().get() == &shader ? material->keywordBits() : 0;
+    if (p.alphaToCoverage && !coverage) variant |= Shader::ALPHA_CLIP;
+    if (unshadowed) variant |= Shader::UNSHADOWED;
+    Shader::Compiled& c = shader.GetCompiled(pass, variant);
     if (!c.program.live()) return false;
     c.program.Use();
     gpu::RenderState st;

@@ -1,5 +1,7 @@
 #include "engine/render/Material.h"
 
+#include <algorithm>
+
 #include "engine/render/Texture.h"
 #include "detail/RenderPipeline.h"
 
@@ -61,6 +63,33 @@ std::shared_ptr<Texture> Material::GetTexture(const std::string& name) const {
     return v ? v->texture : nullptr;
 }
 bool Material::HasProperty(const std::string& name) const { return Get(Shader::PropertyToID(name)) != nullptr; }
+
+void Material::EnableKeyword(const std::string& keyword) {
+    if (IsKeywordEnabled(keyword)) return;
+    _keywords.push_back(keyword);
+    _bitsFor = nullptr;
+}
+
+void Material::DisableKeyword(const std::string& keyword) {
+    auto it = std::find(_keywords.begin(), _keywords.end(), keyword);
+    if (it == _keywords.end()) return;
+    _keywords.erase(it);
+    _bitsFor = nullptr;
+}
+
+bool Material::IsKeywordEnabled(const std::string& keyword) const {
+    return std::find(_keywords.begin(), _keywords.end(), keyword) != _keywords.end();
+}
+
+uint32_t Material::keywordBits() const {
+    if (_bitsFor != _shader.get() || !_shader) {
+        _keywordBits = 0;
+        if (_shader)
+            for (const auto& k : _keywords) _keywordBits |= _shader->KeywordBit(k);
+        _bitsFor = _shader.get();
+    }
+    return _keywordBits;
+}
 
 bool Material::SetPass(int pass) {
     if (!_shader || pass < 0 || pass >= _shader->passCount()) return false;

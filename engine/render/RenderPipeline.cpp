@@ -1,6 +1,7 @@
 #include "detail/RenderPipeline.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -92,7 +93,8 @@ bool WriteRun(PipelineState& s, const std::vector<int>& order, size_t start, siz
 }
 
 // Draws items[order[start..end)] with `shader` (`written`: their records are in place).
-void DrawRun(PipelineState& s, const std::vector<int>& order, size_t start, size_t end, bool written, Shader* replacement, bool shadowPass) {
+void DrawRun(PipelineState& s, const std::vector<int>& order, size_t start, size_t end, bool written, Shader* replacement, bool shadowPass,
+             bool unshadowed = false) {
     DrawItem& first = s.list.items[static_cast<size_t>(order[start])];
     Material* mat = shadowPass ? s.shadowCaster.get() : first.material;
     Shader* shader = replacement ? replacement : (mat ? mat->shader().get() : nullptr);
@@ -105,7 +107,7 @@ void DrawRun(PipelineState& s, const std::vector<int>& order, size_t start, size
                           : RunRecords(s, order, start, end, matrices, data);
     for (int p = 0; p < shader->passCount(); ++p) {
         if (!shadowPass && shader->pass(p).name == "ShadowCaster") continue;
-        if (!BindPass(*shader, values, p, shadowPass ? PassUse::Shadow : PassUse::Draw)) continue;
+        if (!BindPass(*shader, values, p, shadowPass ? PassUse::Shadow : PassUse::Draw, unshadowed)) continue;
         if (!written) {
             WriteInstances(*first.mesh, matrices, data, n);
             written = true;
@@ -227,6 +229,7 @@ void RenderShadows(PipelineState& s, const Camera& cam, Light& light, float aspe
     s.opaque.clear();
     for (size_t i = 0; i < s.list.items.size(); ++i)
         if (s.list.items[i].castShadows && s.list.items[i].queue < RenderQueue::ALPHA_TEST + 50) s.opaque.push_back(static_cast<int>(i));
+    s.reach.Build(-light.transform()->forward(), texel, s.list.items, s.opaque);
     if (!ShadowMapCurrent(s.shadowCache, s, vp, texel * 0.25f)) {
         s.shadowMap->target.Bind();
         gpu::Viewport(0, 0, size, size);
@@ -249,6 +252,17 @@ void RenderShadows(PipelineState& s, const Camera& cam, Light& light, float aspe
     v.type = ShaderValue::Type::Texture;
     v.texture = s.shadowMap;
     Shader::SetGlobal(ST, v);
+}
+
+// True when no caster in `r` may shadow any of items[order[start..end)].
+bool Unshadowed(const ShadowReach& r, const std::vector<DrawItem>& items, const std::vector<int>& order, size_t start, size_t end) {
+    if (!r.shadows) return true;
+    for (size_t i = start; i < end; ++i) {
+        const DrawItem& it = items[static_cast<size_t>(order[i])];
+        // A caster's box always lies towards the light from itself.
+        if (it.castShadows || r.Reaches(it.bounds)) return false;
+    }
+    return true;
 }
 
 void NoShadows() {
@@ -284,6 +298,57 @@ unsigned ShadowMap::nativeTexture() {
     return depth.name();
 }
 
+void ShadowReach::Build(Vector3 light, float texel, const std::vector<DrawItem>& items, const std::vector<int>& casters) {
+    shadows = true;
+    toLight = light;
+    // How far past a caster's outline a lookup can still see it: the bilinear footprint (a
+    // texel), the receiver's offset along its normal (1.5), how far the caster may have moved
+    // since the map was drawn (a quarter), and half a texel to spare.
+    margin = 3.25f * texel;
+    lows.clear();
+    highs.clear();
+    for (int index : casters) {
+        const Bounds& b = items[static_cast<size_t>(index)].bounds;
+        lows.push_back(b.min());
+        highs.push_back(b.max());
+    }
+}
+
+bool ShadowReach::Reaches(const Bounds& world) const {
+    const Vector3 lo = world.min() - Vector3::one() * margin, hi = world.max() + Vector3::one() * margin;
+    for (size_t k = 0; k < lows.size(); ++k) {
+        // A caster point c shadows a receiver point r when c = r + t * toLight for some t > 0: the
+        // ray from the origin towards the light through the box of differences c - r.
+        const Vector3 dlo = lows[k] - hi, dhi = highs[k] - lo;
+        float t0 = 0, t1 = std::numeric_limits<float>::infinity();
+        bool hit = true;
+        for (int a = 0; a < 3 && hit; ++a) {
+            const float d = toLight[a];
+            if (std::fabs(d) < 1e-6f) {
+                hit = dlo[a] <= 0 && dhi[a] >= 0;
+                continue;
+            }
+            float u = dlo[a] / d, v = dhi[a] / d;
+            if (u > v) std::swap(u, v);
+            t0 = std::max(t0, u);
+            t1 = std::min(t1, v);
+            hit = t0 <= t1;
+        }
+        if (hit) return true;
+    }
+    return false;
+}
+
+Bounds Encapsulate(const Bounds& a, const Bounds& b) {
+    Vector3 lo, hi;
+    const Vector3 alo = a.min(), ahi = a.max(), blo = b.min(), bhi = b.max();
+    for (int i = 0; i < 3; ++i) {
+        lo[i] = std::min(alo[i], blo[i]);
+        hi[i] = std::max(ahi[i], bhi[i]);
+    }
+    return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+}
+
 Bounds TransformBounds(const Bounds& b, const Matrix4x4& m) {
     Vector3 c = m.MultiplyPoint3x4(b.center);
     Vector3 e;
@@ -314,6 +379,7 @@ void DrawList::Add(Renderer& r, Mesh* mesh, const Matrix4x4& matrix, const Bound
         it.queue = m->renderQueue();
         it.sortingOrder = sortingOrder;
         it.distance = dist;
+        it.bounds = worldBounds;
         it.castShadows = casts && it.queue < RenderQueue::ALPHA_TEST + 50;
         it.visible = vis;
         items.push_back(it);
@@ -359,8 +425,11 @@ void RenderCamera(Camera& cam, RenderTexture* target, Shader* replacement, const
             it.instances = gs.queuedMatrices.data() + q.firstInstance;
             it.instanceData = gs.queuedData.data() + q.firstInstance * 4;
             it.instanceCount = q.instanceCount;
+            it.bounds = TransformBounds(q.bounds, it.instances[0]);
+            for (int k = 1; k < q.instanceCount; ++k) it.bounds = Encapsulate(it.bounds, TransformBounds(q.bounds, it.instances[k]));
         } else {
             Bounds b = TransformBounds(q.mesh->bounds(), q.matrix);
+            it.bounds = b;
             it.visible = list.InFrustum(b);
             it.distance = Vector3::Dot(b.center - list.cameraPosition, list.cameraForward);
         }
@@ -369,6 +438,7 @@ void RenderCamera(Camera& cam, RenderTexture* target, Shader* replacement, const
 
     SetFrameGlobals(cam, w, h);
     Light* light = Light::main();
+    s.reach.shadows = false;
     if (!replacement && light && light->shadows() != LightShadows::None) RenderShadows(s, cam, *light, aspect);
     else NoShadows();
 
@@ -402,7 +472,10 @@ void RenderCamera(Camera& cam, RenderTexture* target, Shader* replacement, const
     });
     // Every draw's instance records first (in drawing order), then the draws.
     s.passMeshes.clear();
-    for (DrawGroup& g : s.groups) g.written = WriteRun(s, s.opaque, g.start, g.end);
+    for (DrawGroup& g : s.groups) {
+        g.written = WriteRun(s, s.opaque, g.start, g.end);
+        g.unshadowed = Unshadowed(s.reach, items, s.opaque, g.start, g.end);
+    }
     const bool sky = cam.clearFlags() == CameraClearFlags::Skybox && s.sky;
     Mesh& skyMesh = FullScreenTriangle();
     bool skyWritten = false;
@@ -413,15 +486,20 @@ void RenderCamera(Camera& cam, RenderTexture* target, Shader* replacement, const
         skyWritten = true;
     }
     s.transparentWritten.clear();
-    for (size_t i = 0; i < s.transparent.size(); ++i) s.transparentWritten.push_back(WriteRun(s, s.transparent, i, i + 1));
+    s.transparentUnshadowed.clear();
+    for (size_t i = 0; i < s.transparent.size(); ++i) {
+        s.transparentWritten.push_back(WriteRun(s, s.transparent, i, i + 1));
+        s.transparentUnshadowed.push_back(Unshadowed(s.reach, items, s.transparent, i, i + 1));
+    }
 
-    for (const DrawGroup& g : s.groups) DrawRun(s, s.opaque, g.start, g.end, g.written, replacement, false);
+    for (const DrawGroup& g : s.groups) DrawRun(s, s.opaque, g.start, g.end, g.written, replacement, false, g.unshadowed);
     // The sky after the opaque geometry, at the far plane: the depth test skips what is covered.
     if (sky && BindPass(*s.sky->shader(), s.sky.get(), 0, PassUse::Sky)) {
         if (skyWritten) DrawWritten(skyMesh, 1);
         else DrawBound(skyMesh, Matrix4x4::identity(), nullptr, nullptr, 1);
     }
-    for (size_t i = 0; i < s.transparent.size(); ++i) DrawRun(s, s.transparent, i, i + 1, s.transparentWritten[i] != 0, replacement, false);
+    for (size_t i = 0; i < s.transparent.size(); ++i)
+        DrawRun(s, s.transparent, i, i + 1, s.transparentWritten[i] != 0, replacement, false, s.transparentUnshadowed[i] != 0);
     gpu::RenderState after = gpu::state();
     after.depthWrite = true;
     after.alphaToCoverage = false;

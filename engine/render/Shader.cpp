@@ -1,5 +1,6 @@
 #include "engine/render/Shader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
@@ -62,15 +63,41 @@ vec3 hf_ShadowCoord(vec3 worldPos, vec3 normal) {
     return (hf_ShadowMatrix * vec4(worldPos + normal * hf_ShadowParams.z, 1.0)).xyz;
 }
 #ifdef FRAGMENT
+#ifdef HF_UNSHADOWED
+// No caster reaches this draw.
+float hf_ShadowAt(vec3 sc) { return 1.0; }
+#else
 // One hardware-filtered tap (the compare is bilinear): 0 in full shadow .. 1 lit.
 float hf_ShadowAt(vec3 sc) {
     if (hf_ShadowParams.x <= 0.0 || sc.x <= 0.0 || sc.x >= 1.0 || sc.y <= 0.0 || sc.y >= 1.0 || sc.z >= 1.0) return 1.0;
     return mix(1.0, texture(hf_ShadowMap, vec3(sc.xy, sc.z - hf_ShadowParams.w)), hf_ShadowParams.x);
 }
+#endif
 // The same for a fragment's own position; one bilinear compare is the cheapest soft edge there is.
 float hf_Shadow(vec3 worldPos, vec3 normal) { return hf_ShadowAt(hf_ShadowCoord(worldPos, normal)); }
 #endif
 )";
+
+// Variants per pass: the listed keywords' bits, then ALPHA_CLIP and UNSHADOWED.
+constexpr size_t VARIANTS = size_t{1} << (Shader::MAX_KEYWORDS + 2);
+constexpr uint32_t KEYWORD_BITS = (1u << Shader::MAX_KEYWORDS) - 1;
+
+size_t VariantIndex(uint32_t variant) {
+    return (variant & KEYWORD_BITS) | ((variant & Shader::ALPHA_CLIP) ? VARIANTS / 4 : 0) | ((variant & Shader::UNSHADOWED) ? VARIANTS / 2 : 0);
+}
+
+// Sampler names in the order the text declares them ("uniform sampler2D[Shadow] name;").
+void AddSamplers(const std::string& text, std::vector<int>& ids) {
+    for (size_t at = text.find("uniform sampler2D"); at != std::string::npos; at = text.find("uniform sampler2D", at + 1)) {
+        size_t name = text.find_first_of(" \t", at + 17);
+        if (name == std::string::npos) break;
+        name = text.find_first_not_of(" \t", name);
+        size_t end = text.find_first_of(" \t;[", name);
+        if (name == std::string::npos || end == std::string::npos) break;
+        const int id = Shader::PropertyToID(text.substr(name, end - name));
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    }
+}
 
 std::string Trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
@@ -219,6 +246,11 @@ std::shared_ptr<Shader> Shader::FromSource(const std::string& name, const std::s
                         if (eq == std::string::npos) return fail("tag without '='", lineNo);
                         sh->_tags[kv.substr(0, eq)] = kv.substr(eq + 1);
                     }
+                } else if (key == "keywords") {
+                    std::istringstream kv(value);
+                    std::string k;
+                    while (kv >> k) sh->_keywords.push_back(k);
+                    if (sh->_keywords.size() > static_cast<size_t>(MAX_KEYWORDS)) return fail("more than 4 keywords", lineNo);
                 } else return fail("unknown shader key " + key, lineNo);
             } else {
                 ShaderPass& p = sh->_passes.back();
@@ -280,6 +312,10 @@ std::shared_ptr<Shader> Shader::FromSource(const std::string& name, const std::s
         if (p.vertex.empty() || p.fragment.empty()) return fail("pass \"" + p.name + "\" needs [Vertex] and [Fragment]", lineNo);
         p.vertex = common + p.vertex;
         p.fragment = common + p.fragment;
+        p.readsShadows = p.fragment.find("hf_Shadow") != std::string::npos;
+        AddSamplers(PRELUDE, p.samplers);
+        AddSamplers(p.vertex, p.samplers);
+        AddSamplers(p.fragment, p.samplers);
     }
     return sh;
 }
@@ -295,23 +331,33 @@ std::string Shader::GetTag(const std::string& key) const {
     return it == _tags.end() ? std::string() : it->second;
 }
 
-unsigned Shader::Program(int pass) { return GetCompiled(pass).program.name(); }
+unsigned Shader::Program(int pass, uint32_t variant) { return GetCompiled(pass, variant).program.name(); }
 
-Shader::Compiled& Shader::GetCompiled(int pass, bool alphaClip) {
+uint32_t Shader::KeywordBit(const std::string& keyword) const {
+    for (size_t i = 0; i < _keywords.size(); ++i)
+        if (_keywords[i] == keyword) return 1u << i;
+    return 0;
+}
+
+Shader::Compiled& Shader::GetCompiled(int pass, uint32_t variant) {
     if (_generation != gpu::generation()) {
         // Programs of a context that is gone: made again in this one.
         _compiled.clear();
         _generation = gpu::generation();
     }
-    if (_compiled.size() < _passes.size() * 2) {
-        _compiled.resize(_passes.size() * 2);
-        for (auto& c : _compiled)
-            if (!c) c = std::make_unique<Compiled>();
-    }
-    Compiled& c = *_compiled[static_cast<size_t>(pass) * 2 + (alphaClip ? 1 : 0)];
-    if (c.program.live() || c.failed || !gpu::active()) return c;
     const ShaderPass& p = _passes[static_cast<size_t>(pass)];
-    std::string defs = std::string("#version 300 es\n") + (alphaClip ? "#define HF_ALPHA_CLIP 1\n" : "");
+    // Only variants that differ: keywords the shader lists, no shadow where it reads none.
+    variant &= ((1u << _keywords.size()) - 1) | ALPHA_CLIP | (p.readsShadows ? UNSHADOWED : 0);
+    if (_compiled.size() < _passes.size() * VARIANTS) _compiled.resize(_passes.size() * VARIANTS);
+    auto& slot = _compiled[static_cast<size_t>(pass) * VARIANTS + VariantIndex(variant)];
+    if (!slot) slot = std::make_unique<Compiled>();
+    Compiled& c = *slot;
+    if (c.program.live() || c.failed || !gpu::active()) return c;
+    std::string defs = "#version 300 es\n";
+    for (size_t i = 0; i < _keywords.size(); ++i)
+        if (variant & (1u << i)) defs += "#define " + _keywords[i] + " 1\n";
+    if (variant & ALPHA_CLIP) defs += "#define HF_ALPHA_CLIP 1\n";
+    if (variant & UNSHADOWED) defs += "#define HF_UNSHADOWED 1\n";
     std::string error;
     if (!c.program.Link(defs + "#define VERTEX 1\n" + PRELUDE + p.vertex, defs + "#define FRAGMENT 1\n" + PRELUDE + p.fragment,
                         PlayerPrefs::DataDir(), error)) {
@@ -319,17 +365,71 @@ Shader::Compiled& Shader::GetCompiled(int pass, bool alphaClip) {
         c.failed = true;
         return c;
     }
-    int unit = 0;
+    // A sampler keeps its unit in every variant (the order declared), so a variant that reads
+    // fewer textures sees the others where they were bound for its siblings.
     c.program.Use();
+    int spare = static_cast<int>(p.samplers.size());
     for (const gpu::ActiveUniform& a : c.program.Uniforms()) {
         Uniform u{PropertyToID(a.name), a.location, a.type, -1};
         if (a.type == gpu::UniformType::Sampler2D || a.type == gpu::UniformType::Sampler2DShadow) {
-            u.unit = unit++;
+            auto at = std::find(p.samplers.begin(), p.samplers.end(), u.id);
+            u.unit = at != p.samplers.end() ? static_cast<int>(at - p.samplers.begin()) : spare++;
             gpu::Program::SetInt(a.location, u.unit);
         }
         c.uniforms.push_back(u);
     }
     return c;
 }
+
+std::vector<uint32_t> Shader::Siblings(int pass, uint32_t variant) const {
+    uint32_t switchable = (1u << _keywords.size()) - 1;
+    if (_passes[static_cast<size_t>(pass)].readsShadows) switchable |= UNSHADOWED;
+    std::vector<uint32_t> out;
+    // Every subset of the switchable bits, with the rest of `variant` kept.
+    for (uint32_t sub = switchable;; sub = (sub - 1) & switchable) {
+        const uint32_t v = (variant & ~switchable) | sub;
+        if (v != variant) out.push_back(v);
+        if (sub == 0) break;
+    }
+    return out;
+}
+
+Shader::Found Shader::FindProgram(unsigned program) {
+    if (program == 0) return {};
+    for (auto& [name, shader] : detail::RenderContext::Get().shaders) {
+        if (!shader || shader->_generation != gpu::generation()) continue;
+        for (size_t i = 0; i < shader->_compiled.size(); ++i) {
+            const auto& c = shader->_compiled[i];
+            if (!c || !c->program.live() || c->program.name() != program) continue;
+            const size_t index = i % VARIANTS;
+            uint32_t variant = static_cast<uint32_t>(index & KEYWORD_BITS);
+            if (index & (VARIANTS / 4)) variant |= ALPHA_CLIP;
+            if (index & (VARIANTS / 2)) variant |= UNSHADOWED;
+            return {shader.get(), static_cast<int>(i / VARIANTS), variant};
+        }
+    }
+    return {};
+}
+
+namespace detail {
+std::vector<gpu::DrawState> VariantStates(const std::vector<gpu::DrawState>& states) {
+    std::vector<gpu::DrawState> out;
+    auto known = [&](unsigned program) {
+        auto same = [program](const gpu::DrawState& s) { return s.program == program; };
+        return std::any_of(states.begin(), states.end(), same) || std::any_of(out.begin(), out.end(), same);
+    };
+    for (const gpu::DrawState& s : states) {
+        const Shader::Found f = Shader::FindProgram(s.program);
+        if (!f.shader) continue;
+        for (uint32_t v : f.shader->Siblings(f.pass, f.variant)) {
+            const unsigned program = f.shader->Program(f.pass, v);
+            if (program == 0 || known(program)) continue;
+            out.push_back(s);
+            out.back().program = program;
+        }
+    }
+    return out;
+}
+}  // namespace detail
 
 }  // namespace engine

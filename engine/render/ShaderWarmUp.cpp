@@ -36,11 +36,31 @@ std::vector<std::vector<size_t>> Shares(const std::vector<gpu::DrawState>& state
     return shares;
 }
 
+// Each share of `states` drawn on a thread of its own (the last on this one).
+void Replay(const std::vector<gpu::DrawState>& states, const gpu::SharedContextRunner& run) {
+    const auto shares = Shares(states, gpu::spareCores() + 1);
+    run(static_cast<int>(shares.size()) - 1, [&](int i) {
+        gpu::StateReplay replay;
+        for (size_t k : shares[static_cast<size_t>(i)]) replay.Draw(states[k]);
+    });
+}
+
 void WarmUpShaders() {
     auto& ctx = RenderContext::Get();
     auto& w = ctx.warmUp;
     const gpu::SharedContextRunner& run = gpu::sharedContextRunner();
-    if (!w.enabled || !run || !gpu::active() || w.generation == gpu::generation()) return;
+    if (!w.enabled || !run || !gpu::active()) return;
+    if (w.generation == gpu::generation()) {
+        // The frame after the first: the variants its draws may switch to mid-play (kept off the
+        // first frame, whose start they would delay).
+        if (w.variants.empty()) return;
+        const std::vector<gpu::DrawState> variants = detail::VariantStates(w.variants);
+        w.variants.clear();
+        if (!variants.empty()) Replay(variants, run);
+        w.states += static_cast<int>(variants.size());
+        gpu::ForgetState();
+        return;
+    }
     w.generation = gpu::generation();
 
     gpu::BeginRecording();
@@ -64,14 +84,10 @@ void WarmUpShaders() {
         w.states = 1;
     }
     if (built && states.size() > 1) {
-        const auto shares = Shares({states.begin() + 1, states.end()}, gpu::spareCores() + 1);
-        const int workers = static_cast<int>(shares.size()) - 1;
-        run(workers, [&](int i) {
-            gpu::StateReplay replay;
-            for (size_t k : shares[static_cast<size_t>(i)]) replay.Draw(states[k + 1]);
-        });
+        Replay({states.begin() + 1, states.end()}, run);
         w.states = static_cast<int>(states.size());
     }
+    if (built) w.variants = states;
     gpu::ForgetState();
 }
 

@@ -96,6 +96,7 @@ void GrassMesh::EnsureMask() {
     if (static_cast<int>(_mask.size()) != res * res) {
         _maskResolution = res;
         _mask.assign(static_cast<size_t>(res) * res, 255);
+        _maskWhole = 255;
         _cutCells = 0;
         _maskDirty = true;
     }
@@ -145,6 +146,7 @@ void GrassMesh::CutAlong(Vector3 worldFrom, Vector3 worldTo, float radius) {
             if (v >= cell) continue;
             if (cell >= CUT_BELOW && v < CUT_BELOW) ++_cutCells;
             cell = v;
+            _maskWhole = -1;
             _maskDirty = true;
         }
 }
@@ -155,6 +157,7 @@ void GrassMesh::CutAll() {
     EnsureMask();
     std::fill(_mask.begin(), _mask.end(), 0);
     _cutCells = static_cast<int>(_mask.size());
+    _maskWhole = 0;
     _maskDirty = true;
 }
 
@@ -162,6 +165,7 @@ void GrassMesh::ResetCut() {
     EnsureMask();
     std::fill(_mask.begin(), _mask.end(), 255);
     _cutCells = 0;
+    _maskWhole = 255;
     _maskDirty = true;
 }
 
@@ -187,24 +191,41 @@ void GrassMesh::Draw() {
         _material->SetRenderQueue(GRASS_QUEUE);
     }
     if (!_material->shader()) return;
-    const int res = _maskResolution;
-    if (!_maskTexture || _maskTexture->width() != res) {
-        // One byte a cell (the shader reads its alpha): an Alpha8 texture samples as
-        // (1, 1, 1, a) on every target, a quarter of the memory of a colour one, twice over.
-        _maskTexture = std::make_shared<engine::Texture2D>(res, res, engine::TextureFormat::Alpha8, false);
-        _maskTexture->SetWrapMode(engine::WrapMode::Clamp);
-        _maskDirty = true;
-    }
-    if (_maskDirty) {
-        std::copy(_mask.begin(), _mask.end(), _maskTexture->pixels().begin());
-        _maskTexture->Apply();
-        _maskDirty = false;
+    static const int MASK_VALUE = engine::Shader::PropertyToID("_MaskValue"), CUT_MASK = engine::Shader::PropertyToID("_CutMask");
+    if (_maskWhole >= 0) {
+        // Every cell alike (uncut, or cut all at once as the board does): one value instead of a
+        // texture, and a program without the mask lookup.
+        _material->EnableKeyword("WHOLE_MASK");
+        engine::ShaderValue v;
+        v.type = engine::ShaderValue::Type::Float;
+        v.vector = {static_cast<float>(_maskWhole) / 255.0f, 0, 0, 0};
+        _material->Set(MASK_VALUE, v);
+        _material->Set(CUT_MASK, engine::ShaderValue{});
+        _maskTexture.reset();
+    } else {
+        _material->DisableKeyword("WHOLE_MASK");
+        const int res = _maskResolution;
+        if (!_maskTexture || _maskTexture->width() != res) {
+            // One byte a cell (the shader reads its alpha): an Alpha8 texture samples as
+            // (1, 1, 1, a) on every target, a quarter of the memory of a colour one, twice over.
+            _maskTexture = std::make_shared<engine::Texture2D>(res, res, engine::TextureFormat::Alpha8, false);
+            _maskTexture->SetWrapMode(engine::WrapMode::Clamp);
+            _maskDirty = true;
+        }
+        if (_maskDirty) {
+            std::copy(_mask.begin(), _mask.end(), _maskTexture->pixels().begin());
+            _maskTexture->Apply();
+            _maskDirty = false;
+        }
+        engine::ShaderValue t;
+        t.type = engine::ShaderValue::Type::Texture;
+        t.texture = _maskTexture;
+        _material->Set(CUT_MASK, t);
     }
     _material->SetColor("_BaseColor", _baseColor);
     _material->SetColor("_TipColor", _tipColor);
     _material->SetVector("_Params", {_density, _windStrength, _cutHeight, static_cast<float>(_shells)});
     _material->SetVector("_MaskRect", {_maskMin.x, _maskMin.y, 1.0f / _maskSize.x, 1.0f / _maskSize.y});
-    _material->SetTexture("_CutMask", _maskTexture);
     BladePattern& blades = engine::Runtime::Get().Service<BladePattern>();
     _material->SetTexture("_Blades", blades.texture());
     _material->SetFloat("_BladeTop", blades.tallest());
@@ -220,7 +241,12 @@ void GrassMesh::Draw() {
     toLocal.matrix = t->worldToLocalMatrix();
     _material->Set(WORLD_TO_LOCAL, toLocal);
     _matrices.assign(1, t->localToWorldMatrix());
-    engine::Graphics::DrawMeshInstanced(_mesh.get(), _material.get(), _matrices.data(), 1, gameObject()->layer(), nullptr, false);
+    // What the shader draws: the base's column up to the top shell (what tells whether a shadow
+    // can fall on it).
+    const engine::Bounds& base = _mesh->bounds();
+    const engine::Bounds column{base.center + top * 0.5f,
+                                {base.extents.x + std::fabs(top.x) * 0.5f, base.extents.y + std::fabs(top.y) * 0.5f, base.extents.z + std::fabs(top.z) * 0.5f}};
+    engine::Graphics::DrawMeshInstanced(_mesh.get(), _material.get(), _matrices.data(), 1, gameObject()->layer(), nullptr, false, &column);
 }
 
 int GrassMesh::VisibleShells() const {

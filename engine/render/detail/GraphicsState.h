@@ -3,6 +3,7 @@
 // immediate draws, shared by Graphics and the render pipeline.
 #include <vector>
 
+#include "engine/core/math/Bounds.h"
 #include "engine/core/math/Matrix4x4.h"
 
 namespace engine {
@@ -19,6 +20,7 @@ struct QueuedDraw {
     int instanceCount;
     bool instanced;
     bool castShadows = true;
+    Bounds bounds;            // each instance's, in its own space (the mesh's unless given)
 };
 
 struct GraphicsState {

@@ -10,6 +10,7 @@
 
 #include "engine/gpu/Buffer.h"
 #include "engine/gpu/Texture.h"
+#include "engine/gpu/WarmUp.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderTexture.h"
@@ -83,7 +84,14 @@ public:
         bool enabled = true, evenIfCached = false, rehearsing = false;
         unsigned generation = 0;  // the context it last ran in
         int states = 0;
+        // The first frame's draws, whose variants they may switch to later (a shadow reaching
+        // them, a first cut) are built at the next frame: see VariantStates.
+        std::vector<gpu::DrawState> variants;
     } warmUp;
 };
+
+// The draws of `states` again with each sibling variant of their programs (Shader::Siblings)
+// not among them; compiles those programs.
+std::vector<gpu::DrawState> VariantStates(const std::vector<gpu::DrawState>& states);
 
 }  // namespace engine::detail

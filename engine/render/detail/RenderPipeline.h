@@ -33,6 +33,7 @@ struct DrawItem {
     const Matrix4x4* instances = nullptr;  // already instanced (Graphics::DrawMeshInstanced)
     const float* instanceData = nullptr;
     int instanceCount = 0;
+    Bounds bounds;  // in the world, every instance's
 };
 
 class DrawList {
@@ -84,11 +85,24 @@ struct ShadowCache {
     bool valid = false;
 };
 
+// Which draws a shadow can fall on: a receiver is reached when some caster's box lies towards the
+// light from some point of its box (grown by the lookup's filter and offset). The map holds the
+// casters to within a quarter texel of where they are now.
+struct ShadowReach {
+    bool shadows = false;  // the frame's draws look shadows up
+    Vector3 toLight;
+    float margin = 0;      // world units
+    std::vector<Vector3> lows, highs;  // per caster, its world box
+    void Build(Vector3 toLight, float texel, const std::vector<DrawItem>& items, const std::vector<int>& casters);
+    bool Reaches(const Bounds& world) const;
+};
+
 struct DrawGroup {
     size_t start, end;
     int queue;
     float distance;
     bool written = false;  // its instance records are in its mesh's buffer for this pass
+    bool unshadowed = false;  // no caster reaches it
 };
 
 // The pipeline's buffers, reused every frame, and the materials it draws with itself.
@@ -106,6 +120,8 @@ struct PipelineState {
     std::shared_ptr<Material> sky, shadowCaster;
     bool triedAssets = false;
     ShadowCache shadowCache;
+    ShadowReach reach;
+    std::vector<char> transparentUnshadowed;  // per transparent draw, as DrawGroup::unshadowed
 };
 
 template <class T>
@@ -121,6 +137,8 @@ void RegistryAdd(std::vector<T*>& v, T* p) {
 }
 
 Bounds TransformBounds(const Bounds& local, const Matrix4x4& m);
+// The smallest box holding both.
+Bounds Encapsulate(const Bounds& a, const Bounds& b);
 
 // Renders `camera` into `target` (nullptr: the screen); replacement as Camera::RenderWithShader.
 void RenderCamera(Camera& camera, RenderTexture* target, Shader* replacement, const char* tag);
@@ -130,8 +148,9 @@ void RenderFrame();
 // offset), or over the whole target (no depth test, no culling; the sky keeps its depth test).
 enum class PassUse { Draw, Shadow, FullScreen, Sky };
 // Binds a pass of `shader` with `material`'s values (shader defaults, then globals); false if
-// it cannot draw.
-bool BindPass(Shader& shader, Material* material, int pass, PassUse use = PassUse::Draw);
+// it cannot draw. `unshadowed`: no shadow caster reaches what is drawn (the pass's HF_UNSHADOWED
+// variant, where it has one).
+bool BindPass(Shader& shader, Material* material, int pass, PassUse use = PassUse::Draw, bool unshadowed = false);
 // Draws `mesh` with the bound pass, once or instanced (its instance records written first).
 void DrawBound(Mesh& mesh, const Matrix4x4& matrix, const Matrix4x4* instances, const float* data, int count);
 // The two halves: records into `mesh`'s own instance buffer, and a draw of `count` of them. A

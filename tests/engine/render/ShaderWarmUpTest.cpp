@@ -115,3 +115,33 @@ TEST(ShaderWarmUp, NeverRunsWithoutSharedContexts) {
     EXPECT_EQ(alone.warmed, 0);
     EXPECT_EQ(alone.image.rgba, off.image.rgba);
 }
+
+// The frame after the first draws ahead the variants the first frame's draws may switch to (a
+// shadow reaching them, a first cut), and that frame too is the same picture as without.
+TEST(ShaderWarmUp, VariantsAreDrawnAheadAtTheSecondFrame) {
+    PixelImage second[2];
+    int warmed[2][2] = {};
+    for (int on = 0; on < 2; ++on) {
+        auto context = CreateOffscreenContext({.width = W, .height = H, .msaa = 4});
+        if (!context) GTEST_SKIP() << "offscreen GL not available";
+        auto o = hftest::HeadlessOptions();
+        o.render = true;
+        o.width = W;
+        o.height = H;
+        auto runtime = std::make_unique<Runtime>(o);
+        Graphics::SetShaderWarmUp(on != 0, true);
+        BuildScene();
+        auto instanced = std::make_shared<Material>("Lit");
+        for (int frame = 0; frame < 2; ++frame) {
+            QueueFrameDraws(*instanced);
+            runtime->Step();
+            warmed[on][frame] = Graphics::warmedStates();
+        }
+        second[on] = Graphics::ReadPixels(nullptr);
+        runtime.reset();
+        context.reset();
+    }
+    EXPECT_GT(warmed[1][1], warmed[1][0]) << "the lit draws' unshadowed or shadowed variants";
+    EXPECT_EQ(warmed[0][1], 0);
+    EXPECT_EQ(second[1].rgba, second[0].rgba);
+}

@@ -143,3 +143,45 @@ TEST_F(BoardLook, PatchesSideBySideShowNoSeams) {
             EXPECT_LT(b, field * 1.2) << "a lighter band at z = " << z;
         }
 }
+
+// A mask whose cells are all alike (uncut, or cut all at once as a board cuts a piece) is drawn
+// by a program that reads one value instead of the texture: it must look as the texture does, in
+// sun and in a caster's shadow.
+TEST_F(BoardLook, AWholeMaskLooksAsTheSameMaskInATexture) {
+    auto* camGo = GameObject::Create("Main Camera");
+    camGo->SetTag("MainCamera");
+    camGo->transform()->SetPosition({0, 4.5f, -4.5f});
+    camGo->transform()->LookAt({0, 0, 0});
+    camGo->AddComponent<Camera>()->SetFieldOfView(40);
+    auto* sun = GameObject::Create("Sun");
+    sun->transform()->SetEulerAngles({50, -30, 0});
+    sun->AddComponent<Light>()->SetShadows(LightShadows::Soft);
+    auto* mover = GameObject::Create("Mover");
+    mover->transform()->SetPosition({0.5f, 0.45f, 0});
+    MeshRenderer::Attach(mover, Mesh::Primitive(PrimitiveType::Cube), std::make_shared<Material>("Lit"));
+    auto* patch = GameObject::Create("Patch");
+    patch->transform()->SetLocalScale({0.3f, 1, 0.3f});
+    auto* grass = patch->AddComponent<grass::GrassMesh>();
+    grass->SetWindStrength(0);  // the same blades frame after frame
+    grass->Init();
+    auto frame = [&] {
+        runtime->StepFrames(2);
+        return Graphics::ReadPixels(nullptr);
+    };
+    const PixelImage uncut = frame();
+    grass->CutAll();
+    const PixelImage whole = frame();
+    // The same cells through the texture: a cut over the whole patch leaves every cell at 0.
+    grass->ResetCut();
+    grass->CutAlong({-3, 0, -3}, {3, 0, 3}, 6);
+    ASSERT_EQ(grass->CutFraction(), 1.0f);
+    const PixelImage textured = frame();
+    ASSERT_EQ(whole.rgba.size(), textured.rgba.size());
+    size_t differing = 0, mown = 0;
+    for (size_t i = 0; i < whole.rgba.size(); ++i) {
+        differing += whole.rgba[i] != textured.rgba[i];
+        mown += whole.rgba[i] != uncut.rgba[i];
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(mown, 1000u) << "cutting changed the picture";
+}

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/math/Bounds.h"
 #include "engine/core/math/Color.h"
 #include "engine/core/math/Matrix4x4.h"
 
@@ -50,9 +51,12 @@ public:
     // Queued for this frame's cameras (mesh and material must live until the frame is rendered).
     static void DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* material, int layer = 0);
     // One instanced draw per camera; `data` (optional) reaches the shader as hf_InstanceData.
-    // An opaque draw casts shadows unless `castShadows` is false.
+    // An opaque draw casts shadows unless `castShadows` is false. `bounds` (each instance's, in its
+    // own space; the mesh's when null) must hold what the shader draws, for telling whether any
+    // shadow can reach it.
     static void DrawMeshInstanced(Mesh* mesh, Material* material, const Matrix4x4* matrices, int count,
-                                  int layer = 0, const float* data4 = nullptr, bool castShadows = true);
+                                  int layer = 0, const float* data4 = nullptr, bool castShadows = true,
+                                  const Bounds* bounds = nullptr);
 
     // The active target's pixels.
     static PixelImage ReadPixels();
@@ -72,7 +76,8 @@ public:
     // shaders cached (tests, to have every state drawn ahead).
     static void SetShaderWarmUp(bool on, bool evenIfCached = false);
     // States drawn ahead at this runtime's last warm-up (0: it did not run; 1: the first one
-    // showed the driver had what it needed cached, so the rest were left).
+    // showed the driver had what it needed cached, so the rest were left), and from the frame
+    // after it on, the variants of those draws' programs drawn then too.
     static int warmedStates();
     // True while the frame's render is being rehearsed: what a render hook takes from a frame's
     // queue is left for the real render.

@@ -43,6 +43,13 @@ public:
     int renderQueue() const { return _queue >= 0 ? _queue : (_shader ? _shader->renderQueue() : RenderQueue::GEOMETRY); }
     void SetRenderQueue(int q) { _queue = q; }
 
+    // Keywords (those its shader lists) pick the shader's variant for this material's draws.
+    void EnableKeyword(const std::string& keyword);
+    void DisableKeyword(const std::string& keyword);
+    bool IsKeywordEnabled(const std::string& keyword) const;
+    // The enabled keywords as the shader's variant bits.
+    uint32_t keywordBits() const;
+
     // Makes one pass of this material current for Graphics::DrawMeshNow; false if it cannot draw.
     bool SetPass(int pass);
 
@@ -50,6 +57,9 @@ private:
     std::shared_ptr<Shader> _shader;
     std::vector<std::pair<int, ShaderValue>> _props;
     int _queue = -1;
+    std::vector<std::string> _keywords;
+    mutable uint32_t _keywordBits = 0;
+    mutable const Shader* _bitsFor = nullptr;  // the shader _keywordBits were worked out for
 };
 
 }  // namespace engine

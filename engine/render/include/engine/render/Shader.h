@@ -1,9 +1,16 @@
 #pragma once
 // Shader: GLSL ES 3.00 passes read from assets/Shaders/<name>.shader, plus global properties.
 //
-// File layout: [Shader] (tags: K=V ..., queue: N), [Properties] (name = values | texture name),
-// [Common] (GLSL shared by every stage), then per pass [Pass Name] (blend, cull, zwrite, ztest),
-// [Vertex], [Fragment]. The engine prepends the version, precision and the hf_* built-ins.
+// File layout: [Shader] (tags: K=V ..., queue: N, keywords: A B ...), [Properties] (name = values |
+// texture name), [Common] (GLSL shared by every stage), then per pass [Pass Name] (blend, cull,
+// zwrite, ztest), [Vertex], [Fragment]. The engine prepends the version, precision and the hf_*
+// built-ins.
+//
+// Keywords pick variants of a pass: each is a #define, set by a material (Material::EnableKeyword,
+// for the keywords the shader lists) or by the renderer (HF_ALPHA_CLIP; HF_UNSHADOWED for a draw no
+// shadow caster can reach, where hf_ShadowAt is 1 without a lookup). On a software renderer a branch
+// skips no work, so a cheaper case needs a program of its own.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,7 +51,9 @@ struct ShaderPass {
     // "coverage: alpha": the fragment's alpha decides which samples it covers. On a target
     // without multisampling the pass is compiled with HF_ALPHA_CLIP defined (clip in the shader).
     bool alphaToCoverage = false;
+    bool readsShadows = false;  // looks up the shadow map (so an unshadowed variant is worth having)
     std::string vertex, fragment;
+    std::vector<int> samplers;  // sampler property ids in the order declared: each its own unit in every variant
 };
 
 class Shader {
@@ -80,7 +89,15 @@ public:
     static void ClearGlobals();
 
     // GL program of a pass (the same for single and instanced draws), compiled on first use; 0 on failure.
-    unsigned Program(int pass);
+    unsigned Program(int pass, uint32_t variant = 0);
+
+    // Keywords a material may enable, in the order listed; bit i of a variant is keywords()[i].
+    const std::vector<std::string>& keywords() const { return _keywords; }
+    // The variant bit of a listed keyword, 0 for one the shader does not list.
+    uint32_t KeywordBit(const std::string& keyword) const;
+    // Variant bits the renderer sets.
+    static constexpr uint32_t ALPHA_CLIP = 1u << 30, UNSHADOWED = 1u << 31;
+    static constexpr int MAX_KEYWORDS = 4;
 
     // Internal to the render module: a compiled pass and its uniforms.
     struct Uniform {
@@ -94,7 +111,17 @@ public:
         bool failed = false;
         std::vector<Uniform> uniforms;
     };
-    Compiled& GetCompiled(int pass, bool alphaClip = false);
+    Compiled& GetCompiled(int pass, uint32_t variant = 0);
+    // Every variant a draw of `pass` with `variant` may switch to at run time: the material's keywords
+    // and HF_UNSHADOWED (where the pass reads shadows) each on and off; HF_ALPHA_CLIP as given.
+    std::vector<uint32_t> Siblings(int pass, uint32_t variant) const;
+    // The shader, pass and variant whose program is `program`, in this runtime's loaded shaders.
+    struct Found {
+        Shader* shader = nullptr;
+        int pass = -1;
+        uint32_t variant = 0;
+    };
+    static Found FindProgram(unsigned program);
 
 private:
     std::string _name;
@@ -102,7 +129,8 @@ private:
     int _queue = RenderQueue::GEOMETRY;
     std::map<int, ShaderValue> _defaults;
     std::vector<ShaderPass> _passes;
-    std::vector<std::unique_ptr<Compiled>> _compiled;  // [pass * 2 + alphaClip]
+    std::vector<std::string> _keywords;
+    std::vector<std::unique_ptr<Compiled>> _compiled;  // [pass * VARIANTS + variant index]
     unsigned _generation = 0;
 };
 

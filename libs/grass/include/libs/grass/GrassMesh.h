@@ -96,6 +96,7 @@ private:
     std::vector<uint8_t> _mask;  // 255 standing .. 0 cut, rows by local z
     engine::Vector2 _maskMin, _maskSize;
     bool _maskDirty = true;
+    int _maskWhole = 255;  // the value of every cell, -1 when they differ
     int _cutCells = 0;
 };
 
