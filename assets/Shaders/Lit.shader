@@ -2,6 +2,8 @@
 [Shader]
 tags: RenderType=Opaque
 queue: Geometry
+// TEXTURED: a material whose _MainTex is a texture of its own (without, no lookup of the white one).
+keywords: TEXTURED(_MainTex)
 
 [Properties]
 _Color = 1 1 1 1
@@ -41,7 +43,11 @@ void main() {
 out vec4 o_Color;
 void main() {
     vec3 n = normalize(v_Normal);
+#ifdef TEXTURED
     vec4 albedo = texture(_MainTex, v_UV) * _Color * v_Color;
+#else
+    vec4 albedo = _Color * v_Color;
+#endif
     vec3 l = hf_LightDirection.xyz;  // unit length already
     vec3 v = normalize(hf_CameraPosition.xyz - v_WorldPos);
     float shadow = hf_ShadowAt(v_Shadow);

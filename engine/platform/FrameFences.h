@@ -10,10 +10,10 @@
 // is all the overlap there is to have (a second queued pass bought no frame rate, on two cores or
 // fifteen). A binning renderer keeps each queued pass's binned work in a slot of its own until it
 // reuses that slot, and makes a new slot whenever every one it has is still queued; slots are
-// never given back. With one pass queued it needs two slots at most, and it makes the second at
-// the first frame that draws the shadow map (the screen pass starts while the shadow pass is still
-// being drawn). With two, a third slot (a whole pass's bins, about 12 MB at level 20, 540x960)
-// appeared only once the GPU first fell a full pass behind, which could be minutes in.
+// never given back. With one pass queued it needs two slots at most, and it makes the second in
+// the first frames, as soon as a pass starts while the one before is still being drawn (nearly
+// every pass does). With two, a third slot (a whole pass's bins, about 12 MB at level 20,
+// 540x960) appeared only once the GPU first fell two passes behind, which could be minutes in.
 #include <deque>
 
 #include "engine/gpu/Device.h"

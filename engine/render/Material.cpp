@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 #include "detail/RenderPipeline.h"
 
 namespace engine {
@@ -11,8 +12,14 @@ Material::Material(std::shared_ptr<Shader> shader) : _shader(std::move(shader)) 
 Material::Material(const std::string& shaderName) : _shader(Shader::Find(shaderName)) {}
 
 void Material::Set(int id, const ShaderValue& v) {
+    // A texture may switch a keyword (see Shader's keywords).
+    if (v.type == ShaderValue::Type::Texture || v.type == ShaderValue::Type::None) _bitsFor = nullptr;
     for (auto& p : _props)
-        if (p.first == id) { p.second = v; return; }
+        if (p.first == id) {
+            if (p.second.type == ShaderValue::Type::Texture) _bitsFor = nullptr;
+            p.second = v;
+            return;
+        }
     _props.emplace_back(id, v);
 }
 
@@ -84,8 +91,16 @@ bool Material::IsKeywordEnabled(const std::string& keyword) const {
 uint32_t Material::keywordBits() const {
     if (_bitsFor != _shader.get() || !_shader) {
         _keywordBits = 0;
-        if (_shader)
+        if (_shader) {
             for (const auto& k : _keywords) _keywordBits |= _shader->KeywordBit(k);
+            const auto& textures = _shader->keywordTextures();
+            for (size_t i = 0; i < textures.size(); ++i) {
+                if (textures[i] < 0) continue;
+                const ShaderValue* v = Get(textures[i]);
+                const bool textured = v && v->texture && v->texture != Texture2D::whiteTexture();
+                _keywordBits = textured ? (_keywordBits | (1u << i)) : (_keywordBits & ~(1u << i));
+            }
+        }
         _bitsFor = _shader.get();
     }
     return _keywordBits;

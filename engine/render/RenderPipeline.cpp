@@ -441,6 +441,7 @@ void RenderCamera(Camera& cam, RenderTexture* target, Shader* replacement, const
     s.reach.shadows = false;
     if (!replacement && light && light->shadows() != LightShadows::None) RenderShadows(s, cam, *light, aspect);
     else NoShadows();
+    const bool variants = s.frames > 0;
 
     RenderTexture::SetActive(target);
     Graphics::SetViewProjection(view, proj);
@@ -474,7 +475,7 @@ void RenderCamera(Camera& cam, RenderTexture* target, Shader* replacement, const
     s.passMeshes.clear();
     for (DrawGroup& g : s.groups) {
         g.written = WriteRun(s, s.opaque, g.start, g.end);
-        g.unshadowed = Unshadowed(s.reach, items, s.opaque, g.start, g.end);
+        g.unshadowed = variants && Unshadowed(s.reach, items, s.opaque, g.start, g.end);
     }
     const bool sky = cam.clearFlags() == CameraClearFlags::Skybox && s.sky;
     Mesh& skyMesh = FullScreenTriangle();
@@ -489,7 +490,7 @@ void RenderCamera(Camera& cam, RenderTexture* target, Shader* replacement, const
     s.transparentUnshadowed.clear();
     for (size_t i = 0; i < s.transparent.size(); ++i) {
         s.transparentWritten.push_back(WriteRun(s, s.transparent, i, i + 1));
-        s.transparentUnshadowed.push_back(Unshadowed(s.reach, items, s.transparent, i, i + 1));
+        s.transparentUnshadowed.push_back(variants && Unshadowed(s.reach, items, s.transparent, i, i + 1));
     }
 
     for (const DrawGroup& g : s.groups) DrawRun(s, s.opaque, g.start, g.end, g.written, replacement, false, g.unshadowed);
@@ -512,6 +513,10 @@ void RenderFrame() {
     auto& gs = RenderContext::Get().graphics;
     if (Graphics::active()) {
         PipelineState& s = State();
+        if (s.framesIn != gpu::generation()) {
+            s.framesIn = gpu::generation();
+            s.frames = 0;
+        }
         s.cameras.clear();
         for (Camera* c : GetRegistry().cameras)
             if (c->isActiveAndEnabled()) s.cameras.push_back(c);
@@ -552,6 +557,7 @@ void RenderFrame() {
         }
         RenderTexture::SetActive(nullptr);
         Graphics::SetViewProjection(Matrix4x4::identity(), Matrix4x4::identity());
+        if (!Graphics::rehearsing()) ++s.frames;
     }
     if (Graphics::rehearsing()) return;
     gs.queued.clear();

@@ -249,7 +249,17 @@ std::shared_ptr<Shader> Shader::FromSource(const std::string& name, const std::s
                 } else if (key == "keywords") {
                     std::istringstream kv(value);
                     std::string k;
-                    while (kv >> k) sh->_keywords.push_back(k);
+                    while (kv >> k) {
+                        const size_t open = k.find('(');
+                        int texture = -1;
+                        if (open != std::string::npos) {
+                            if (k.back() != ')' || open + 2 >= k.size()) return fail("bad keyword " + k, lineNo);
+                            texture = PropertyToID(k.substr(open + 1, k.size() - open - 2));
+                            k = k.substr(0, open);
+                        }
+                        sh->_keywords.push_back(k);
+                        sh->_keywordTextures.push_back(texture);
+                    }
                     if (sh->_keywords.size() > static_cast<size_t>(MAX_KEYWORDS)) return fail("more than 4 keywords", lineNo);
                 } else return fail("unknown shader key " + key, lineNo);
             } else {
@@ -382,7 +392,10 @@ Shader::Compiled& Shader::GetCompiled(int pass, uint32_t variant) {
 }
 
 std::vector<uint32_t> Shader::Siblings(int pass, uint32_t variant) const {
-    uint32_t switchable = (1u << _keywords.size()) - 1;
+    // A keyword a texture sets follows what the material was given when it was made.
+    uint32_t switchable = 0;
+    for (size_t i = 0; i < _keywords.size(); ++i)
+        if (_keywordTextures[i] < 0) switchable |= 1u << i;
     if (_passes[static_cast<size_t>(pass)].readsShadows) switchable |= UNSHADOWED;
     std::vector<uint32_t> out;
     // Every subset of the switchable bits, with the rest of `variant` kept.

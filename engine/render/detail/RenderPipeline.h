@@ -121,6 +121,11 @@ struct PipelineState {
     bool triedAssets = false;
     ShadowCache shadowCache;
     ShadowReach reach;
+    // Frames drawn in the current context (its generation): its first one draws every receiver
+    // with the shadow lookup, so it builds no more programs than it must; the unshadowed
+    // variants follow from the next frame on, once the warm-up has had them drawn ahead.
+    unsigned framesIn = 0;
+    int frames = 0;
     std::vector<char> transparentUnshadowed;  // per transparent draw, as DrawGroup::unshadowed
 };
 

@@ -11,6 +11,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
+#include "engine/render/Texture2D.h"
 #include "detail/RenderPipeline.h"
 #include "tests/support/OffscreenRender.h"
 
@@ -19,17 +20,23 @@ using hftest::NearColor;
 
 namespace {
 
-// Green, or red where the material enables TINT; it reads the shadow map, so it has unshadowed
-// variants too.
+// Green, or red where the material enables TINT, or its texture's colour where it has one; it
+// reads the shadow map, so it has unshadowed variants too.
 const char* TINTED = R"([Shader]
-keywords: TINT
+keywords: TINT TEXTURED(_MainTex)
+[Properties]
+_MainTex = white
+[Common]
+uniform sampler2D _MainTex;
 [Pass Forward]
 [Vertex]
 void main() { gl_Position = hf_MatrixVP * (hf_ObjectToWorld * vec4(a_Position, 1.0)); }
 [Fragment]
 out vec4 o_Color;
 void main() {
-#ifdef TINT
+#if defined(TEXTURED)
+    o_Color = texture(_MainTex, vec2(0.5)) * hf_ShadowAt(vec3(0.5));
+#elif defined(TINT)
     o_Color = vec4(1.0, 0.0, 0.0, 1.0) * hf_ShadowAt(vec3(0.5));
 #else
     o_Color = vec4(0.0, 1.0, 0.0, 1.0) * hf_ShadowAt(vec3(0.5));
@@ -69,8 +76,20 @@ TEST_F(ShaderVariants, KeywordsPickAProgramOfTheirOwn) {
     mat->DisableKeyword("TINT");
     EXPECT_TRUE(NearColor(centre(), Color(0, 1, 0)));
     EXPECT_NE(shader->Program(0, 0), shader->Program(0, shader->KeywordBit("TINT")));
+    // A texture of its own sets TEXTURED; the white default takes it away again.
+    auto blue = std::make_shared<Texture2D>(1, 1, TextureFormat::RGBA32, false);
+    blue->SetPixel(0, 0, Color(0, 0, 1));
+    blue->Apply();
+    mat->SetTexture("_MainTex", blue);
+    EXPECT_TRUE(NearColor(centre(), Color(0, 0, 1)));
+    mat->SetTexture("_MainTex", Texture2D::whiteTexture());
+    EXPECT_TRUE(NearColor(centre(), Color(0, 1, 0)));
 
     const uint32_t tint = shader->KeywordBit("TINT");
+    // The texture's keyword stays as given: it follows what the material was made with.
+    const uint32_t textured = shader->KeywordBit("TEXTURED");
+    EXPECT_EQ(shader->Siblings(0, textured).size(), 3u);
+    for (uint32_t v : shader->Siblings(0, textured)) EXPECT_TRUE(v & textured);
     struct Case {
         uint32_t from;
         std::vector<uint32_t> siblings;
@@ -96,12 +115,13 @@ TEST_F(ShaderVariants, ShadowFallsOnSeparateDrawsBesideItsCaster) {
     caster->transform()->SetPosition({0, 1.5f, -3});
     caster->transform()->SetLocalScale({1, 3, 1});
     MeshRenderer::Attach(caster, Mesh::Primitive(PrimitiveType::Cube), std::make_shared<Material>("Lit"));
-    // Tiles in a row away from the light, each a draw of its own (a material each).
+    // Tiles in a row away from the light, each a draw of its own (a material each), casting none.
     for (int i = 0; i < 5; ++i) {
         auto* tile = GameObject::Create("Tile");
         tile->transform()->SetPosition({0, 0, -1.5f + 1.0f * static_cast<float>(i)});
         tile->transform()->SetLocalScale({0.3f, 1, 0.095f});
-        MeshRenderer::Attach(tile, Mesh::Primitive(PrimitiveType::Plane), std::make_shared<Material>("Ground"));
+        MeshRenderer::Attach(tile, Mesh::Primitive(PrimitiveType::Plane), std::make_shared<Material>("Ground"))
+            ->SetShadowCastingMode(ShadowCastingMode::Off);  // a caster is always reached by its own box
     }
     auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
     sun->transform()->SetEulerAngles({35, 0, 0});  // from -z, low: the shadow runs 4.3 long towards +z
@@ -110,6 +130,7 @@ TEST_F(ShaderVariants, ShadowFallsOnSeparateDrawsBesideItsCaster) {
         return img.GetPixel(static_cast<int>(s.x), static_cast<int>(s.y)).g;
     };
     PixelImage img = Frame();
+    img = Frame();  // a context's first frame draws every receiver with the lookup
     for (float z : {-1.5f, -0.5f, 0.5f}) EXPECT_LT(tileAt(img, z, 0), tileAt(img, z, 1.2f) - 0.05f) << "in the shadow at z " << z;
     const float shadowed = tileAt(img, 0.5f, 0);
     sun->SetShadows(LightShadows::None);

@@ -7,7 +7,8 @@
 // built-ins.
 //
 // Keywords pick variants of a pass: each is a #define, set by a material (Material::EnableKeyword,
-// for the keywords the shader lists) or by the renderer (HF_ALPHA_CLIP; HF_UNSHADOWED for a draw no
+// for the keywords the shader lists; a keyword listed as KEYWORD(_Texture) is on exactly while the
+// material's _Texture is a texture other than the white default) or by the renderer (HF_ALPHA_CLIP; HF_UNSHADOWED for a draw no
 // shadow caster can reach, where hf_ShadowAt is 1 without a lookup). On a software renderer a branch
 // skips no work, so a cheaper case needs a program of its own.
 #include <cstdint>
@@ -95,6 +96,8 @@ public:
     const std::vector<std::string>& keywords() const { return _keywords; }
     // The variant bit of a listed keyword, 0 for one the shader does not list.
     uint32_t KeywordBit(const std::string& keyword) const;
+    // Per keyword, the texture property that sets it (-1: the material does).
+    const std::vector<int>& keywordTextures() const { return _keywordTextures; }
     // Variant bits the renderer sets.
     static constexpr uint32_t ALPHA_CLIP = 1u << 30, UNSHADOWED = 1u << 31;
     static constexpr int MAX_KEYWORDS = 4;
@@ -112,8 +115,9 @@ public:
         std::vector<Uniform> uniforms;
     };
     Compiled& GetCompiled(int pass, uint32_t variant = 0);
-    // Every variant a draw of `pass` with `variant` may switch to at run time: the material's keywords
-    // and HF_UNSHADOWED (where the pass reads shadows) each on and off; HF_ALPHA_CLIP as given.
+    // Every variant a draw of `pass` with `variant` may switch to at run time: the keywords a
+    // material sets and HF_UNSHADOWED (where the pass reads shadows) each on and off; those a
+    // texture sets and HF_ALPHA_CLIP as given.
     std::vector<uint32_t> Siblings(int pass, uint32_t variant) const;
     // The shader, pass and variant whose program is `program`, in this runtime's loaded shaders.
     struct Found {
@@ -130,6 +134,7 @@ private:
     std::map<int, ShaderValue> _defaults;
     std::vector<ShaderPass> _passes;
     std::vector<std::string> _keywords;
+    std::vector<int> _keywordTextures;
     std::vector<std::unique_ptr<Compiled>> _compiled;  // [pass * VARIANTS + variant index]
     unsigned _generation = 0;
 };
