@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -109,7 +110,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         auto safe = [](float a, float b) { return std::fabs(b) > 1e-8f ? a / b : a; };
         _localScale = {safe(ws.x, ps.x), safe(ws.y, ps.y), safe(ws.z, ps.z)};
     }
-    MarkDirty();
+    MarkDirty(true);
     go->UpdateActiveInHierarchy(parent ? parent->gameObject()->activeInHierarchy() : true);
 }
 
@@ -119,58 +120,82 @@ void Transform::ReserveChildren(int count) {
     gameObject()->_childObjects.reserve(static_cast<size_t>(count));
 }
 
-void Transform::MarkDirty() {
+void Transform::MarkDirty(bool turned) {
     _dirty = true;
     ++_stamp;
+    if (turned) ++_turnStamp;
     if (_moves && _movesRound != _moves->round) {
         _movesRound = _moves->round;
         _moves->entries.push_back(_moveIndex);
     }
-    for (Transform* c : _children) c->MarkDirty();
+    for (Transform* c : _children) c->MarkDirty(turned);
 }
 
-void Transform::SetLocalPosition(Vector3 p) { _localPosition = p; MarkDirty(); }
-void Transform::SetLocalRotation(Quaternion q) { _localRotation = q.normalized(); MarkDirty(); }
-void Transform::SetLocalScale(Vector3 s) { _localScale = s; MarkDirty(); }
+void Transform::SetLocalPosition(Vector3 p) { _localPosition = p; MarkDirty(false); }
+void Transform::SetLocalRotation(Quaternion q) { _localRotation = q.normalized(); MarkDirty(true); }
+void Transform::SetLocalScale(Vector3 s) { _localScale = s; MarkDirty(false); }
 
-const Matrix4x4& Transform::localToWorldMatrix() const {
-    if (_dirty) {
-        Matrix4x4 local = Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
-        _world = _parent ? _parent->localToWorldMatrix() * local : local;
-        _dirty = false;
+namespace {
+uint32_t Bits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+// Position ±0, rotation (±0, ±0, ±0, 1), scale 1: TRS of it is the identity up to signs of zeros.
+bool IsIdentityPose(Vector3 p, Quaternion q, Vector3 s) {
+    constexpr uint32_t ONE = 0x3f800000u;
+    const uint32_t zeros = (Bits(p.x) | Bits(p.y) | Bits(p.z) | Bits(q.x) | Bits(q.y) | Bits(q.z)) & 0x7fffffffu;
+    return zeros == 0 && Bits(q.w) == ONE && Bits(s.x) == ONE && Bits(s.y) == ONE && Bits(s.z) == ONE;
+}
+
+// Whether no entry is infinite or NaN (an all-ones exponent carries into the top bit).
+bool AllFinite(const Matrix4x4& m) {
+    uint32_t carry = 0;
+    for (float v : m.m) carry |= (Bits(v) & 0x7f800000u) + 0x00800000u;
+    return (carry & 0x80000000u) == 0;
+}
+
+
+// Out of line, so the common cases below stay short.
+[[gnu::noinline]] Matrix4x4 ParentTimesLocal(const Matrix4x4& parent, Vector3 p, Quaternion q, Vector3 s) {
+    return parent * Matrix4x4::TRS(p, q, s);
+}
+}  // namespace
+
+const Matrix4x4& Transform::UpdateWorld() const {
+    if (!_parent) {
+        _world = Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
+    } else {
+        const Matrix4x4& parent = _parent->localToWorldMatrix();
+        // A child at rest on its parent (a trigger, a marker) takes the parent's matrix as the full
+        // product would give it: times the identity, each finite entry stays as it is, except that
+        // -0 becomes +0 (the sum starts at +0). Entries that are not finite take the product.
+        if (IsIdentityPose(_localPosition, _localRotation, _localScale) && AllFinite(parent)) {
+            for (int i = 0; i < 16; ++i) _world.m[i] = parent.m[i] + 0.0f;
+        } else {
+            _world = ParentTimesLocal(parent, _localPosition, _localRotation, _localScale);
+        }
     }
+    _dirty = false;
     return _world;
-}
-
-Vector3 Transform::position() const { return localToWorldMatrix().GetPosition(); }
-
-Quaternion Transform::rotation() const {
-    Quaternion q = _localRotation;
-    for (const Transform* p = _parent; p; p = p->_parent) q = p->_localRotation * q;
-    return q;
-}
-
-Vector3 Transform::lossyScale() const {
-    Vector3 s = _localScale;
-    for (const Transform* p = _parent; p; p = p->_parent) s = Vector3::Scale(p->_localScale, s);
-    return s;
 }
 
 void Transform::SetPosition(Vector3 p) {
     _localPosition = _parent ? _parent->InverseTransformPoint(p) : p;
-    MarkDirty();
+    MarkDirty(false);
 }
 
 void Transform::SetRotation(Quaternion q) {
     _localRotation = _parent ? (Quaternion::Inverse(_parent->rotation()) * q).normalized() : q.normalized();
-    MarkDirty();
+    MarkDirty(true);
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
     // Both from the parent as it stands, then one walk down the children.
     _localPosition = _parent ? _parent->InverseTransformPoint(p) : p;
     _localRotation = _parent ? (Quaternion::Inverse(_parent->rotation()) * q).normalized() : q.normalized();
-    MarkDirty();
+    MarkDirty(true);
 }
 
 void Transform::LookAt(Vector3 target, Vector3 up) {

@@ -76,8 +76,10 @@ public:
         setNearCallback(&NearCallback);
     }
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-        return _nearWanted || _w->WantPair(a, b);
+        return _nearWanted || (PhysicsWorldImpl::WantByTags(a, b) && !(_layered && _w->LayersIgnoredFor(a, b)));
     }
+    // Whether some layer pair is ignored, so the layers must be asked too.
+    void SetLayered(bool on) { _layered = on; }
     // For one step. While no rule may have changed, every cached pair is still wanted and
     // Bullet's own near callback serves (its needsCollision asks the rules as ever).
     void BeginStep(bool recheck) { setNearCallback(recheck ? &NearCallback : &btCollisionDispatcher::defaultNearCallback); }
@@ -108,13 +110,18 @@ private:
     }
     PhysicsWorldImpl* _w;
     bool _nearWanted = false;
+    bool _layered = false;
 };
 
+// One by tags alone, one that asks the layers too (installed while some layer pair is ignored).
+template <bool Layered>
 class Filter final : public btOverlapFilterCallback {
 public:
     explicit Filter(PhysicsWorldImpl* w) : _w(w) {}
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
-        return _w->WantPair(static_cast<btCollisionObject*>(a->m_clientObject), static_cast<btCollisionObject*>(b->m_clientObject));
+        auto* oa = static_cast<btCollisionObject*>(a->m_clientObject);
+        auto* ob = static_cast<btCollisionObject*>(b->m_clientObject);
+        return PhysicsWorldImpl::WantByTags(oa, ob) && !(Layered && _w->LayersIgnoredFor(oa, ob));
     }
 
 private:
@@ -140,7 +147,8 @@ PhysicsWorldImpl::PhysicsWorldImpl() {
     _broadphase = std::make_unique<btDbvtBroadphase>();
     // Moved boxes are paired once per step, tree against tree, not one by one as they move.
     _broadphase->m_deferedcollide = true;
-    _filter = std::make_unique<Filter>(this);
+    _filter = std::make_unique<Filter<false>>(this);
+    _layerFilter = std::make_unique<Filter<true>>(this);
     _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(_filter.get());
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(), _config.get());
@@ -177,6 +185,7 @@ void PhysicsWorldImpl::AddCollider(Collider* c) {
     cp->owner = this;
     c->_proxy = cp;
     _colliders.push_back(cp);
+    if (cp->slot / 64 >= _marked.size()) _marked.resize(cp->slot / 64 + 1, 0);
     cp->watch = WatchTransform(c->transform(), cp);
     Mark(*cp);
 }
@@ -196,6 +205,7 @@ uint32_t PhysicsWorldImpl::WatchTransform(Transform* t, ColliderProxy* cp) {
         if (_freeWatches.empty()) {
             idx = static_cast<uint32_t>(_watches.size());
             _watches.emplace_back();
+            _watchHeads.emplace_back();
         } else {
             idx = _freeWatches.back();
             _freeWatches.pop_back();
@@ -203,23 +213,27 @@ uint32_t PhysicsWorldImpl::WatchTransform(Transform* t, ColliderProxy* cp) {
         _watches[idx].transform = t;
         t->WatchMoves(&_moved, idx);
     }
-    MoveWatch& w = _watches[idx];
-    if (!w.first)
-        w.first = cp;
-    else
-        w.more.push_back(cp);
+    WatchHead& h = _watchHeads[idx];
+    if (!h.first) {
+        h.first = cp;
+    } else {
+        _watches[idx].more.push_back(cp);
+        h.more = static_cast<uint32_t>(_watches[idx].more.size());
+    }
     return idx;
 }
 
 void PhysicsWorldImpl::Unwatch(ColliderProxy& cp) {
     MoveWatch& w = _watches[cp.watch];
-    if (w.first == &cp) {
-        w.first = w.more.empty() ? nullptr : w.more.back();
+    WatchHead& h = _watchHeads[cp.watch];
+    if (h.first == &cp) {
+        h.first = w.more.empty() ? nullptr : w.more.back();
         if (!w.more.empty()) w.more.pop_back();
     } else {
         std::erase(w.more, &cp);
     }
-    if (w.first) return;
+    h.more = static_cast<uint32_t>(w.more.size());
+    if (h.first) return;
     // A transform being destroyed reads empty here and needs no word.
     if (Transform* t = w.transform.get()) t->WatchMoves(nullptr, 0);
     w.transform.reset();
@@ -440,6 +454,7 @@ void PhysicsWorldImpl::AddStandalone(ColliderProxy& cp) {
     o.forceActivationState(ISLAND_SLEEPING);
     const WorldShape& w = ShapeNow(cp);
     o.setWorldTransform(btTransform(Bt(w.rotation), Bt(w.center)));
+    cp.basisKnown = false;
     _world->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     cp.inWorld = true;
 }
@@ -496,6 +511,11 @@ btTransform PhysicsWorldImpl::BodyPose(const BodyProxy& bp) const {
     return btTransform(Bt(q), Bt(t->position() + q * bp.com));
 }
 
+btTransform PhysicsWorldImpl::BodyPose(const BodyProxy& bp, const btMatrix3x3& basis) const {
+    const Transform* t = bp.transform;
+    return btTransform(basis, Bt(t->position() + t->rotation() * bp.com));
+}
+
 void PhysicsWorldImpl::RebuildCompound(BodyProxy& bp) {
     bool wasIn = bp.inWorld;
     RemoveBodyFromWorld(bp);
@@ -548,6 +568,7 @@ void PhysicsWorldImpl::ApplyMassProps(BodyProxy& bp) {
     btRigidBody& b = *bp.body;
     TagBody(bp);
     bp.kinematic = rb->isKinematic();
+    bp.basisKnown = false;
     int flags = b.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
     if (rb->isKinematic()) {
         b.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -589,6 +610,7 @@ void PhysicsWorldImpl::AddBodyToWorld(BodyProxy& bp) {
     btTransform pose = BodyPose(bp);
     bp.body->setWorldTransform(pose);
     bp.body->setInterpolationWorldTransform(pose);
+    bp.basisKnown = false;
     bp.stamp = bp.rb->transform()->changeStamp();
     bp.teleport = false;
     _world->addRigidBody(bp.body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
@@ -626,9 +648,10 @@ void PhysicsWorldImpl::Sync() {
     // (An entry may outlive its transform: a freed or reused watch only marks colliders that
     // are then synced where they already are.)
     for (uint32_t w : _moved.entries) {
-        const MoveWatch& mw = _watches[w];
-        if (mw.first) Mark(*mw.first);
-        for (ColliderProxy* cp : mw.more) Mark(*cp);
+        const WatchHead& h = _watchHeads[w];
+        if (h.first) Mark(*h.first);
+        if (h.more)
+            for (ColliderProxy* cp : _watches[w].more) Mark(*cp);
     }
     _moved.NextRound();
     if (reattach) {
@@ -655,7 +678,17 @@ void PhysicsWorldImpl::SyncCollider(ColliderProxy& cp, bool reattach) {
         if (Bits(scale.x) == Bits(cp.scale.x) && Bits(scale.y) == Bits(cp.scale.y) && Bits(scale.z) == Bits(cp.scale.z)) {
             cp.worldStale = true;
             if (cp.inWorld) {
-                cp.object->setWorldTransform(btTransform(Bt(cp.transform->rotation()), Bt(cp.transform->TransformPoint(cp.local.center))));
+                const Transform* t = cp.transform;
+                const btVector3 at = Bt(t->TransformPoint(cp.local.center));
+                const auto turn = static_cast<uint32_t>(t->turnStamp());
+                // Not turned since: the basis built then is what building it again would give.
+                if (cp.basisKnown && turn == cp.turn) {
+                    cp.object->setWorldTransform(btTransform(cp.object->getWorldTransform().getBasis(), at));
+                } else {
+                    cp.object->setWorldTransform(btTransform(Bt(t->rotation()), at));
+                    cp.basisKnown = true;
+                    cp.turn = turn;
+                }
                 _world->updateSingleAabb(cp.object);
             } else if (cp.body && cp.childIndex >= 0 && !cp.body->compoundDirty && cp.transform != cp.body->transform) {
                 // (A solid on the body's own transform keeps its pose in the body while its
@@ -694,6 +727,7 @@ void PhysicsWorldImpl::SyncCollider(ColliderProxy& cp, bool reattach) {
         Attach(cp, bp);
     } else if (cp.inWorld) {
         cp.object->setWorldTransform(btTransform(Bt(cp.world.rotation), Bt(cp.world.center)));
+        cp.basisKnown = false;
         _world->updateSingleAabb(cp.object);
     } else if (cp.body && cp.childIndex >= 0 && !cp.body->compoundDirty) {
         CheckPoseInBody(cp);
@@ -724,7 +758,13 @@ void PhysicsWorldImpl::SyncBodies() {
         uint64_t stamp = bp.transform->changeStamp();
         if (stamp == bp.stamp) continue;
         bp.stamp = stamp;
-        btTransform pose = BodyPose(bp);
+        // Bullet never turns a kinematic body itself, so while its transform has not turned the
+        // basis built last time stands (the same floats as building it again).
+        const auto turn = static_cast<uint32_t>(bp.transform->turnStamp());
+        const bool sameBasis = bp.kinematic && bp.basisKnown && turn == bp.turn;
+        btTransform pose = sameBasis ? BodyPose(bp, bp.body->getWorldTransform().getBasis()) : BodyPose(bp);
+        bp.basisKnown = bp.kinematic;
+        bp.turn = turn;
         bp.body->setWorldTransform(pose);
         // Kinematic bodies keep their last step's pose as the start of this one, so Bullet
         // derives the velocity that pushes dynamic bodies; a dynamic body moved by hand jumps.
@@ -783,9 +823,29 @@ int PhysicsWorldImpl::ColliderIdOf(const btCollisionObject* o, int childIndex) {
     return cp ? cp->id : 0;
 }
 
-TriggerPair PhysicsWorldImpl::NewPair(uint64_t key, const TriggerContact& c) {
-    ColliderProxy* a = ColliderOf(c.o0, c.index0);
-    ColliderProxy* b = ColliderOf(c.o1, c.index1);
+namespace {
+// The compound child indices of the manifold's first penetrating point; false if none.
+bool FirstPenetration(const btPersistentManifold* m, int& index0, int& index1) {
+    const int points = m->getNumContacts();
+    for (int k = 0; k < points; ++k) {
+        const btManifoldPoint& pt = m->getContactPoint(k);
+        if (pt.getDistance() < 0) {
+            index0 = pt.m_index0;
+            index1 = pt.m_index1;
+            return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
+// Only new pairs look at their colliders: the manifold is read again for them.
+TriggerPair PhysicsWorldImpl::NewPair(uint64_t key, int manifold) const {
+    const btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(manifold);
+    int index0 = -1, index1 = -1;
+    FirstPenetration(m, index0, index1);
+    ColliderProxy* a = ColliderOf(m->getBody0(), index0);
+    ColliderProxy* b = ColliderOf(m->getBody1(), index1);
     if (a->id > b->id) std::swap(a, b);  // older collider's side first
     return {key, a->collider, b->collider, true, false};
 }
@@ -793,32 +853,23 @@ TriggerPair PhysicsWorldImpl::NewPair(uint64_t key, const TriggerContact& c) {
 void PhysicsWorldImpl::CollectPairs() {
     // Read from the Bullet objects alone (flags and ids beside the user pointer); proxies are
     // looked at only for pairs that are new this step.
-    _current.clear();
     _touching.clear();
-    int n = _dispatcher->getNumManifolds();
+    const int n = _dispatcher->getNumManifolds();
+    btPersistentManifold* const* manifolds = n > 0 ? _dispatcher->getInternalManifoldPointer() : nullptr;
     for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
+        const btPersistentManifold* m = manifolds[i];
         // The manifold's own points first: most pairs near each other do not touch.
-        int points = m->getNumContacts();
-        int idx0 = -2, idx1 = -2;
-        for (int k = 0; k < points; ++k) {
-            const btManifoldPoint& pt = m->getContactPoint(k);
-            if (pt.getDistance() < 0) {
-                idx0 = pt.m_index0;
-                idx1 = pt.m_index1;
-                break;
-            }
-        }
-        if (idx0 == -2) continue;
+        int idx0, idx1;
+        if (!FirstPenetration(m, idx0, idx1)) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
         if (!((o0->getUserIndex2() | o1->getUserIndex2()) & TAG_TRIGGER)) continue;
-        if (!WantPair(o0, o1)) continue;
+        // Every manifold here is wanted under today's rules: pairs enter the cache through the
+        // filter, and a step that may follow a change of rules clears the manifolds of pairs
+        // no longer wanted (NearCallback), so those have no points.
         int id0 = ColliderIdOf(o0, idx0), id1 = ColliderIdOf(o1, idx1);
         if (!id0 || !id1) continue;
-        const uint64_t key = PairKey(id0, id1);
-        _touching.push_back({key, static_cast<uint32_t>(_current.size())});
-        _current.push_back({o0, o1, idx0, idx1});
+        _touching.push_back({PairKey(id0, id1), i});
     }
     // Sorted as small key and index pairs; the contacts are looked at only for new pairs.
     std::sort(_touching.begin(), _touching.end(), [](const TouchKey& x, const TouchKey& y) { return x.key < y.key; });
@@ -833,11 +884,11 @@ void PhysicsWorldImpl::CollectPairs() {
             if (_pairs[i].alive && _pairs[i].announced) _exits.push_back(_pairs[i]);
             ++i;
         } else if (i == _pairs.size() || now[j].key < _pairs[i].key) {
-            _merged.push_back(NewPair(now[j].key, _current[now[j].index]));
+            _merged.push_back(NewPair(now[j].key, now[j].manifold));
             for (uint64_t key = now[j].key; j < now.size() && now[j].key == key;) ++j;
         } else {
             // Ids are never reused, so a live pair with this key names the same two colliders.
-            _merged.push_back(_pairs[i].alive ? _pairs[i] : NewPair(now[j].key, _current[now[j].index]));
+            _merged.push_back(_pairs[i].alive ? _pairs[i] : NewPair(now[j].key, now[j].manifold));
             for (uint64_t key = now[j].key; j < now.size() && now[j].key == key;) ++j;
             ++i;
         }
@@ -994,7 +1045,13 @@ void PhysicsWorldImpl::IgnoreLayerCollision(int a, int b, bool ignore) {
     }
     _anyIgnored = false;
     for (uint32_t m : _ignore) _anyIgnored = _anyIgnored || m != 0;
+    LayerRulesChanged();
     _recheckPairs = true;
+}
+
+void PhysicsWorldImpl::LayerRulesChanged() {
+    _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(_anyIgnored ? _layerFilter.get() : _filter.get());
+    static_cast<Dispatcher&>(*_dispatcher).SetLayered(_anyIgnored);
 }
 
 bool PhysicsWorldImpl::LayersIgnored(int a, int b) const {

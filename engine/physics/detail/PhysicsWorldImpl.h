@@ -51,7 +51,8 @@ struct alignas(64) ColliderProxy : PhysObject {
     bool trigger = false;               // as built
     bool inWorld = false;
     bool worldStale = false;            // `world` lags the last move (see PhysicsWorldImpl::ShapeNow)
-    int childIndex = -1;                // in the body's compound
+    bool basisKnown = false;            // `object`'s basis was built from the rotation at `turn`
+    uint32_t turn = 0;                  // the transform's turn stamp then (low bits: it grows by few a step)
     uint32_t slot = 0;
     const Transform* transform = nullptr;
     uint64_t foundEpoch = 0;
@@ -59,6 +60,7 @@ struct alignas(64) ColliderProxy : PhysObject {
     Vector3 scale;                      // the transform's lossy scale at the last full read
     LocalShape local;                   // the collider's settings at its last full read (centre first)
 
+    int childIndex = -1;                // in the body's compound
     Vector3 localPosition;              // compound children: pose relative to the body's transform
     Quaternion localRotation;
     BodyProxy* body = nullptr;          // the body it belongs to (solid child or following trigger)
@@ -82,7 +84,9 @@ struct alignas(64) BodyProxy : PhysObject {
     bool inWorld = false;
     bool teleport = true;                // next pose read jumps (no kinematic velocity)
     bool kinematic = false;              // rb's, as last applied to the Bullet body
+    bool basisKnown = false;             // a kinematic body's basis was built from the rotation at `turn`
     int tag = 0;                         // names the body on Bullet objects (never 0, never reused)
+    uint32_t turn = 0;
     const Transform* transform = nullptr;  // rb's
     uint64_t stamp = 0;
     btRigidBody* body = nullptr;         // from the world's slab
@@ -100,13 +104,6 @@ struct TriggerPair {
     Collider* b;
     bool alive;
     bool announced;
-};
-
-// A touching manifold this step, before it is known whether its pair is new.
-struct TriggerContact {
-    const btCollisionObject* o0;
-    const btCollisionObject* o1;
-    int index0, index1;  // compound child indices of the penetrating point
 };
 
 class PhysicsWorldImpl {
@@ -144,16 +141,21 @@ public:
     static const WorldShape& ShapeNow(ColliderProxy& cp);
     static WorldShape WorldOf(const LocalShape& l, const Transform* t, int shapeType);
 
-    // Asked for every overlapping pair in every step, so it stays inline.
-    bool WantPair(const btCollisionObject* oa, const btCollisionObject* ob) const {
+    // Asked for every overlapping pair in every step, so they stay inline. The tags alone decide
+    // unless some layer pair is ignored; the filter and the dispatcher know which case holds, so
+    // the common one reads nothing but the two objects.
+    static bool WantByTags(const btCollisionObject* oa, const btCollisionObject* ob) {
         const int ba = oa->getUserIndex(), bb = ob->getUserIndex();
-        const int fa = oa->getUserIndex2(), fb = ob->getUserIndex2();
+        const int f = oa->getUserIndex2() | ob->getUserIndex2();
         if (ba && ba == bb) return false;  // parts of one body
-        if ((fa | fb) & TAG_NO_SOLIDS) return false;
-        if (_anyIgnored && LayersIgnoredFor(oa, ob)) return false;
-        if ((fa | fb) & TAG_TRIGGER) return ba || bb;  // a trigger needs a body on one side
-        return ((fa | fb) & TAG_DYNAMIC) != 0;           // solids meet only where one is dynamic
+        if (f & TAG_NO_SOLIDS) return false;
+        if (f & TAG_TRIGGER) return ba || bb;  // a trigger needs a body on one side
+        return (f & TAG_DYNAMIC) != 0;         // solids meet only where one is dynamic
     }
+    bool WantPair(const btCollisionObject* oa, const btCollisionObject* ob) const {
+        return WantByTags(oa, ob) && !(_anyIgnored && LayersIgnoredFor(oa, ob));
+    }
+    bool LayersIgnoredFor(const btCollisionObject* a, const btCollisionObject* b) const;
     btManifoldArray& scratchManifolds() { return _manifolds; }
     // Whether this step's pairs must be asked the rules again: a tag or layer rule changed, or
     // the last step that asked found a pair no longer wanted. Layers are not watched, so with
@@ -165,7 +167,7 @@ public:
 
 private:
     int LayerOf(const btCollisionObject* o) const;
-    bool LayersIgnoredFor(const btCollisionObject* a, const btCollisionObject* b) const;
+    void LayerRulesChanged();
     Rigidbody* FindBodyFor(Collider* c) const;
     void Detach(ColliderProxy& cp);
     void FreeProxy(ColliderProxy* cp);
@@ -179,20 +181,19 @@ private:
     void ApplyMassProps(BodyProxy& bp);
     std::shared_ptr<btCollisionShape> ShapeFor(const WorldShape& w, Vector3 params);
     btTransform BodyPose(const BodyProxy& bp) const;
+    // The same with the basis already built from the transform's rotation.
+    btTransform BodyPose(const BodyProxy& bp, const btMatrix3x3& basis) const;
     void CollectPairs();
     static ColliderProxy* ColliderOf(const btCollisionObject* o, int childIndex);
     static int ColliderIdOf(const btCollisionObject* o, int childIndex);
-    static TriggerPair NewPair(uint64_t key, const TriggerContact& c);
+    TriggerPair NewPair(uint64_t key, int manifold) const;
     void Deliver(Collider* self, Collider* other, bool enter);
     void SyncCollider(ColliderProxy& cp, bool reattach);
     static void CheckPoseInBody(ColliderProxy& cp);
     void TagBody(BodyProxy& bp);
     void SyncBodies();
-    void Mark(const ColliderProxy& cp) {
-        size_t word = cp.slot / 64;
-        if (word >= _marked.size()) _marked.resize(word + 1, 0);
-        _marked[word] |= uint64_t{1} << (cp.slot % 64);
-    }
+    // _marked has a word for every slot in use (grown as colliders are added).
+    void Mark(const ColliderProxy& cp) { _marked[cp.slot / 64] |= uint64_t{1} << (cp.slot % 64); }
     uint32_t WatchTransform(Transform* t, ColliderProxy* cp);
     void Unwatch(ColliderProxy& cp);
 
@@ -205,7 +206,8 @@ private:
     std::unique_ptr<btDefaultCollisionConfiguration> _config;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
     std::unique_ptr<btDbvtBroadphase> _broadphase;
-    std::unique_ptr<btOverlapFilterCallback> _filter;
+    std::unique_ptr<btOverlapFilterCallback> _filter;        // by tags alone
+    std::unique_ptr<btOverlapFilterCallback> _layerFilter;   // tags and layers
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
     std::unique_ptr<btDiscreteDynamicsWorld> _world;
 
@@ -213,12 +215,17 @@ private:
     // Colliders to look at in the next sync, one bit per slot (so they are taken in slot order):
     // stale ones, and those whose transform reported a change into _moved.
     std::vector<uint64_t> _marked;
-    // Most transforms carry one collider: it is kept in the entry, further ones beside it.
+    // Most transforms carry one collider: it is kept in the watch's head, further ones beside it.
+    // The heads are all a sync reads per moved transform, so they lie apart from the rest.
+    struct WatchHead {
+        ColliderProxy* first = nullptr;
+        uint32_t more = 0;  // how many colliders the watch's `more` holds
+    };
     struct MoveWatch {
         Ref<Transform> transform;
-        ColliderProxy* first = nullptr;
         std::vector<ColliderProxy*> more;
     };
+    std::vector<WatchHead> _watchHeads;
     std::vector<MoveWatch> _watches;
     std::vector<uint32_t> _freeWatches;
     MoveList _moved;
@@ -241,9 +248,8 @@ private:
     std::vector<TriggerPair> _pairs;     // sorted by key; dead ones dropped at the next step
     struct TouchKey {
         uint64_t key;
-        uint32_t index;  // in _current
+        int manifold;  // the dispatcher's index of the touching manifold
     };
-    std::vector<TriggerContact> _current;
     std::vector<TouchKey> _touching;
     std::vector<TriggerPair> _merged;
     std::vector<TriggerPair> _exits;

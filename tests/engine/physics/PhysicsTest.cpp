@@ -168,6 +168,49 @@ TEST_F(PhysicsTest, KinematicBodyMovedByItsTransformEntersAndExitsPiecesInTheRig
     }
 }
 
+// Moves alone keep a pose's rotation; a turn of the body, or of the trigger alone, must still
+// reach the collision world after any number of moves.
+TEST_F(PhysicsTest, KinematicBodyAndItsTriggerTurnWithTheirTransformsBetweenMoves) {
+    // The body's solid is long along x, its trigger long along z: pieceX lies on the x axis,
+    // pieceZ on the z axis, each reached by whichever collider points its way.
+    auto* mover = Make("mover", {0, 0, 0});
+    mover->SetSize({3, 0.2f, 0.2f});
+    mover->gameObject()->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    auto* arm = Make("arm", {0, 0, 0}, true, mover->transform());
+    arm->SetSize({0.2f, 0.2f, 3});
+    Make("pieceX", {1.2f, 0, 0}, true)->SetSize({0.5f, 0.5f, 0.5f});
+    Make("pieceZ", {0, 0, 1.2f}, true)->SetSize({0.5f, 0.5f, 0.5f});
+    Transform* t = mover->transform();
+    FixedStep();
+    const Strings start = {"arm enter pieceZ", "mover enter pieceX", "mover enter pieceZ", "pieceX enter mover",
+                           "pieceZ enter arm"};
+    EXPECT_EQ(TakeEvents(), start);
+    // Sliding up and down within the pieces' reach changes nothing.
+    for (int i = 1; i <= 4; ++i) {
+        t->SetPosition({0, 0.02f * (i % 3), 0});
+        FixedStep();
+        EXPECT_TRUE(TakeEvents().empty()) << "move " << i;
+    }
+    // A quarter turn swaps which collider reaches which piece.
+    t->SetRotation(Quaternion::Euler(0, 90, 0));
+    FixedStep();
+    const Strings swapped = {"arm enter pieceX", "arm exit pieceZ", "mover enter pieceX", "mover enter pieceZ",
+                             "mover exit pieceX", "mover exit pieceZ", "pieceX enter arm", "pieceX exit mover",
+                             "pieceZ enter mover", "pieceZ exit arm"};
+    EXPECT_EQ(TakeEvents(), swapped);
+    for (int i = 1; i <= 3; ++i) {
+        t->SetPosition({0, 0.02f * i, 0});
+        FixedStep();
+        EXPECT_TRUE(TakeEvents().empty()) << "turned, move " << i;
+    }
+    // The trigger turned back on its own: it leaves pieceX for pieceZ, where the body already is.
+    arm->transform()->SetLocalRotation(Quaternion::Euler(0, -90, 0));
+    FixedStep();
+    const Strings armBack = {"arm enter pieceZ", "arm exit pieceX", "mover enter pieceZ", "mover exit pieceX",
+                             "pieceX exit arm", "pieceZ enter arm"};
+    EXPECT_EQ(TakeEvents(), armBack);
+}
+
 namespace {
 // Attached only as a ready-made component, so its type is first met at run time.
 struct AttachedLog : Component {

@@ -49,9 +49,19 @@ public:
     Vector3 localEulerAngles() const { return _localRotation.eulerAngles(); }
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
-    Vector3 position() const;
-    Quaternion rotation() const;
-    Vector3 lossyScale() const;
+    // Always inline: the physics sync reads these for every moved collider, and a call to a
+    // shared library's copy of them goes through its PLT.
+    [[gnu::always_inline]] Vector3 position() const { return localToWorldMatrix().GetPosition(); }
+    [[gnu::always_inline]] Quaternion rotation() const {
+        Quaternion q = _localRotation;
+        for (const Transform* p = _parent; p; p = p->_parent) q = p->_localRotation * q;
+        return q;
+    }
+    [[gnu::always_inline]] Vector3 lossyScale() const {
+        Vector3 s = _localScale;
+        for (const Transform* p = _parent; p; p = p->_parent) s = Vector3::Scale(p->_localScale, s);
+        return s;
+    }
     void SetPosition(Vector3 p);
     void SetRotation(Quaternion q);
     void SetPositionAndRotation(Vector3 p, Quaternion q);
@@ -62,9 +72,9 @@ public:
     Vector3 right() const { return rotation() * Vector3::right(); }
     Vector3 up() const { return rotation() * Vector3::up(); }
 
-    const Matrix4x4& localToWorldMatrix() const;
+    [[gnu::always_inline]] const Matrix4x4& localToWorldMatrix() const { return _dirty ? UpdateWorld() : _world; }
     Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
-    Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
+    [[gnu::always_inline]] Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
     Vector3 InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
     Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
     Vector3 InverseTransformDirection(Vector3 d) const { return Quaternion::Inverse(rotation()) * d; }
@@ -75,6 +85,9 @@ public:
     // Grows whenever this transform's world pose may have changed (own change or an ancestor's);
     // compare against a stored value to see whether to re-read the pose.
     uint64_t changeStamp() const { return _stamp; }
+    // Grows whenever this transform's world rotation may have changed (its own local rotation, an
+    // ancestor's, or its parent); a move or a resize leaves it. Never 0.
+    uint64_t turnStamp() const { return _turnStamp; }
 
     // One observer (the physics scene) may hear of changes instead of polling every transform:
     // the first change in each round of `list` appends `index` to it. nullptr stops it.
@@ -91,8 +104,10 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
-    void MarkDirty();
+    // `turned`: the world rotation may have changed too.
+    void MarkDirty(bool turned);
     void DetachFromParent();
+    const Matrix4x4& UpdateWorld() const;
 
     // What a move writes first (MarkDirty down the tree).
     Transform* _parent = nullptr;
@@ -106,6 +121,7 @@ private:
     alignas(64) Vector3 _localPosition{};
     Quaternion _localRotation{};
     Vector3 _localScale{1, 1, 1};
+    uint64_t _turnStamp = 1;  // beside the local rotation: a sync that reads one reads the other
     alignas(64) mutable Matrix4x4 _world;
 };
 
