@@ -30,6 +30,13 @@ constexpr std::chrono::milliseconds BUILDS{30};
 // writes on a thread of its own): drawn again here no sooner than this.
 constexpr std::chrono::milliseconds SETTLE{10};
 
+// Threads that draw ahead at once. Each has a context of its own (the driver's per-context state
+// and compiler memory, 3-4 MB resident while it builds): a first launch of level 20 peaks at about
+// 189 MB with three, 197-203 with four and 210-219 with fourteen, while its first frame comes only
+// 10-40 ms later with three than with more.
+constexpr int MAX_THREADS = 3;
+int Threads() { return std::min(gpu::spareCores(), MAX_THREADS); }
+
 // The states of one warm-up, by program (a program is drawn on one thread at a time, and the
 // thread that started on a program keeps it while it has states: the variants it built in its
 // context serve the next ones). The first state drawn tells whether the driver has to build
@@ -246,7 +253,7 @@ void WarmUpShaders() {
         const std::vector<gpu::DrawState> variants = detail::VariantStates(w.variants);
         w.variants.clear();
         if (!variants.empty()) {
-            Replays replays(start, gpu::spareCores(), false, Programs(variants));
+            Replays replays(start, Threads(), false, Programs(variants));
             for (const gpu::DrawState& s : variants) replays.Add(s);
             w.states += replays.Finish();
         }
@@ -256,7 +263,7 @@ void WarmUpShaders() {
     w.generation = gpu::generation();
 
     // A shader loaded so far is a program the frame draws with, more or less (the UI has its own).
-    auto replays = std::make_shared<Replays>(start, gpu::spareCores(), !w.evenIfCached, ctx.shaders.size() + 1);
+    auto replays = std::make_shared<Replays>(start, Threads(), !w.evenIfCached, ctx.shaders.size() + 1);
     gpu::BeginRecording([&replays](const gpu::DrawState& s) { replays->Add(s); });
     w.rehearsing = true;
     Runtime::Get().RunPhase(FramePhase::Render);
