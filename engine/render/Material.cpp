@@ -12,14 +12,16 @@ Material::Material(std::shared_ptr<Shader> shader) : _shader(std::move(shader)) 
 Material::Material(const std::string& shaderName) : _shader(Shader::Find(shaderName)) {}
 
 void Material::Set(int id, const ShaderValue& v) {
-    // A texture may switch a keyword (see Shader's keywords).
-    if (v.type == ShaderValue::Type::Texture || v.type == ShaderValue::Type::None) _bitsFor = nullptr;
+    // A texture may switch a keyword (see Shader's keywords): the bits are worked out again only
+    // when one comes, goes or changes, not when a draw sets the same one each frame.
+    const auto textural = [](const ShaderValue& x) { return x.type == ShaderValue::Type::Texture || x.type == ShaderValue::Type::None; };
     for (auto& p : _props)
         if (p.first == id) {
-            if (p.second.type == ShaderValue::Type::Texture) _bitsFor = nullptr;
+            if ((textural(p.second) || textural(v)) && (p.second.type != v.type || p.second.texture != v.texture)) _bitsFor = nullptr;
             p.second = v;
             return;
         }
+    if (textural(v)) _bitsFor = nullptr;
     _props.emplace_back(id, v);
 }
 
