@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -161,6 +162,52 @@ bool Program::Link(const std::string& vertexSource, const std::string& fragmentS
     GLuint prog = LinkProgram(vertexSource, fragmentSource, cacheDir, error);
     if (!prog) return false;
     Adopt(prog);
+    return true;
+}
+
+PendingLink::PendingLink(std::string vertexSource, std::string fragmentSource, std::string cacheDir)
+    : _vertex(std::move(vertexSource)), _fragment(std::move(fragmentSource)), _cacheDir(std::move(cacheDir)), _generation(generation()) {}
+
+PendingLink::~PendingLink() {
+    // Linked but never taken: deleted here, where the attached context is current, unless that
+    // context is gone.
+    std::unique_lock lock(_mutex);
+    _linked.wait(lock, [this] { return _step != Step::Linking; });
+    if (_step == Step::Linked && _program && _generation == generation() && active()) glDeleteProgram(_program);
+}
+
+void PendingLink::Run() {
+    {
+        std::lock_guard lock(_mutex);
+        if (_step != Step::Waiting) return;
+        _step = Step::Linking;
+    }
+    std::string error;
+    const GLuint program = LinkProgram(_vertex, _fragment, _cacheDir, error);
+    // Finished here before the attached context uses it.
+    glFinish();
+    std::lock_guard lock(_mutex);
+    _program = program;
+    _error = std::move(error);
+    _step = Step::Linked;
+    _linked.notify_all();
+}
+
+bool PendingLink::Take(Program& program, std::string& error) {
+    std::unique_lock lock(_mutex);
+    if (_step == Step::Waiting) {
+        _step = Step::Taken;
+        lock.unlock();
+        return program.Link(_vertex, _fragment, _cacheDir, error);
+    }
+    _linked.wait(lock, [this] { return _step == Step::Linked; });
+    _step = Step::Taken;
+    program.Release();
+    if (!_program || _generation != generation()) {
+        error = _program ? "the context went away" : _error;
+        return false;
+    }
+    program.Adopt(_program);
     return true;
 }
 

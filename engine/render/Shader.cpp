@@ -185,6 +185,7 @@ std::shared_ptr<Shader> Shader::Find(const std::string& name) {
         return nullptr;
     }
     cache[name] = shader;
+    detail::ShaderLoaded();
     return shader;
 }
 
@@ -363,14 +364,29 @@ Shader::Compiled& Shader::GetCompiled(int pass, uint32_t variant) {
     if (!slot) slot = std::make_unique<Compiled>();
     Compiled& c = *slot;
     if (c.program.live() || c.failed || !gpu::active()) return c;
-    std::string defs = "#version 300 es\n";
-    for (size_t i = 0; i < _keywords.size(); ++i)
-        if (variant & (1u << i)) defs += "#define " + _keywords[i] + " 1\n";
-    if (variant & ALPHA_CLIP) defs += "#define HF_ALPHA_CLIP 1\n";
-    if (variant & UNSHADOWED) defs += "#define HF_UNSHADOWED 1\n";
     std::string error;
-    if (!c.program.Link(defs + "#define VERTEX 1\n" + PRELUDE + p.vertex, defs + "#define FRAGMENT 1\n" + PRELUDE + p.fragment,
-                        PlayerPrefs::DataDir(), error)) {
+    bool linked = false;
+    if (c.ahead) {
+        if (detail::RenderContext::Get().warmUp.linkAhead) return c;  // still looking ahead
+        linked = c.ahead->Take(c.program, error);
+        c.ahead.reset();
+    } else {
+        std::string defs = "#version 300 es\n";
+        for (size_t i = 0; i < _keywords.size(); ++i)
+            if (variant & (1u << i)) defs += "#define " + _keywords[i] + " 1\n";
+        if (variant & ALPHA_CLIP) defs += "#define HF_ALPHA_CLIP 1\n";
+        if (variant & UNSHADOWED) defs += "#define HF_UNSHADOWED 1\n";
+        std::string vs = defs + "#define VERTEX 1\n" + PRELUDE + p.vertex, fs = defs + "#define FRAGMENT 1\n" + PRELUDE + p.fragment;
+        // The warm-up's first look at the frame: the program is linked on one of its threads
+        // while this one goes on; the pass is not drawn this time.
+        if (const auto& ahead = detail::RenderContext::Get().warmUp.linkAhead) {
+            c.ahead = std::make_shared<gpu::PendingLink>(std::move(vs), std::move(fs), PlayerPrefs::DataDir());
+            ahead([link = c.ahead] { link->Run(); });
+            return c;
+        }
+        linked = c.program.Link(vs, fs, PlayerPrefs::DataDir(), error);
+    }
+    if (!linked) {
         Log::Errorf("Shader \"{}\" pass {}: {}", _name, pass, error);
         c.failed = true;
         return c;

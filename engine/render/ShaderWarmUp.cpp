@@ -1,6 +1,7 @@
-// The first frame in a context, rehearsed: the render phase runs once with the GPU layer
-// recording instead of drawing, and every distinct draw state it asks for is drawn once into a
-// small target on shared contexts, in parallel, from the moment it is recorded; when the
+// The first frame in a context, rehearsed: a first look at the cameras' draws has the programs
+// they ask for linked on shared contexts in parallel, then the render phase runs once with the GPU
+// layer recording instead of drawing, and every distinct draw state it asks for is drawn once into
+// a small target on those contexts, in parallel, from the moment it is recorded; when the
 // rehearsal is done this thread helps, then draws on its own context what the others built (the
 // driver keeps part of each build per context), and then the render phase runs for real. See
 // engine/gpu/WarmUp.h.
@@ -8,8 +9,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <mutex>
+#include <utility>
 
 #include "engine/core/Runtime.h"
 #include "engine/gpu/WarmUp.h"
@@ -31,10 +34,14 @@ constexpr std::chrono::milliseconds BUILDS{30};
 constexpr std::chrono::milliseconds SETTLE{10};
 
 // Threads that draw ahead at once. Each has a context of its own (the driver's per-context state
-// and compiler memory, 3-4 MB resident while it builds): a first launch of level 20 peaks at about
-// 189 MB with three, 197-203 with four and 210-219 with fourteen, while its first frame comes only
-// 10-40 ms later with three than with more.
-constexpr int MAX_THREADS = 3;
+// and compiler memory, several MB resident while it builds; given back when the last one ends): a
+// first launch of level 20 in the game peaks at about 170 MB with three, 177 with four and 182
+// with six, and more than four bought no earlier first frame on a shared, busy machine.
+constexpr int MAX_THREADS = 4;
+// Started with the first shader loaded, so they have their contexts for the first look; the
+// others join as the rehearsal records programs (on a later launch the first draw tells the
+// driver has it all cached, and they are not made at all).
+constexpr size_t EARLY_THREADS = 2;
 int Threads() { return std::min(gpu::spareCores(), MAX_THREADS); }
 
 // The states of one warm-up, by program (a program is drawn on one thread at a time, and the
@@ -70,6 +77,20 @@ public:
         if (it == _programs.end()) it = _programs.insert(_programs.end(), Program{s.program});
         it->states.push_back(s);
         it->onMain.push_back(false);
+        StartWorkers();
+        _changed.notify_all();
+    }
+
+    // Starts the threads before there is anything to draw.
+    void Prepare() {
+        std::lock_guard lock(_mutex);
+        StartWorkers();
+    }
+
+    // A job for the first thread free, before any state (a program to link).
+    void Post(std::function<void()> job) {
+        std::lock_guard lock(_mutex);
+        _jobs.push_back(std::move(job));
         StartWorkers();
         _changed.notify_all();
     }
@@ -123,6 +144,8 @@ public:
         lock.lock();
         return _drawn;
     }
+
+    bool decides() const { return _decide; }
 
     bool stopped() {
         std::lock_guard lock(_mutex);
@@ -209,6 +232,15 @@ private:
         gpu::StateReplay replay;
         for (;;) {
             if (_probe == Probe::Stop) break;
+            if (!_jobs.empty()) {
+                std::function<void()> job = std::move(_jobs.front());
+                _jobs.pop_front();
+                lock.unlock();
+                job();
+                job = nullptr;
+                lock.lock();
+                continue;
+            }
             if (Program* p = Pending(false)) {
                 Draw(*p, replay, lock, false);
                 continue;
@@ -226,6 +258,7 @@ private:
     std::mutex _mutex;
     std::condition_variable _changed;
     std::deque<Program> _programs;  // in the order first recorded; references stay valid
+    std::deque<std::function<void()>> _jobs;
     std::vector<std::thread> _threads;
     Probe _probe = Probe::Pending;
     bool _closed = false, _joining = false, _starting = false, _noContexts = false;
@@ -245,7 +278,10 @@ void WarmUpShaders() {
     auto& w = ctx.warmUp;
     w.stopped.reset();
     const gpu::SharedContextStarter& start = gpu::sharedContextStarter();
-    if (!w.enabled || !start || !gpu::active()) return;
+    if (!w.enabled || !start || !gpu::active()) {
+        w.stopped = std::exchange(w.early, nullptr);
+        return;
+    }
     if (w.generation == gpu::generation()) {
         // The frame after the first: the variants its draws may switch to mid-play (kept off the
         // first frame, whose start they would delay).
@@ -262,10 +298,21 @@ void WarmUpShaders() {
     }
     w.generation = gpu::generation();
 
+    // The threads started when the shaders were loaded, unless they were started for another
+    // context or to other settings (let go at the next frame, like a stopped warm-up).
+    std::shared_ptr<Replays> replays = std::static_pointer_cast<Replays>(std::exchange(w.early, nullptr));
+    if (replays && (w.earlyGeneration != w.generation || replays->decides() == w.evenIfCached)) w.stopped = std::exchange(replays, nullptr);
     // A shader loaded so far is a program the frame draws with, more or less (the UI has its own).
-    auto replays = std::make_shared<Replays>(start, Threads(), !w.evenIfCached, ctx.shaders.size() + 1);
+    if (!replays) replays = std::make_shared<Replays>(start, Threads(), !w.evenIfCached, ctx.shaders.size() + 1);
     gpu::BeginRecording([&replays](const gpu::DrawState& s) { replays->Add(s); });
     w.rehearsing = true;
+    // A first look at the cameras' draws hands the programs they ask for to the threads, to be
+    // linked in parallel (it draws only with those already linked); then the whole render phase
+    // takes them and records every draw.
+    w.linkAhead = [&replays](std::function<void()> job) { replays->Post(std::move(job)); };
+    detail::RenderFrame();
+    w.linkAhead = nullptr;
+    ctx.pipeline.shadowCache.valid = false;
     Runtime::Get().RunPhase(FramePhase::Render);
     w.rehearsing = false;
     std::vector<gpu::DrawState> states = gpu::EndRecording();
@@ -277,6 +324,20 @@ void WarmUpShaders() {
     gpu::ForgetState();
 }
 
+}  // namespace
+
+void detail::ShaderLoaded() {
+    auto& w = RenderContext::Get().warmUp;
+    const gpu::SharedContextStarter& start = gpu::sharedContextStarter();
+    if (!w.enabled || !start || !gpu::active() || w.generation == gpu::generation() || w.early) return;
+    // A few threads to link the first programs; more join as the frame's draws show programs.
+    auto replays = std::make_shared<Replays>(start, Threads(), !w.evenIfCached, EARLY_THREADS);
+    replays->Prepare();
+    w.early = std::move(replays);
+    w.earlyGeneration = gpu::generation();
+}
+
+namespace {
 const bool g_registered = [] {
     Runtime::RegisterModule("shader warm-up", [](Runtime& rt) {
         // Last before the render phase, when the frame's scene is what the render will draw.

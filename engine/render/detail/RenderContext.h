@@ -3,6 +3,7 @@
 // mesh caches, shared materials and the GPU objects made for them. The runtime creates it with
 // the module and destroys it (and every GPU object in it) with itself, so two runtimes one after
 // another share nothing.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -90,8 +91,18 @@ public:
         // A warm-up that stopped early, whose threads may still be making their contexts: let
         // go (joined) at the next frame rather than waited for before the first.
         std::shared_ptr<void> stopped;
+        // Started with the first shader loaded in a context, so its threads have their contexts
+        // by the time the first frame is rehearsed.
+        std::shared_ptr<void> early;
+        unsigned earlyGeneration = 0;
+        // Set while the warm-up looks ahead at the frame: runs a job (a program's link) on one
+        // of its threads.
+        std::function<void(std::function<void()>)> linkAhead;
     } warmUp;
 };
+
+// A shader was loaded: the first in a context starts the warm-up's threads.
+void ShaderLoaded();
 
 // The draws of `states` again with each sibling variant of their programs (Shader::Siblings)
 // not among them; compiles those programs.

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "engine/core/GameObject.h"
+#include "engine/gpu/Program.h"
 #include "engine/gpu/WarmUp.h"
 #include "engine/platform/GLContext.h"
 #include "engine/render/Camera.h"
@@ -162,4 +165,42 @@ TEST(ShaderWarmUp, VariantsAreDrawnAheadAtTheSecondFrame) {
     EXPECT_GT(warmed[1][1], warmed[1][0]) << "the lit draws' unshadowed or shadowed variants";
     EXPECT_EQ(warmed[0][1], 0);
     EXPECT_EQ(second[1].rgba, second[0].rgba);
+}
+
+// A program linked ahead on another thread's shared context is taken here as a working program;
+// one no thread has started on is linked here instead (and the thread, coming later, leaves it);
+// a link that fails says why either way.
+TEST(ShaderWarmUp, ProgramsLinkedAheadAreTakenOrLinkedHere) {
+    auto context = CreateOffscreenContext({.width = W, .height = H});
+    if (!context) GTEST_SKIP() << "offscreen GL not available";
+    const std::string vs = "#version 300 es\nin vec4 a_pos;\nvoid main() { gl_Position = a_pos; }\n";
+    const std::string fs = "#version 300 es\nprecision mediump float;\nuniform vec4 u_color;\nout vec4 o;\nvoid main() { o = u_color; }\n";
+    const std::string broken = "#version 300 es\nvoid main() { o = 1; }\n";
+    auto onSharedContext = [](const std::function<void()>& job) {
+        std::thread t = gpu::sharedContextStarter()([&job](bool ok) {
+            EXPECT_TRUE(ok);
+            if (ok) job();
+        });
+        t.join();
+    };
+    struct Case {
+        const char* what;
+        bool ahead, links;
+    } cases[] = {{"linked ahead", true, true}, {"linked here", false, true}, {"failed ahead", true, false}, {"failed here", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gpu::PendingLink link(vs, c.links ? fs : broken, "");
+        if (c.ahead) onSharedContext([&link] { link.Run(); });
+        gpu::Program program;
+        std::string error;
+        EXPECT_EQ(link.Take(program, error), c.links);
+        if (!c.ahead) onSharedContext([&link] { link.Run(); });
+        if (c.links) {
+            EXPECT_TRUE(program.live());
+            EXPECT_GE(program.Location("u_color"), 0);
+        } else {
+            EXPECT_FALSE(program.live());
+            EXPECT_EQ(error.rfind("fragment: ", 0), 0u) << error;
+        }
+    }
 }

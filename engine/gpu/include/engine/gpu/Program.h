@@ -1,5 +1,7 @@
 #pragma once
 // A linked GLSL ES program, its uniforms and their values.
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,33 @@ public:
     static void Set(int location, const Vector4& v);
     static void Set(int location, const Matrix4x4& m);
     static void SetInt(int location, int v);
+
+private:
+    friend class PendingLink;
+};
+
+// A link another thread may do ahead, on a context sharing objects with the attached one (GLSL
+// compiling and linking is the driver's CPU work, so programs a frame will ask for can be linked
+// in parallel). The attached context's thread then takes the program, waiting for a link under
+// way, or links it itself when no thread has started on it.
+class PendingLink {
+public:
+    PendingLink(std::string vertexSource, std::string fragmentSource, std::string cacheDir);
+    ~PendingLink();
+    PendingLink(const PendingLink&) = delete;
+    PendingLink& operator=(const PendingLink&) = delete;
+    // On the other thread (its shared context current): links, unless it was taken first.
+    void Run();
+    // On the attached context's thread: as Program::Link, with the link done ahead if it was.
+    bool Take(Program& program, std::string& error);
+
+private:
+    enum class Step { Waiting, Linking, Linked, Taken };
+    std::mutex _mutex;
+    std::condition_variable _linked;
+    Step _step = Step::Waiting;
+    std::string _vertex, _fragment, _cacheDir, _error;
+    unsigned _program = 0, _generation = 0;
 };
 
 }  // namespace engine::gpu

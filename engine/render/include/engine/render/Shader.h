@@ -113,6 +113,7 @@ public:
         gpu::Program program;
         bool failed = false;
         std::vector<Uniform> uniforms;
+        std::shared_ptr<gpu::PendingLink> ahead;  // being linked on another thread
     };
     Compiled& GetCompiled(int pass, uint32_t variant = 0);
     // Every variant a draw of `pass` with `variant` may switch to at run time: the keywords a
