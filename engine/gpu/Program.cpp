@@ -193,12 +193,17 @@ void PendingLink::Run() {
     _linked.notify_all();
 }
 
-bool PendingLink::Take(Program& program, std::string& error) {
+bool PendingLink::Take(Program& program, std::string& error, const std::function<bool()>& help) {
     std::unique_lock lock(_mutex);
     if (_step == Step::Waiting) {
         _step = Step::Taken;
         lock.unlock();
         return program.Link(_vertex, _fragment, _cacheDir, error);
+    }
+    for (bool helping = static_cast<bool>(help); helping && _step == Step::Linking;) {
+        lock.unlock();
+        helping = help();
+        lock.lock();
     }
     _linked.wait(lock, [this] { return _step == Step::Linked; });
     _step = Step::Taken;

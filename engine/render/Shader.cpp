@@ -368,7 +368,7 @@ Shader::Compiled& Shader::GetCompiled(int pass, uint32_t variant) {
     bool linked = false;
     if (c.ahead) {
         if (detail::RenderContext::Get().warmUp.linkAhead) return c;  // still looking ahead
-        linked = c.ahead->Take(c.program, error);
+        linked = c.ahead->Take(c.program, error, detail::RenderContext::Get().warmUp.helpAhead);
         c.ahead.reset();
     } else {
         std::string defs = "#version 300 es\n";

@@ -87,6 +87,17 @@ public:
         StartWorkers();
     }
 
+    // On this thread: one job no thread has taken yet; false when there is none.
+    bool RunJob() {
+        std::unique_lock lock(_mutex);
+        if (_jobs.empty()) return false;
+        std::function<void()> job = std::move(_jobs.front());
+        _jobs.pop_front();
+        lock.unlock();
+        job();
+        return true;
+    }
+
     // A job for the first thread free, before any state (a program to link).
     void Post(std::function<void()> job) {
         std::lock_guard lock(_mutex);
@@ -313,7 +324,10 @@ void WarmUpShaders() {
     detail::RenderFrame();
     w.linkAhead = nullptr;
     ctx.pipeline.shadowCache.valid = false;
+    // Waiting for a program another thread is linking, this one links those still waiting.
+    w.helpAhead = [&replays] { return replays->RunJob(); };
     Runtime::Get().RunPhase(FramePhase::Render);
+    w.helpAhead = nullptr;
     w.rehearsing = false;
     std::vector<gpu::DrawState> states = gpu::EndRecording();
     // The rehearsal took the shadow casters for what the map holds; it drew nothing.

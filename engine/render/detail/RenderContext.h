@@ -98,6 +98,9 @@ public:
         // Set while the warm-up looks ahead at the frame: runs a job (a program's link) on one
         // of its threads.
         std::function<void(std::function<void()>)> linkAhead;
+        // Set while the rehearsal takes those programs: runs one job still waiting for a thread
+        // here instead (false when there is none).
+        std::function<bool()> helpAhead;
     } warmUp;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // A linked GLSL ES program, its uniforms and their values.
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -62,7 +63,9 @@ public:
     // On the other thread (its shared context current): links, unless it was taken first.
     void Run();
     // On the attached context's thread: as Program::Link, with the link done ahead if it was.
-    bool Take(Program& program, std::string& error);
+    // While another thread is still linking it, `help` (when given) is called to do other work
+    // here, until it says there is none.
+    bool Take(Program& program, std::string& error, const std::function<bool()>& help = {});
 
 private:
     enum class Step { Waiting, Linking, Linked, Taken };
