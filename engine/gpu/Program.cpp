@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <thread>
 #include <utility>
 
 #include <fmt/format.h>
@@ -61,8 +63,9 @@ void StoreCached(const std::string& path, GLuint prog) {
     if (len <= 0) return;
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    // Written aside and renamed, so a crash never leaves half a binary under the real name.
-    std::string tmp = path + ".tmp";
+    // Written aside and renamed, so a crash never leaves half a binary under the real name (aside
+    // per thread: programs are also linked on the warm-up's threads).
+    std::string tmp = fmt::format("{}.{:x}.tmp", path, std::hash<std::thread::id>{}(std::this_thread::get_id()));
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         uint32_t head[2] = {CACHE_MAGIC, format};
