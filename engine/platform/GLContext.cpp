@@ -2,12 +2,9 @@
 #include <EGL/eglext.h>
 #include <GLES3/gl3.h>
 
-#include <malloc.h>
 #include <sched.h>
 
 #include <algorithm>
-#include <atomic>
-#include <memory>
 #include <thread>
 #include <vector>
 
@@ -57,8 +54,6 @@ public:
     int w = 0, h = 0, samples = 1;
     GLuint fbo = 0, colorRb = 0, depthRb = 0, resolveFbo = 0, resolveRb = 0;
     FrameFences fences;
-    // Threads with shared contexts still running.
-    std::shared_ptr<std::atomic<int>> sharedThreads = std::make_shared<std::atomic<int>>(0);
 
     ~OffscreenContext() override {
         Graphics::DetachContext();
@@ -111,8 +106,7 @@ public:
     // job on a thread of its own with a context sharing this one's objects current
     // (job(false) when it cannot be made).
     std::thread StartShared(std::function<void(bool)> job) {
-        ++*sharedThreads;
-        return std::thread([display = display, config = config, context = context, running = sharedThreads, job = std::move(job)] {
+        return std::thread([display = display, config = config, context = context, job = std::move(job)] {
             const EGLint attribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
             EGLContext shared = eglCreateContext(display, config, context, attribs);
             const bool current = shared != EGL_NO_CONTEXT && eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, shared);
@@ -122,10 +116,6 @@ public:
                 eglDestroyContext(display, shared);
             }
             eglReleaseThread();
-            // The driver's builds on these threads freed tens of megabytes that would otherwise
-            // stay resident in their heaps for the rest of the run: the last one out gives them
-            // back.
-            if (--*running == 0) malloc_trim(0);
         });
     }
 

@@ -13,6 +13,9 @@
 #include <limits>
 #include <mutex>
 #include <utility>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/core/Runtime.h"
 #include "engine/gpu/WarmUp.h"
@@ -276,6 +279,15 @@ private:
     int _drawn = 0, _caughtUp = 0;
 };
 
+// The driver's builds on the warm-up's threads free tens of megabytes that would otherwise stay
+// resident in those threads' heaps for the rest of the run; given back once the warm-ups are done
+// (a few milliseconds, at the frame after the first rather than on the way to the first).
+void GiveBackHeap() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 // How many programs `states` draw with.
 size_t Programs(const std::vector<gpu::DrawState>& states) {
     std::vector<unsigned> seen;
@@ -297,12 +309,14 @@ void WarmUpShaders() {
         // The frame after the first: the variants its draws may switch to mid-play (kept off the
         // first frame, whose start they would delay).
         if (w.variants.empty()) return;
+        GiveBackHeap();  // what the first frame's builds freed, before these are built
         const std::vector<gpu::DrawState> variants = detail::VariantStates(w.variants);
         w.variants.clear();
         if (!variants.empty()) {
             Replays replays(start, Threads(), false, Programs(variants));
             for (const gpu::DrawState& s : variants) replays.Add(s);
             w.states += replays.Finish();
+            GiveBackHeap();
         }
         gpu::ForgetState();
         return;
