@@ -310,14 +310,22 @@ void WarmUpShaders() {
         // first frame, whose start they would delay).
         if (w.variants.empty()) return;
         GiveBackHeap();  // what the first frame's builds freed, before these are built
-        const std::vector<gpu::DrawState> variants = detail::VariantStates(w.variants);
-        w.variants.clear();
-        if (!variants.empty()) {
-            Replays replays(start, Threads(), false, Programs(variants));
+        bool built = false;
+        {
+            Replays replays(start, Threads(), false, Programs(w.variants));
+            // Their programs linked on the threads first, as for the first frame.
+            w.linkAhead = [&replays](std::function<void()> job) { replays.Post(std::move(job)); };
+            detail::VariantStates(w.variants);
+            w.linkAhead = nullptr;
+            w.helpAhead = [&replays] { return replays.RunJob(); };
+            const std::vector<gpu::DrawState> variants = detail::VariantStates(w.variants);
+            w.helpAhead = nullptr;
+            w.variants.clear();
             for (const gpu::DrawState& s : variants) replays.Add(s);
             w.states += replays.Finish();
-            GiveBackHeap();
+            built = !variants.empty();
         }
+        if (built) GiveBackHeap();
         gpu::ForgetState();
         return;
     }
