@@ -101,10 +101,11 @@ public:
         return true;
     }
 
-    // A job for the first thread free, before any state (a program to link).
-    void Post(std::function<void()> job) {
+    // Jobs for the threads free, before any state (programs to link). They take the last first,
+    // so the caller, which needs them in the order given, seldom waits for one of theirs.
+    void Post(std::vector<std::function<void()>> jobs) {
         std::lock_guard lock(_mutex);
-        _jobs.push_back(std::move(job));
+        for (auto& job : jobs) _jobs.push_back(std::move(job));
         StartWorkers();
         _changed.notify_all();
     }
@@ -247,8 +248,8 @@ private:
         for (;;) {
             if (_probe == Probe::Stop) break;
             if (!_jobs.empty()) {
-                std::function<void()> job = std::move(_jobs.front());
-                _jobs.pop_front();
+                std::function<void()> job = std::move(_jobs.back());
+                _jobs.pop_back();
                 lock.unlock();
                 job();
                 job = nullptr;
@@ -314,9 +315,11 @@ void WarmUpShaders() {
         {
             Replays replays(start, Threads(), false, Programs(w.variants));
             // Their programs linked on the threads first, as for the first frame.
-            w.linkAhead = [&replays](std::function<void()> job) { replays.Post(std::move(job)); };
+            std::vector<std::function<void()>> links;
+            w.linkAhead = [&links](std::function<void()> job) { links.push_back(std::move(job)); };
             detail::VariantStates(w.variants);
             w.linkAhead = nullptr;
+            replays.Post(std::move(links));
             w.helpAhead = [&replays] { return replays.RunJob(); };
             const std::vector<gpu::DrawState> variants = detail::VariantStates(w.variants);
             w.helpAhead = nullptr;
@@ -342,9 +345,11 @@ void WarmUpShaders() {
     // A first look at the cameras' draws hands the programs they ask for to the threads, to be
     // linked in parallel (it draws only with those already linked); then the whole render phase
     // takes them and records every draw.
-    w.linkAhead = [&replays](std::function<void()> job) { replays->Post(std::move(job)); };
+    std::vector<std::function<void()>> links;
+    w.linkAhead = [&links](std::function<void()> job) { links.push_back(std::move(job)); };
     detail::RenderFrame();
     w.linkAhead = nullptr;
+    replays->Post(std::move(links));
     ctx.pipeline.shadowCache.valid = false;
     // Waiting for a program another thread is linking, this one links those still waiting.
     w.helpAhead = [&replays] { return replays->RunJob(); };
