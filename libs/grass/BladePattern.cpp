@@ -1,4 +1,4 @@
-#include "BladePattern.h"
+#include "libs/grass/BladePattern.h"
 
 #include <algorithm>
 #include <cmath>

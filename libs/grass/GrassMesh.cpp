@@ -13,7 +13,7 @@
 #include "engine/render/Shader.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Texture2D.h"
-#include "BladePattern.h"
+#include "libs/grass/BladePattern.h"
 
 namespace grass {
 
