@@ -58,6 +58,8 @@ uniform float _BladeTop;   // the tallest blade surface in _Blades
 uniform vec4 _BladeGrid;  // x: texels along a side of _Blades and _BladeHeights (a power of two), y: 1 / x
 uniform mat4 _WorldToLocal;
 uniform float _MaskValue;
+// Read at full precision: a low one is emulated on CPU renderers, at a cost per fetch.
+precision highp sampler2D;
 uniform sampler2D _CutMask;
 uniform sampler2D _Blades;
 uniform sampler2D _BladesMown;
