@@ -7,7 +7,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Shader.h"
 
 namespace hayfield {
 
@@ -73,6 +75,8 @@ void TileMeadow(engine::GameObject& meadow, const engine::GameObject* soil) {
     mesh->RecalculateBounds();
     engine::GameObject* plane = engine::GameObject::Create(meadow.name() + "Plane", meadow.scene());
     plane->transform()->SetParent(meadow.transform()->parent(), false);
+    // Drawn after the rest of the ground and what stands on it, which then hide it before it is shaded.
+    renderer->sharedMaterial()->SetRenderQueue(engine::RenderQueue::GEOMETRY + 100);
     engine::MeshRenderer::Attach(plane, mesh, renderer->sharedMaterial())->SetShadowCastingMode(engine::ShadowCastingMode::Off);
     renderer->SetEnabled(false);
 }
