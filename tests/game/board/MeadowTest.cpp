@@ -13,7 +13,7 @@ using engine::Vector3;
 
 class MeadowTest : public hftest::BoardTest {};
 
-// The meadow is drawn as one split plane: it covers the old top face exactly once everywhere but
+// The meadow is drawn as a split plane in parts: together they cover the old top face exactly once everywhere but
 // under the soil, where it leaves a hole the soil hides (its rim still reaches under the soil's
 // edge, so no crack shows), every triangle faces up as the cube's top did, and the meadow keeps
 // its collider.
@@ -22,19 +22,29 @@ TEST_F(MeadowTest, PlaneCoversTheTopFaceOnceButUnderTheSoil) {
     ASSERT_TRUE(board);
     engine::Transform* world = board->transform()->Find("World");
     ASSERT_TRUE(world);
-    engine::Transform *meadow = world->Find("Meadow"), *soil = world->Find("Soil"), *plane = world->Find("MeadowPlane");
-    ASSERT_TRUE(meadow && soil && plane);
+    engine::Transform *meadow = world->Find("Meadow"), *soil = world->Find("Soil");
+    ASSERT_TRUE(meadow && soil);
     EXPECT_FALSE(meadow->gameObject()->GetComponent<engine::MeshRenderer>()->enabled());
     EXPECT_TRUE(meadow->gameObject()->GetComponent<engine::BoxCollider>());
-    auto* renderer = plane->gameObject()->GetComponent<engine::MeshRenderer>();
-    ASSERT_TRUE(renderer);
-    EXPECT_EQ(renderer->shadowCastingMode(), engine::ShadowCastingMode::Off);
-    EXPECT_EQ(renderer->sharedMaterial(), meadow->gameObject()->GetComponent<engine::MeshRenderer>()->sharedMaterial());
-    const engine::Mesh& mesh = *plane->gameObject()->GetComponent<engine::MeshFilter>()->mesh();
-
     const Vector3 mc = meadow->position(), ms = meadow->lossyScale(), sc = soil->position(), ss = soil->lossyScale();
+    // Every part's triangles, in world space.
     std::vector<Vector3> p;
-    for (const Vector3& v : mesh.positions) p.push_back(plane->TransformPoint(v));
+    std::vector<uint32_t> indices;
+    int parts = 0;
+    for (int i = 0; i < world->childCount(); ++i) {
+        engine::Transform* part = world->GetChild(i);
+        if (part->gameObject()->name() != "MeadowPart") continue;
+        ++parts;
+        auto* renderer = part->gameObject()->GetComponent<engine::MeshRenderer>();
+        ASSERT_TRUE(renderer);
+        EXPECT_EQ(renderer->shadowCastingMode(), engine::ShadowCastingMode::Off);
+        EXPECT_EQ(renderer->sharedMaterial(), meadow->gameObject()->GetComponent<engine::MeshRenderer>()->sharedMaterial());
+        const engine::Mesh& mesh = *part->gameObject()->GetComponent<engine::MeshFilter>()->mesh();
+        const auto first = static_cast<uint32_t>(p.size());
+        for (const Vector3& v : mesh.positions) p.push_back(part->TransformPoint(v));
+        for (uint32_t k : mesh.indices) indices.push_back(first + k);
+    }
+    EXPECT_GT(parts, 1);
     for (const Vector3& v : p) ASSERT_NEAR(v.y, mc.y + ms.y * 0.5f, 1e-5f);
 
     // The winding of the unit cube's face turned up.
@@ -46,15 +56,15 @@ TEST_F(MeadowTest, PlaneCoversTheTopFaceOnceButUnderTheSoil) {
     }
     ASSERT_NE(want, 0);
     auto cross = [&](Vector3 a, Vector3 b, Vector3 c) { return (b.x - a.x) * (c.z - a.z) - (b.z - a.z) * (c.x - a.x); };
-    for (size_t t = 0; t < mesh.indices.size(); t += 3) {
-        const float y = Vector3::Cross(p[mesh.indices[t + 1]] - p[mesh.indices[t]], p[mesh.indices[t + 2]] - p[mesh.indices[t]]).y;
+    for (size_t t = 0; t < indices.size(); t += 3) {
+        const float y = Vector3::Cross(p[indices[t + 1]] - p[indices[t]], p[indices[t + 2]] - p[indices[t]]).y;
         ASSERT_GT(y * want, 0) << "triangle " << t / 3;
     }
     auto covers = [&](float x, float z) {
         int n = 0;
         const Vector3 q{x, 0, z};
-        for (size_t t = 0; t < mesh.indices.size(); t += 3) {
-            const Vector3 a = p[mesh.indices[t]], b = p[mesh.indices[t + 1]], c = p[mesh.indices[t + 2]];
+        for (size_t t = 0; t < indices.size(); t += 3) {
+            const Vector3 a = p[indices[t]], b = p[indices[t + 1]], c = p[indices[t + 2]];
             const float d1 = cross(a, b, q), d2 = cross(b, c, q), d3 = cross(c, a, q);
             if ((d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0)) ++n;
         }
