@@ -1,4 +1,7 @@
 // Soft lit surface: wrapped diffuse from the sun, sky/ground ambient, a gentle rim and highlight.
+// All of it is worked out per vertex (diffuse and ambient are exact on a flat face under a
+// directional light; rim and highlight vary slowly across the shipped shapes' faces, and the
+// round ones are finely split); per pixel is left the shadow, one compare.
 [Shader]
 tags: RenderType=Opaque
 queue: Geometry
@@ -17,11 +20,16 @@ _Shininess = 0.2
 #else
 #define VARYING in
 #endif
-VARYING vec3 v_WorldPos;
-VARYING vec3 v_Normal;
-VARYING vec2 v_UV;
-VARYING vec4 v_Color;
+// Lit by the sky (alpha: the surface's), and what the sun adds where no shadow falls.
+VARYING vec4 v_Base;
+VARYING vec3 v_Sun;
 VARYING vec3 v_Shadow;
+#ifdef TEXTURED
+// The texture tints the surface's own colour, not the rim and highlight it reflects.
+VARYING vec2 v_UV;
+VARYING vec3 v_Rim;
+VARYING vec3 v_Highlight;
+#endif
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
 uniform vec4 _RimColor;
@@ -31,36 +39,39 @@ uniform float _Shininess;
 [Vertex]
 void main() {
     vec4 wp = hf_ObjectToWorld * vec4(a_Position, 1.0);
-    v_WorldPos = wp.xyz;
-    v_Normal = mat3(hf_ObjectToWorld) * a_Normal;
+    vec3 n = normalize(mat3(hf_ObjectToWorld) * a_Normal);
+    vec4 albedo = _Color * a_Color;
+    vec3 l = hf_LightDirection.xyz;  // unit length already
+    vec3 v = normalize(hf_CameraPosition.xyz - wp.xyz);
+    float wrap = clamp((dot(n, l) + 0.4) / 1.4, 0.0, 1.0);
+    float diffuse = wrap * wrap * (3.0 - 2.0 * wrap);
+    vec3 ambient = mix(hf_AmbientGround.rgb, hf_AmbientSky.rgb, n.y * 0.5 + 0.5);
+    float facing = 1.0 - clamp(dot(n, v), 0.0, 1.0);
+    vec3 rim = _RimColor.rgb * (facing * facing * facing * _RimColor.a);
+    vec3 h = normalize(l + v);
+    float h1 = max(dot(n, h), 0.0), h2 = h1 * h1, h4 = h2 * h2, h8 = h4 * h4;
+    vec3 highlight = hf_LightColor.rgb * (h8 * h8 * h8 * _Shininess * 0.35);  // h1^24
+    v_Base = vec4(albedo.rgb * ambient * 0.62, albedo.a);
+    v_Sun = albedo.rgb * hf_LightColor.rgb * (diffuse * 0.62);
+#ifdef TEXTURED
     v_UV = a_UV;
-    v_Color = a_Color;
-    // The light's projection is orthographic: the shadow coordinate interpolates exactly.
-    v_Shadow = hf_ShadowCoord(wp.xyz, normalize(v_Normal));
+    v_Rim = rim;
+    v_Highlight = highlight;
+#else
+    v_Base.rgb += rim;
+    v_Sun += highlight;
+#endif
+    v_Shadow = hf_ShadowCoord(wp.xyz, n);
     gl_Position = hf_MatrixVP * wp;
 }
 [Fragment]
 out vec4 o_Color;
 void main() {
-    vec3 n = normalize(v_Normal);
-#ifdef TEXTURED
-    vec4 albedo = texture(_MainTex, v_UV) * _Color * v_Color;
-#else
-    vec4 albedo = _Color * v_Color;
-#endif
-    vec3 l = hf_LightDirection.xyz;  // unit length already
-    vec3 v = normalize(hf_CameraPosition.xyz - v_WorldPos);
     float shadow = hf_ShadowAt(v_Shadow);
-    float wrap = clamp((dot(n, l) + 0.4) / 1.4, 0.0, 1.0);
-    float diffuse = wrap * wrap * (3.0 - 2.0 * wrap) * shadow;
-    vec3 ambient = mix(hf_AmbientGround.rgb, hf_AmbientSky.rgb, n.y * 0.5 + 0.5);
-    // Powers by multiplication: a software renderer's pow is a log and an exp per pixel.
-    float facing = 1.0 - clamp(dot(n, v), 0.0, 1.0);
-    float rim = facing * facing * facing * _RimColor.a;
-    vec3 h = normalize(l + v);
-    float h1 = max(dot(n, h), 0.0), h2 = h1 * h1, h4 = h2 * h2, h8 = h4 * h4;
-    float highlight = h8 * h8 * h8 * _Shininess * shadow;  // h1^24
-    vec3 c = albedo.rgb * (ambient * 0.62 + hf_LightColor.rgb * diffuse * 0.62)
-           + _RimColor.rgb * rim + hf_LightColor.rgb * highlight * 0.35;
-    o_Color = vec4(c, albedo.a);
+#ifdef TEXTURED
+    vec4 t = texture(_MainTex, v_UV);
+    o_Color = vec4(t.rgb * (v_Base.rgb + v_Sun * shadow) + v_Rim + v_Highlight * shadow, t.a * v_Base.a);
+#else
+    o_Color = vec4(v_Base.rgb + v_Sun * shadow, v_Base.a);
+#endif
 }

@@ -13,7 +13,7 @@
 #include "engine/render/Shader.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Texture2D.h"
-#include "BladePattern.h"
+#include "libs/grass/BladePattern.h"
 
 namespace grass {
 
@@ -192,6 +192,8 @@ void GrassMesh::Draw() {
     }
     if (!_material->shader()) return;
     static const int MASK_VALUE = engine::Shader::PropertyToID("_MaskValue"), CUT_MASK = engine::Shader::PropertyToID("_CutMask");
+    static const int BLADES_MOWN = engine::Shader::PropertyToID("_BladesMown");
+    BladePattern& blades = engine::Runtime::Get().Service<BladePattern>();
     if (_maskWhole >= 0) {
         // Every cell alike (uncut, or cut all at once as the board does): one value instead of a
         // texture, and a program without the mask lookup.
@@ -202,6 +204,11 @@ void GrassMesh::Draw() {
         _material->Set(MASK_VALUE, v);
         _material->Set(CUT_MASK, engine::ShaderValue{});
         _maskTexture.reset();
+        // The field's colours for that one value, baked.
+        const BladePattern::Shading look = blades.Shaded(_baseColor, _tipColor, _cutHeight, static_cast<float>(_maskWhole) / 255.0f);
+        _material->SetTexture("_Blades", look.texture);
+        _material->SetVector("_ShadeScale", {look.scale, 1, 0, 0});
+        _material->Set(BLADES_MOWN, engine::ShaderValue{});
     } else {
         _material->DisableKeyword("WHOLE_MASK");
         const int res = _maskResolution;
@@ -221,14 +228,21 @@ void GrassMesh::Draw() {
         t.type = engine::ShaderValue::Type::Texture;
         t.texture = _maskTexture;
         _material->Set(CUT_MASK, t);
+        // Standing and mown colours, mixed by the mask per pixel.
+        const BladePattern::Shading uncut = blades.Shaded(_baseColor, _tipColor, _cutHeight, 1);
+        const BladePattern::Shading mown = blades.Shaded(_baseColor, _tipColor, _cutHeight, 0);
+        _material->SetTexture("_Blades", uncut.texture);
+        _material->SetTexture("_BladesMown", mown.texture);
+        _material->SetVector("_ShadeScale", {uncut.scale, mown.scale, 0, 0});
     }
     _material->SetColor("_BaseColor", _baseColor);
     _material->SetColor("_TipColor", _tipColor);
     _material->SetVector("_Params", {_density, _windStrength, _cutHeight, static_cast<float>(_shells)});
     _material->SetVector("_MaskRect", {_maskMin.x, _maskMin.y, 1.0f / _maskSize.x, 1.0f / _maskSize.y});
-    BladePattern& blades = engine::Runtime::Get().Service<BladePattern>();
-    _material->SetTexture("_Blades", blades.texture());
     _material->SetFloat("_BladeTop", blades.tallest());
+    _material->SetTexture("_BladeHeights", blades.heights());
+    constexpr float TEXELS = BladePattern::CELLS * BladePattern::TEXELS_PER_CELL;
+    _material->SetVector("_BladeGrid", {TEXELS, 1.0f / TEXELS, 0, 0});
     _material->SetFloat("_BladeScale", 1.0f / BladePattern::CELLS);
     // One draw of the base: the shader steps through the shells (see grass.shader).
     static const int WORLD_TO_LOCAL = engine::Shader::PropertyToID("_WorldToLocal");

@@ -13,6 +13,7 @@
 #include "game/board/Mover.h"
 #include "game/board/PuzzleBoard.h"
 #include "game/board/Templates.h"
+#include "game/board/level/Meadow.h"
 #include "libs/grass/GrassMesh.h"
 #include "libs/vcam/VirtualCamera.h"
 
@@ -103,6 +104,10 @@ bool BuildLevel(const LevelData& level, PuzzleBoard* board, std::vector<std::str
     if (!world) return false;
     for (const char* part : {"Meadow", "Soil"})
         if (engine::Transform* t = world->transform()->Find(part)) t->SetLocalScale(t->localScale() + Vector3{w, 0, d});
+    if (engine::Transform* meadow = world->transform()->Find("Meadow")) {
+        engine::Transform* soil = world->transform()->Find("Soil");
+        TileMeadow(*meadow->gameObject(), soil ? soil->gameObject() : nullptr);
+    }
     // A hedge around the closed edges, one block per cell, with a gap where a road leaves.
     auto roadLeavesAt = [&](float x, float z) {
         for (const LevelRoad& r : level.roads)

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
+#include "engine/render/Texture2D.h"
+#include "libs/grass/BladePattern.h"
 #include "libs/grass/BladeSpinner.h"
 #include "libs/grass/GrassMesh.h"
 #include "tests/support/RuntimeFixture.h"
@@ -89,4 +93,36 @@ TEST_F(GrassTest, BladeSpinsOnlyWhileEnabled) {
     EXPECT_GT(blade->currentSpeed(), 0.0f);
     Frames(40);
     EXPECT_EQ(blade->currentSpeed(), 90.0f);
+}
+
+// What the grass shader reads from the blade field: one unfiltered texel holding the 2x2 block a
+// filtered read weighs (wrapping at the tile's edge, where a wrong neighbour would show as a
+// line every tile), and the colours baked per look, kept past a byte for bright tips.
+TEST_F(GrassTest, BladeFieldHoldsWhatTheShaderReads) {
+    BladePattern pattern;
+    constexpr int N = BladePattern::CELLS * BladePattern::TEXELS_PER_CELL;
+    const auto& field = pattern.texture()->pixels();
+    const auto& packed = pattern.heights()->pixels();
+    auto height = [&](int x, int y) { return field[(static_cast<size_t>(y % N) * N + static_cast<size_t>(x % N)) * 4]; };
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+            const uint8_t* q = &packed[(static_cast<size_t>(y) * N + static_cast<size_t>(x)) * 4];
+            ASSERT_EQ(q[0], height(x, y)) << x << "," << y;
+            ASSERT_EQ(q[1], height(x + 1, y)) << x << "," << y;
+            ASSERT_EQ(q[2], height(x, y + 1)) << x << "," << y;
+            ASSERT_EQ(q[3], height(x + 1, y + 1)) << x << "," << y;
+        }
+
+    const engine::Color base = engine::Color::white(), tip = engine::Color::white();  // a frosty field
+    const BladePattern::Shading uncut = pattern.Shaded(base, tip, 0.12f, 1), mown = pattern.Shaded(base, tip, 0.12f, 0);
+    EXPECT_EQ(pattern.Shaded(base, tip, 0.12f, 1).texture, uncut.texture) << "one texture per look";
+    EXPECT_NE(mown.texture, uncut.texture);
+    // The brightest channel, as the shader scales it back.
+    float brightest = 0;
+    const auto& px = uncut.texture->pixels();
+    for (size_t i = 0; i < px.size(); i += 4) {
+        brightest = std::max(brightest, std::max({px[i], px[i + 1], px[i + 2]}) / 255.0f * uncut.scale);
+        ASSERT_EQ(px[i + 3], field[i]) << "the height rides along in alpha";
+    }
+    EXPECT_GT(brightest, 1.03f) << "tips lit brighter than their colour are kept, not cut at 1";
 }
