@@ -3,7 +3,11 @@
 // shipped levels live in bench/levels so reworking the shipped ones does not move these figures.
 //
 //   BM_BoardFrame/<level>/<width>/<height>/<floor>  cpu_ms: CPU time of the whole process per frame
-//                                                    (renderer threads included), fps: wall clock
+//                                                    (renderer threads included), main_ms: the
+//                                                    main thread's share (the draw calls, where
+//                                                    the renderer runs vertex work and binning),
+//                                                    shadow_draws: shadow map draws per frame
+//                                                    (still casters keep it), fps: wall clock
 //   BM_BoardLongRun/<level>                          peak RSS after 100 and after 1200 frames, and
 //                                                    the most the allocator had handed out at a
 //                                                    frame's end by then (live heap, all threads);
@@ -72,6 +76,12 @@ int Msaa() {
 double ProcessCpu() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double ThreadCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
@@ -168,11 +178,14 @@ void BM_BoardFrame(benchmark::State& state) {
         Screenshot::Capture(name);
     }
     b.Finish();
-    double cpu0 = ProcessCpu(), wall0 = Wall();
+    double cpu0 = ProcessCpu(), main0 = ThreadCpu(), wall0 = Wall();
+    const int shadow0 = Graphics::shadowMapDraws();
     for (auto _ : state) b.Frame();
     b.Finish();
     double cpu = ProcessCpu() - cpu0, wall = Wall() - wall0, n = static_cast<double>(state.iterations());
     state.counters["cpu_ms"] = cpu / n * 1e3;
+    state.counters["main_ms"] = (ThreadCpu() - main0) / n * 1e3;
+    state.counters["shadow_draws"] = (Graphics::shadowMapDraws() - shadow0) / n;
     state.counters["fps"] = n / wall;
     state.counters["draw_calls"] = Graphics::drawCalls();
 }
@@ -223,10 +236,7 @@ int FirstFrameChild(int level, const std::string& dataDir) {
     if (const char* w = std::getenv("HF_BENCH_WARMUP")) Graphics::SetShaderWarmUp(std::atoi(w) != 0);
     b.Frame();
     b.Finish();
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    const double mainCpu = static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-    std::printf("%.9f %.9f %.9f %.9f\n", Wall(), mainStart, mainCpu, ProcessCpu());
+    std::printf("%.9f %.9f %.9f %.9f\n", Wall(), mainStart, ThreadCpu(), ProcessCpu());
     std::fflush(stdout);
     std::_Exit(0);  // tearing down is not part of a start
 }

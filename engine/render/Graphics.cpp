@@ -210,6 +210,10 @@ int Graphics::drawCalls() {
     auto* ctx = RenderContext::Find();
     return ctx ? ctx->drawCalls : 0;
 }
+int Graphics::shadowMapDraws() {
+    auto* ctx = RenderContext::Find();
+    return ctx ? ctx->shadowMapDraws : 0;
+}
 void Graphics::BeginFrameStats() { RenderContext::Get().drawCalls = 0; }
 
 namespace detail {

@@ -231,6 +231,7 @@ void RenderShadows(PipelineState& s, const Camera& cam, Light& light, float aspe
         if (s.list.items[i].castShadows && s.list.items[i].queue < RenderQueue::ALPHA_TEST + 50) s.opaque.push_back(static_cast<int>(i));
     s.reach.Build(-light.transform()->forward(), texel, s.list.items, s.opaque);
     if (!ShadowMapCurrent(s.shadowCache, s, vp, texel * 0.25f)) {
+        if (!Graphics::rehearsing()) ++RenderContext::Get().shadowMapDraws;
         s.shadowMap->target.Bind();
         gpu::Viewport(0, 0, size, size);
         gpu::Clear(false, nullptr, true, 1.0f);

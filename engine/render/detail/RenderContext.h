@@ -80,6 +80,7 @@ public:
     std::vector<float> instanceScratch;
     gpu::Texture depthDummy;
     int drawCalls = 0;
+    int shadowMapDraws = 0;  // times the shadow map was drawn (not kept from before)
 
     struct WarmUp {
         bool enabled = true, evenIfCached = false, rehearsing = false;

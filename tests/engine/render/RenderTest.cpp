@@ -316,13 +316,18 @@ TEST_F(RenderPixels, ShadowFollowsAMovedCasterAndChangedMesh) {
         return img.GetPixel(static_cast<int>(sp.x), static_cast<int>(sp.y)).r;
     };
     const Vector3 under{0, 0, 1.25f}, moved{2.5f, 0, 1.25f};
-    for (int i = 0; i < 2; ++i) img = Frame();  // the second frame reuses the map
+    img = Frame();
+    const int drawn = Graphics::shadowMapDraws();
+    img = Frame();
+    EXPECT_EQ(Graphics::shadowMapDraws(), drawn) << "still casters keep the map";
     EXPECT_LT(at(under), at(moved) - 0.1f);
     caster->transform()->SetPosition({2.5f, 2, 0});
     img = Frame();
     EXPECT_LT(at(moved), at(under) - 0.1f) << "the shadow moved with its caster";
+    EXPECT_EQ(Graphics::shadowMapDraws(), drawn + 1);
     for (Vector3& v : cubeMesh->positions) v = v * 0.05f;  // shrunk to a speck
     cubeMesh->MarkChanged();
     img = Frame();
     EXPECT_NEAR(at(moved), at(under), 0.03f) << "the shadow of the shrunk mesh";
+    EXPECT_EQ(Graphics::shadowMapDraws(), drawn + 2);
 }

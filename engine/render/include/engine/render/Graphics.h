@@ -67,6 +67,9 @@ public:
     // Draw calls since the last BeginFrameStats (the render phase resets it each frame).
     static int drawCalls();
     static void BeginFrameStats();
+    // Times the shadow map has been drawn in this runtime; a frame whose casters stand still
+    // reuses the map and adds none.
+    static int shadowMapDraws();
 
     // Shader warm-up (on by default): the first frame in a context is rehearsed without drawing
     // and each distinct draw state drawn once ahead on contexts sharing this one's objects, in
