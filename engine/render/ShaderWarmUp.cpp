@@ -37,7 +37,7 @@ constexpr std::chrono::milliseconds BUILDS{30};
 constexpr std::chrono::milliseconds SETTLE{10};
 
 // Threads that draw ahead at once. Each has a context of its own (the driver's per-context state
-// and compiler memory, several MB resident while it builds; given back when the last one ends): a
+// and compiler memory, several MB resident while it builds; given back at the frame after the first): a
 // first launch of level 20 in the game peaks at about 170 MB with three, 177 with four and 182
 // with six, and more than four bought no earlier first frame on a shared, busy machine.
 constexpr int MAX_THREADS = 4;
